@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdio>
+
+class NODE;
+
+// The character store of a run: counts, the taxon-by-character matrix of
+// state sets (bit s = state s; empty = missing), taxon labels, per-character
+// type, weight, inclusion and number of states, polymorphism marks and the
+// stratigraphic ranges. Taxa and characters count from 1. Rows follow the
+// tree array numbering: 1..ntaxa taxa, ntaxa+1..2*ntaxa-1 working rows that
+// the scoring writes for internal nodes.
+//
+// Type codes: 0 unordered, 1 ordered, 4 stratigraphic (5 and 6 first- and
+// last-appearance characters, used by MakeStratSVP only).
+class DATA {
+ public:
+  // Label buffers hold 30 bytes: names of at most 29 characters.
+  static const int kLabelSize = 30;
+  // State symbols reach states 0..33.
+  static const int kMaxState = 33;
+
+  bool has_polymorph;
+  bool has_strat;
+
+ private:
+  bool has_fa_chr;
+  bool has_la_chr;
+
+ public:
+  char** taxon_labels;
+
+ private:
+  bool dna;
+  int* ntaxa;
+  int* nchrs;
+  int strat_chr;
+  int fa_chr;
+  int la_chr;
+  int max_int;
+  unsigned long long** matrix;
+  unsigned long long** boot_matrix;
+  int* nstates;
+  int* chr_type;
+  bool* included_chrs;
+  bool* inf_chr;
+  float* chr_weight;
+  bool** polymorph;
+  int max_obs_state;
+  int* pattern;
+  int* f_int;
+  int* l_int;
+  // Sizes the arrays were made with, so that they are freed with the same
+  // counts even after SetNTaxa/SetNChrs change the counts.
+  int alloc_rows;
+  int labels_rows;
+  int boot_rows;
+
+ public:
+  DATA();
+  DATA(int ntaxa, int nchrs);
+  ~DATA();
+  DATA(const DATA&) = delete;
+  DATA& operator=(const DATA&) = delete;
+
+  // Allocation (each checks its precondition and reports on standard output).
+  void AllocateMatrix();
+  void AllocateTaxonLabels();
+  void AllocateChrType();
+  void AllocateChrWeights();
+  void AllocateIncludedChrs();
+
+  // Setters (indices trusted).
+  void SetNTaxa(int n);
+  void SetNChrs(int n);
+  void SetStratChr(int chr);
+  void SetMatrix(int row, int chr, unsigned long long set);
+  void SetNStates(int chr, int n);
+  void SetChrType(int chr, int type);
+  void SetFInt(int row, int v);
+  void SetLInt(int row, int v);
+  void SetFInt(NODE* node, int v);
+  void SetLInt(NODE* node, int v);
+  void ExcludeChr(int chr);
+  void IncludeChr(int chr);
+  void SetInfChr(int chr, bool v);
+  void SetChrWeight(int chr, float w);
+  void SetDNA(bool v);
+  void SetPolymorph(int row, int chr, bool v);
+
+  // Getters; several hand out the address of the stored value.
+  unsigned long long** PassMatrix() const;
+  unsigned long long** PassBootMatrix() const;
+  bool IsDNA() const;
+  int* GetNTaxa() const;
+  int* GetNChrs() const;
+  int GetStratChr() const;
+  unsigned long long* GetMatrix(int row, int chr) const;
+  int* GetNStates(int chr) const;
+  int* GetMaxObsState();
+  int* GetChrType(int chr) const;
+  int GetMaxInt() const;
+  int* GetFInt(int row) const;
+  int* GetLInt(int row) const;
+  int* GetFInt(NODE* node) const;
+  int* GetLInt(NODE* node) const;
+  int* GetPattern(int chr) const;
+  bool GetInc(int chr) const;
+  bool GetInfChr(int chr) const;
+  float* GetChrWeight(int chr) const;
+  bool GetPolymorph(int row, int chr) const;
+  void DefaultTaxonLabels();
+
+  // Reading the MATRIX rows (one row per line) from a byte offset.
+  bool MakeMatrixFromFile(char* path, long offset);
+  bool MakeMatrixFromFile(char* path);
+  void GetTaxonNameFromFile(FILE* file, int* row);
+  bool GetStateFromFile(FILE* file, int* row, int* chr);
+  bool ChrToState(char* text, int* state);
+  void StateToChr(int* state, char* text);
+  void AddChrsToMatrix(int n);
+
+  // State queries on any row.
+  bool HasState(int row, int chr, int s) const;
+  bool isUncertain(int row, int chr) const;
+  int getNumStates(int row, int chr) const;
+  int MinState(int row, int chr) const;
+  int MaxState(int row, int chr) const;
+  int MinSharedState(int row1, int row2, int chr) const;
+  bool ShareAnyState(int row1, int row2, int chr) const;
+  bool IsMissing(int row, int chr) const;
+  void MakeNStates();
+  void MakePattern();
+  void MakeInfChrs();
+
+  // Stratigraphic ranges.
+  void MakeStrat();
+  void MakeStratSVP();
+  void PrintStrat() const;
+
+  // Diagnostic reports and resampling.
+  void PrintMatrix();
+  void PrintFullMatrix();
+  void PrintSingleChr(int chr);
+  void PrintPolymorph() const;
+  void PrintNStatesPerTaxon();
+  void PrintInclusion() const;
+  void PrintInfChr() const;
+  void PrintNStates() const;
+  void BootstrapMatrixByTaxa();
+  void BootstrapMatrixByChrs();
+};

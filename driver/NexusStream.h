@@ -1,0 +1,5 @@
+#pragma once
+
+#include <istream>
+
+// Reading steps shared by the block readers.

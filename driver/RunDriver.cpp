@@ -1,0 +1,3 @@
+#include "driver/RunDriver.h"
+
+int RunMorvaKine() { return 0; }

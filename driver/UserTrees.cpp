@@ -1,0 +1,4 @@
+#include "driver/UserTrees.h"
+
+NODE** usertrees = nullptr;
+int n_starttrees = 0;

@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <iostream>
+#include <new>
+
+#include "driver/RunDriver.h"
+#include "util/RunAbort.h"
+
+int main() {
+  try {
+    return RunMorvaKine();
+  } catch (const RunAbort& end) {
+    std::cout << std::flush;
+    return end.status;
+  } catch (const std::bad_alloc&) {
+    std::cout << "\n\n***\tOut of memory: the data set is too large for this machine. "
+                 "MorvaKine stopped.\n"
+              << std::flush;
+    return 1;
+  }
+}

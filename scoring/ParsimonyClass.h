@@ -1,0 +1,61 @@
+#pragma once
+
+class DATA;
+class NODE;
+
+// The scorer: optimises one character at a time on a rooted tree, adds the
+// weighted steps to debt, and leaves the reconstructed state sets, working
+// polymorphism marks and node dates of the internal nodes in the working
+// rows of DATA. Every ParsimonyClass writes into the same DATA rows, so no
+// two scoring operations may run interleaved.
+class ParsimonyClass {
+ public:
+  float debt;
+  int chr;
+  bool undated;
+  unsigned long long** state_sets;
+
+  ParsimonyClass();
+  ~ParsimonyClass();
+
+  // Unordered characters.
+  void DownPassUnord(NODE* node, DATA* data);
+  void DownPassUnordPoly(NODE* node, DATA* data);
+  void FinalPassUnord(NODE* node, DATA* data);
+  void GetDownPassSet(NODE* tree, DATA* data, int* c);
+
+  // Ordered characters.
+  unsigned long long OrdCombination(NODE* a, NODE* b, bool charge, DATA* data);
+  unsigned long long OrdCombinationPoly(NODE* a, NODE* b, bool charge, DATA* data);
+  unsigned long long OrdCombination(unsigned long long a, unsigned long long b, DATA* data);
+  unsigned long long OrdCombination(NODE* n1, NODE* n2, NODE* n3, DATA* data);
+  void DownPassOrd(NODE* node, DATA* data);
+  void DownPassOrdPoly(NODE* node, DATA* data);
+  void FinalPassOrd(NODE* node, DATA* data);
+
+  // Stratigraphic dating and debt.
+  void DateTree(NODE* root, DATA* data);
+  void StratDownPassInt(NODE* node, DATA* data);
+  void StratUpPassInt(NODE* node, DATA* data);
+  void DoStratDebtInt(NODE* node, DATA* data);
+  float GetStratDebt(NODE* root, DATA* data);
+  void StratDownPassChr(NODE* node, DATA* data);
+  void StratUpPassChr(NODE* node, DATA* data);
+  void DoStratDebtChr(NODE* node, DATA* data);
+
+  // Total debt and final sets.
+  float TotalDebt(NODE* root, DATA* data);
+  void GetFinalSet(NODE* root, DATA* data, int* c);
+  void MakeFullFS(NODE* tree, DATA* data);
+  float TotalDebtPolymorph(NODE* root, DATA* data);
+  float SingleChrDebt(NODE* tree, DATA* data, int* c);
+
+  // Fit indices (take a tree array).
+  float FullConsistencyIndex(NODE* tree, DATA* data);
+  float FullRetentionIndex(NODE* tree, DATA* data);
+  float FullRescaledCI(NODE* tree, DATA* data);
+  float SingleChrStratRetentionIndex(NODE* tree, int c, DATA* data);
+  float SingleChrConsistencyIndex(NODE* tree, int* c, DATA* data);
+  float SingleChrRetentionIndex(NODE* tree, int* c, DATA* data);
+  float SingleChrRescaledCI(NODE* tree, int* c, DATA* data);
+};

@@ -1,0 +1,1 @@
+#include "scoring/ParsimonyClass.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+class NODE;
+class DATA;
+
+// An addition sequence is an int array 1..ntaxa holding a permutation of the
+// taxon numbers.
+
+void PutSimpleAdditionSequence(int* seq, int* ntaxa);
+// Rejection sampling without replacement, drawing from the C library rand.
+void PutRandomAdditionSequence(int* seq, int* ntaxa);
+int* GetSimpleAdditionSequence(int* ntaxa);
+int* GetRandomAdditionSequence(int* ntaxa);
+int* GetStratAdditionSequence(DATA* data);
+void PutStratAdditionSequence(int* seq, DATA* data);
+void PutDefaultLadder(NODE* tree, int ntaxa);
+// Builds in tree a complete tree of all taxa by stepwise addition in the
+// order seq, each taxon at the place of least total debt, then ladderizes.
+void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data);

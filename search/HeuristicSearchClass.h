@@ -1,0 +1,97 @@
+#pragma once
+
+#include "scoring/ParsimonyClass.h"
+#include "search/ISLAND.h"
+
+class DATA;
+class NODE;
+
+// One tree search: its settings, its outgroup and all the working storage
+// of the search, made at the start of HeuristicSearch and released at its
+// end.
+class HeuristicSearchClass {
+ public:
+  bool outgroup_set;
+
+ private:
+  bool anc_search_type;
+  int anc_search_reps;
+  bool max_savings_method;
+  NODE** island_trees;
+  NODE* swap_tree;
+  NODE* clade_tree;
+  NODE* prune_tree;
+  NODE* rooting_tree;
+  NODE** start_trees;
+  int* addition_sequence;
+  bool*** cube_stack;
+  bool** work_cube;
+  int* ntaxa;
+  int root_taxon;
+  int search_reps;
+  int current_rep;
+  int swap_index;
+  int island_size;
+  float best_debt;
+  float island_debt;
+  int max_trees;
+  int channel;
+  int n_start_trees;
+  int n_islands;
+  ISLAND* islands;
+  ParsimonyClass parsimony;
+  bool abort_swap;
+  bool hit_optimal;
+  bool topology_stored;
+  bool* outgroup;
+  bool single_outgroup;
+  // Seed of the C library generator; the clock seeds it when none was set.
+  bool seed_set;
+  unsigned int seed;
+
+ public:
+  explicit HeuristicSearchClass(int* ntaxa);
+  ~HeuristicSearchClass();
+  HeuristicSearchClass(const HeuristicSearchClass&) = delete;
+  HeuristicSearchClass& operator=(const HeuristicSearchClass&) = delete;
+
+  void AllocateOutgroup();
+  void SetMaxTrees(int n);
+  void SetChannel(int n);
+  void SetSearchReps(int n);
+  void SetAncSearchReps(int n);
+  void SetAncSearchType(bool heuristic);
+  void SetMaxSavingsMethod(bool heuristic);
+  void SetSeed(unsigned int s);
+  int* GetMaxTrees();
+  int* GetChannel();
+  void SetStartTrees(NODE** trees, int* n);
+  void SetOutgroup(int taxon, bool member);
+  bool GetOutgroup(int node) const;
+  void MakeOutgroupFromTree(NODE* node);
+  void initializeOutgroup(DATA* data);
+
+  // Search driver.
+  void HeuristicSearch(DATA* data, NODE** optimal, int& ntrees);
+  void PrintIslandData();
+
+  // Branch swapping.
+  void SingleHeuristicSearch(DATA* data, int& ntrees);
+  void GetPrunedNode(NODE* node, DATA* data, int& ntrees);
+  void ReRootPrunedNode(NODE* node, NODE* top, DATA* data, int& ntrees);
+  void GetTargetNode(NODE* tree, NODE* pruned, NODE* node, DATA* data, int& ntrees);
+  void RegraftSubtree(NODE* tree, int* p, int* t, DATA* data, int& ntrees);
+
+  // Ancestor search.
+  void beginAncSearch(DATA* data, int& ntrees);
+  void FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
+  void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
+  void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees);
+
+  // Debt bounds for the ancestor search.
+  void QuickMorphDebt(NODE* tip, DATA* data, float* out);
+  void QuickStratSavings(NODE* tip, DATA* data, float* out);
+  float MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method);
+  void DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total, int* sequence);
+  void DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// Typed array helpers. Vectors are one block; a matrix is an array of row
+// pointers, each row its own block; a cube is an array of matrices. Every
+// maker clears its elements to zero except smatrix, whose rows are character
+// buffers the caller fills. Each maker has a matching release function that
+// takes the same outer counts. Memory comes from the throwing operator new.
+
+bool** bmatrix(int rows, int cols);
+bool*** bcube(int len, int width, int height);
+int* ivector(int n);
+int** imatrix(int rows, int cols);
+int*** icube(int len, int width, int height);
+unsigned short* usvector(int n);
+unsigned short** usmatrix(int rows, int cols);
+unsigned short*** uscube(int len, int width, int height);
+unsigned long* ulvector(int n);
+unsigned long** ulmatrix(int rows, int cols);
+unsigned long long** ullmatrix(int rows, int cols);
+float* fvector(int n);
+float** fmatrix(int rows, int cols);
+float*** fcube(int len, int width, int height);
+double* dvector(int n);
+double** dmatrix(int rows, int cols);
+char* svector(int n);
+char** smatrix(int rows, int cols);
+
+void free_vector(int* v);
+void free_vector(unsigned short* v);
+void free_vector(unsigned long* v);
+void free_vector(float* v);
+void free_vector(double* v);
+void free_vector(char* v);
+
+void free_matrix(bool** m, int rows);
+void free_matrix(int** m, int rows);
+void free_matrix(unsigned short** m, int rows);
+void free_matrix(unsigned long** m, int rows);
+void free_matrix(unsigned long long** m, int rows);
+void free_matrix(float** m, int rows);
+void free_matrix(double** m, int rows);
+void free_matrix(char** m, int rows);
+
+void free_cube(bool*** q, int len, int width);
+void free_cube(int*** q, int len, int width);
+void free_cube(unsigned short*** q, int len, int width);
+void free_cube(float*** q, int len, int width);

@@ -1,0 +1,3 @@
+#include "util/RunAbort.h"
+
+void EndRun(int status) { throw RunAbort{status}; }
