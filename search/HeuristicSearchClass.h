@@ -71,6 +71,11 @@ class HeuristicSearchClass {
   void MakeOutgroupFromTree(NODE* node);
   void initializeOutgroup(DATA* data);
 
+  // The two shared actions on the island records: a hit on stored optimal
+  // tree i, and discarding every stored optimal tree (ntrees becomes 0).
+  void CreditHit(int i);
+  void DiscardOptimalTrees(int& ntrees);
+
   // Search driver.
   void HeuristicSearch(DATA* data, NODE** optimal, int& ntrees);
   void PrintIslandData();
