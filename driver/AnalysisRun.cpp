@@ -1,1 +1,3 @@
 #include "driver/AnalysisRun.h"
+
+int RunAnalysis(RunRecord&) { return 0; }

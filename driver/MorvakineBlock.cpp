@@ -1,1 +1,3 @@
 #include "driver/BlockReaders.h"
+
+bool GetMORVAKINEBlock(std::istream&, DATA*, HeuristicSearchClass*) { return true; }

@@ -1,1 +1,3 @@
 #include "driver/SummaryTable.h"
+
+bool WriteSummaryTable(NODE**, int, const char*, const char*, DATA*) { return true; }

@@ -1,1 +1,3 @@
 #include "driver/BlockReaders.h"
+
+void GetTREESBlock(std::istream&, NODE**&, DATA*, int*) {}

@@ -1,0 +1,1 @@
+# morvakine_unit_test(driver_run ...)
