@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Reads MorvaKine tree files with DendroPy and Biopython, the way users do.
+
+Usage: check_tree_file.py TREEFILE [TREEFILE ...]
+
+For each file: both libraries must read every TREE command; in trees without
+a taxon placed as an ancestor every taxon must come out as a tip under its
+label (through the TRANSLATE table). In trees with ancestors, written as
+((1,2))3, DendroPy (with suppress_internal_node_taxa=False) must attach the
+ancestor's label to a node with exactly one child. Exits 0 when all holds,
+1 otherwise, and 77 when a library is missing (the test is then skipped).
+"""
+import re
+import sys
+
+try:
+    import dendropy
+    from Bio import Phylo
+except ImportError as missing:
+    print("skipping: %s (install python3-dendropy and python3-biopython)" % missing)
+    sys.exit(77)
+
+
+def read_translate_and_trees(path):
+    text = open(path).read()
+    table = re.search(r"TRANSLATE(.*?);", text, re.S).group(1)
+    labels = {}
+    for line in table.strip().splitlines():
+        number, label = line.strip().rstrip(",").split("\t")
+        labels[number] = label
+    descriptions = re.findall(r"TREE\tTree_\d+ = \t\[&R\]\t(.*?);", text)
+    return labels, descriptions
+
+
+def has_ancestor(description):
+    # An ancestor tip is a number written straight after a ')'.
+    return re.search(r"\)\d", description) is not None
+
+
+def check(path):
+    failures = []
+    labels, descriptions = read_translate_and_trees(path)
+    all_labels = sorted(labels.values())
+
+    dendro = dendropy.TreeList.get(path=path, schema="nexus",
+                                   suppress_internal_node_taxa=False,
+                                   preserve_underscores=True)
+    if len(dendro) != len(descriptions):
+        failures.append("DendroPy read %d trees, file has %d" % (len(dendro), len(descriptions)))
+    bio = list(Phylo.parse(path, "nexus"))
+    if len(bio) != len(descriptions):
+        failures.append("Biopython read %d trees, file has %d" % (len(bio), len(descriptions)))
+
+    for k, description in enumerate(descriptions):
+        name = "tree %d of %s" % (k + 1, path)
+        tree = dendro[k] if k < len(dendro) else None
+        if tree is None:
+            continue
+        if not has_ancestor(description):
+            tips = sorted(nd.taxon.label for nd in tree.leaf_node_iter())
+            if tips != all_labels:
+                failures.append("%s: DendroPy tips %s" % (name, tips))
+            if k < len(bio):
+                bio_tips = sorted(c.name for c in bio[k].get_terminals())
+                if bio_tips != all_labels:
+                    failures.append("%s: Biopython tips %s" % (name, bio_tips))
+        else:
+            found = set()
+            for nd in tree.postorder_node_iter():
+                if nd.taxon is not None:
+                    found.add(nd.taxon.label)
+                    if nd.child_nodes() and len(nd.child_nodes()) != 1:
+                        failures.append("%s: ancestor %s has %d children"
+                                        % (name, nd.taxon.label, len(nd.child_nodes())))
+            if sorted(found) != all_labels:
+                failures.append("%s: DendroPy taxa %s" % (name, sorted(found)))
+    return failures
+
+
+def main():
+    failures = []
+    for path in sys.argv[1:]:
+        failures += check(path)
+    for failure in failures:
+        print("FAIL:", failure)
+    print("%d files checked, %d problems" % (len(sys.argv) - 1, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
