@@ -1,1 +1,286 @@
 #include "data/DATA.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+
+#include "tree/NODE.h"
+#include "util/Alloc.h"
+#include "util/RunAbort.h"
+
+namespace {
+
+// Limits of what one run can hold. The tree search keeps tables of
+// 2*ntaxa by ntaxa+1 entries per tree, so far fewer taxa are usable in
+// practice; these limits only keep the counts from overflowing int
+// arithmetic and the matrix from asking for more memory than a machine has.
+const long long kMaxTaxa = 1000000;
+const long long kMaxChrs = 10000000;
+const long long kMaxBytes = 4LL * 1024 * 1024 * 1024;
+
+// Types above 3 (stratigraphic, first- and last-appearance) are not
+// morphological.
+inline bool IsStratType(int type) { return type > 3; }
+
+}  // namespace
+
+DATA::DATA()
+    : has_polymorph(false),
+      has_strat(false),
+      has_fa_chr(false),
+      has_la_chr(false),
+      taxon_labels(nullptr),
+      dna(false),
+      ntaxa(new int(0)),
+      nchrs(new int(0)),
+      strat_chr(0),
+      fa_chr(0),
+      la_chr(0),
+      max_int(0),
+      matrix(nullptr),
+      boot_matrix(nullptr),
+      nstates(nullptr),
+      chr_type(nullptr),
+      included_chrs(nullptr),
+      inf_chr(nullptr),
+      chr_weight(nullptr),
+      polymorph(nullptr),
+      max_obs_state(0),
+      pattern(nullptr),
+      f_int(nullptr),
+      l_int(nullptr),
+      alloc_rows(0),
+      labels_rows(0),
+      boot_rows(0),
+      nstates_len(0) {}
+
+DATA::DATA(int n_taxa, int n_chrs) : DATA() {
+  *ntaxa = n_taxa;
+  *nchrs = n_chrs;
+  // The delegating constructor has finished, so the destructor runs if the
+  // counts are refused.
+  AllocateMatrix();
+}
+
+DATA::~DATA() {
+  FreeArrays();
+  delete ntaxa;
+  delete nchrs;
+}
+
+void DATA::FreeChrArrays() {
+  delete[] nstates;
+  delete[] chr_type;
+  delete[] included_chrs;
+  delete[] inf_chr;
+  delete[] chr_weight;
+  delete[] pattern;
+  nstates = nullptr;
+  chr_type = nullptr;
+  included_chrs = nullptr;
+  inf_chr = nullptr;
+  chr_weight = nullptr;
+  pattern = nullptr;
+  nstates_len = 0;
+}
+
+void DATA::FreeArrays() {
+  free_matrix(matrix, alloc_rows);
+  free_matrix(polymorph, alloc_rows);
+  matrix = nullptr;
+  polymorph = nullptr;
+  alloc_rows = 0;
+  free_matrix(taxon_labels, labels_rows);
+  taxon_labels = nullptr;
+  labels_rows = 0;
+  free_matrix(boot_matrix, boot_rows);
+  boot_matrix = nullptr;
+  boot_rows = 0;
+  FreeChrArrays();
+  delete[] f_int;
+  delete[] l_int;
+  f_int = nullptr;
+  l_int = nullptr;
+}
+
+void DATA::CheckCounts() const {
+  long long nt = *ntaxa;
+  long long nc = *nchrs;
+  if (nt < 0 || nc < 0) {
+    std::cout << "\n\n***\tCan't allocate matrix for " << nt << " taxa and " << nc
+              << " characters: counts must not be negative\n";
+    EndRun(1);
+  }
+  if (nt > kMaxTaxa || nc > kMaxChrs) {
+    std::cout << "\n\n***\tCan't allocate matrix for " << nt << " taxa and " << nc
+              << " characters: at most " << kMaxTaxa << " taxa and " << kMaxChrs
+              << " characters can be held\n";
+    EndRun(1);
+  }
+  // Matrix and polymorphism table (2*ntaxa rows), labels, boot matrix and
+  // the per-character arrays.
+  long long rows = 2 * nt;
+  long long cols = nc + 1;
+  long long bytes = rows * cols * (long long)(sizeof(unsigned long long) + sizeof(bool)) +
+                    (nt + 1) * cols * (long long)sizeof(unsigned long long) +
+                    (nt + 1) * kLabelSize + cols * 32 + rows * 4 * (long long)sizeof(void*);
+  if (bytes > kMaxBytes) {
+    std::cout << "\n\n***\tCan't allocate matrix for " << nt << " taxa and " << nc
+              << " characters: it would need " << bytes / (1024 * 1024)
+              << " MiB, more than the " << kMaxBytes / (1024 * 1024) << " MiB allowed\n";
+    EndRun(1);
+  }
+}
+
+void DATA::AllocateMatrix() {
+  CheckCounts();
+  if (*nchrs == 0) {
+    std::cout << "\n\n***\tCan't allocate matrix without nchrs\n";
+  } else if (*ntaxa == 0) {
+    std::cout << "\n\n***\tCan't allocate matrix without ntaxa\n";
+  } else {
+    free_matrix(matrix, alloc_rows);
+    free_matrix(polymorph, alloc_rows);
+    matrix = nullptr;
+    polymorph = nullptr;
+    alloc_rows = 0;
+    matrix = ullmatrix(2 * *ntaxa, *nchrs + 1);
+    polymorph = bmatrix(2 * *ntaxa, *nchrs + 1);
+    alloc_rows = 2 * *ntaxa;
+  }
+  AllocateTaxonLabels();
+  AllocateChrType();
+  AllocateChrWeights();
+  AllocateIncludedChrs();
+}
+
+void DATA::AllocateTaxonLabels() {
+  if (*ntaxa == 0) {
+    std::cout << "\n\n***\tCan't allocate taxon labels without ntaxa\n";
+    return;
+  }
+  free_matrix(taxon_labels, labels_rows);
+  int rows = *ntaxa > 0 ? *ntaxa + 1 : 0;
+  taxon_labels = smatrix(rows, kLabelSize);
+  labels_rows = rows;
+  // An empty first byte lets the reports tell a row without a name.
+  for (int i = 0; i < rows; i++) taxon_labels[i][0] = '\0';
+}
+
+void DATA::AllocateChrType() {
+  if (*nchrs == 0) {
+    std::cout << "\n\n***\tCan't allocate type array without nchrs\n";
+    return;
+  }
+  delete[] chr_type;
+  int n = *nchrs > 0 ? *nchrs + 1 : 0;
+  chr_type = new int[n];
+  for (int i = 0; i < n; i++) chr_type[i] = 0;
+}
+
+void DATA::AllocateChrWeights() {
+  if (*nchrs == 0) {
+    std::cout << "\n\n***\tCan't allocate weight array without nchrs\n";
+    return;
+  }
+  delete[] chr_weight;
+  int n = *nchrs > 0 ? *nchrs + 1 : 0;
+  chr_weight = new float[n];
+  for (int i = 0; i < n; i++) chr_weight[i] = 1.0f;
+}
+
+void DATA::AllocateIncludedChrs() {
+  if (*nchrs == 0) {
+    std::cout << "\n\n***\tCan't allocate inclusion array without nchrs\n";
+    return;
+  }
+  delete[] included_chrs;
+  int n = *nchrs > 0 ? *nchrs + 1 : 0;
+  included_chrs = new bool[n];
+  if (n > 0) included_chrs[0] = false;
+  for (int i = 1; i < n; i++) included_chrs[i] = true;
+}
+
+// ---- setters ----
+
+void DATA::SetNTaxa(int n) { *ntaxa = n; }
+void DATA::SetNChrs(int n) { *nchrs = n; }
+void DATA::SetStratChr(int chr) { strat_chr = chr; }
+void DATA::SetMatrix(int row, int chr, unsigned long long set) { matrix[row][chr] = set; }
+void DATA::SetNStates(int chr, int n) { nstates[chr] = n; }
+void DATA::SetChrType(int chr, int type) { chr_type[chr] = type; }
+void DATA::SetFInt(int row, int v) { f_int[row] = v; }
+void DATA::SetLInt(int row, int v) { l_int[row] = v; }
+void DATA::SetFInt(NODE* node, int v) { f_int[node->index] = v; }
+void DATA::SetLInt(NODE* node, int v) { l_int[node->index] = v; }
+void DATA::ExcludeChr(int chr) { included_chrs[chr] = false; }
+void DATA::IncludeChr(int chr) { included_chrs[chr] = true; }
+void DATA::SetInfChr(int chr, bool v) { inf_chr[chr] = v; }
+void DATA::SetChrWeight(int chr, float w) { chr_weight[chr] = w; }
+void DATA::SetDNA(bool v) { dna = v; }
+
+void DATA::SetPolymorph(int row, int chr, bool v) {
+  polymorph[row][chr] = v;
+  bool strat = IsStratType(chr_type[chr]);
+  int rows = 2 * *ntaxa;
+  // A stratigraphic range is never a polymorphism.
+  if (strat) {
+    for (int i = 1; i < rows; i++) polymorph[i][chr] = false;
+  }
+  if (row > *ntaxa) return;
+  if (v) {
+    if (!strat) {
+      polymorph[0][chr] = true;
+      has_polymorph = true;
+    }
+    return;
+  }
+  bool any = false;
+  for (int i = 1; i <= *ntaxa && !any; i++) any = polymorph[i][chr];
+  polymorph[0][chr] = any;
+  if (any) return;
+  has_polymorph = false;
+  for (int j = 1; j <= *nchrs; j++) {
+    if (!IsStratType(chr_type[j]) && polymorph[0][j]) {
+      has_polymorph = true;
+      break;
+    }
+  }
+}
+
+// ---- getters ----
+
+unsigned long long** DATA::PassMatrix() const { return matrix; }
+unsigned long long** DATA::PassBootMatrix() const { return boot_matrix; }
+bool DATA::IsDNA() const { return dna; }
+int* DATA::GetNTaxa() const { return ntaxa; }
+int* DATA::GetNChrs() const { return nchrs; }
+int DATA::GetStratChr() const { return strat_chr; }
+unsigned long long* DATA::GetMatrix(int row, int chr) const { return &matrix[row][chr]; }
+int* DATA::GetNStates(int chr) const { return &nstates[chr]; }
+int* DATA::GetMaxObsState() { return &max_obs_state; }
+int* DATA::GetChrType(int chr) const { return &chr_type[chr]; }
+int DATA::GetMaxInt() const { return max_int; }
+int* DATA::GetFInt(int row) const { return &f_int[row]; }
+int* DATA::GetLInt(int row) const { return &l_int[row]; }
+int* DATA::GetFInt(NODE* node) const { return &f_int[node->index]; }
+int* DATA::GetLInt(NODE* node) const { return &l_int[node->index]; }
+int* DATA::GetPattern(int chr) const { return &pattern[chr]; }
+bool DATA::GetInc(int chr) const { return included_chrs[chr]; }
+bool DATA::GetInfChr(int chr) const { return inf_chr[chr]; }
+float* DATA::GetChrWeight(int chr) const { return &chr_weight[chr]; }
+
+bool DATA::GetPolymorph(int row, int chr) const {
+  if (polymorph == nullptr) {
+    std::cout << "\n\n***\tPolymorphic matrix has not yet beend constructed\n";
+    return false;
+  }
+  return polymorph[row][chr];
+}
+
+void DATA::DefaultTaxonLabels() {
+  if (taxon_labels == nullptr) return;
+  for (int i = 1; i <= *ntaxa && i < labels_rows; i++) {
+    std::snprintf(taxon_labels[i], kLabelSize, "Taxon_%d", i);
+  }
+}

@@ -55,6 +55,20 @@ class DATA {
   int alloc_rows;
   int labels_rows;
   int boot_rows;
+  // Number of entries nstates was made with (nchrs+1 at the time).
+  int nstates_len;
+
+  // Frees every array and clears its pointer; the count holders stay.
+  void FreeArrays();
+  // Frees the per-character arrays (type, weight, inclusion, states,
+  // pattern, informative flags).
+  void FreeChrArrays();
+  // Ends the run when a count is negative or the arrays for the counts
+  // cannot be held; counts of 0 pass (the allocations report them).
+  void CheckCounts() const;
+  // Ends the run with the report of a symbol that is no state (c is the
+  // character read, EOF for the end of the file).
+  [[noreturn]] void StateError(int c, int row, int chr) const;
 
  public:
   DATA();
