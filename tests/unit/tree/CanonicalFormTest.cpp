@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "TreeFixtures.h"
+#include "tree/Cube.h"
+#include "tree/Reroot.h"
+#include "tree/TreeStore.h"
+#include "util/Alloc.h"
+
+using treetest::CanonicalFormFaults;
+using treetest::Clades;
+using treetest::CladesRootedAtTaxonOne;
+using treetest::Describe;
+using treetest::Joins;
+using treetest::TreeArray;
+
+namespace {
+
+struct CubeOf {
+  int rows;
+  bool** cells;
+  CubeOf(NODE* tree, int n) : rows(2 * n), cells(bmatrix(2 * n, n + 1)) {
+    AddTreeToCube(tree, cells, &n);
+  }
+  ~CubeOf() { free_matrix(cells, rows); }
+  CubeOf(const CubeOf&) = delete;
+  CubeOf& operator=(const CubeOf&) = delete;
+};
+
+std::set<int> FixedTips(NODE* tree, int n) {
+  std::set<int> fixed;
+  for (int t = 1; t <= n; ++t)
+    if (tree[t].fixed) fixed.insert(t);
+  return fixed;
+}
+
+}  // namespace
+
+// Whatever rooting a tree starts from, rerooting it on the branch of taxon 1
+// must give the same clades and a tree in canonical form.
+TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
+  std::mt19937 rng(20240611u);
+  for (int n = 4; n <= 60; ++n) {
+    TreeArray original = treetest::RandomTree(n, rng, true);
+    const std::set<std::vector<bool>> expected = CladesRootedAtTaxonOne(original.get(), n);
+    const std::set<int> fixed_before = FixedTips(original.get(), n);
+
+    TreeArray reference = treetest::RandomTree(n, rng, false);
+    CopyTree(original.get(), reference.get(), &n);
+    Reroot(reference.get(), &reference[1], &n);
+    CubeOf reference_cube(reference.get(), n);
+
+    TreeArray work = treetest::RandomTree(n, rng, false);
+    for (int start = 1; start < 2 * n; ++start) {
+      CopyTree(original.get(), work.get(), &n);
+      RerootWithoutReorder(work.get(), &work[start], &n);
+      Reroot(work.get(), &work[1], &n);
+      SCOPED_TRACE(testing::Message() << "n=" << n << " start=" << start << " "
+                                      << Describe(work.get(), n));
+      ASSERT_EQ(CanonicalFormFaults(work.get(), n), "");
+      EXPECT_EQ(Clades(work.get(), n), expected);
+      CubeOf cube(work.get(), n);
+      EXPECT_TRUE(CompareCubes(cube.cells, reference_cube.cells, &n));
+      for (int t : FixedTips(work.get(), n)) EXPECT_TRUE(fixed_before.count(t)) << t;
+
+      // A second rerooting on the same taxon changes nothing at all.
+      const std::string joins = Joins(work.get(), n);
+      const std::set<int> fixed = FixedTips(work.get(), n);
+      Reroot(work.get(), &work[1], &n);
+      EXPECT_EQ(Joins(work.get(), n), joins);
+      EXPECT_EQ(FixedTips(work.get(), n), fixed);
+    }
+  }
+}
+
+// Every operation walks a 1000-taxon ladder, as deep as a tree of that size
+// gets, without running out of stack.
+TEST(CanonicalForm, DeepLadderThroughEveryOperation) {
+  const int kTaxa = 1000;
+  int n = kTaxa;
+  TreeArray ladder = treetest::PectinateTree(kTaxa);
+  TreeArray copy = treetest::PectinateTree(kTaxa);
+  const std::set<std::vector<bool>> expected = CladesRootedAtTaxonOne(ladder.get(), kTaxa);
+  ASSERT_EQ(GetRoot(ladder.get(), &n), &ladder[n + 1]);
+  GetAncs(&ladder[n + 1]);
+  ladder[n].Fix();
+  CopyTree(ladder.get(), copy.get(), &n);
+  EXPECT_TRUE(copy[n].fixed);
+
+  // The deepest tip: the path reversal runs the whole length of the ladder.
+  RerootWithoutReorder(copy.get(), &copy[n], &n);
+  Reroot(copy.get(), &copy[n - 1], &n);
+  ASSERT_EQ(CanonicalFormFaults(copy.get(), n), "");
+  ReorderNodes(copy.get(), &n);
+  ASSERT_EQ(CanonicalFormFaults(copy.get(), n), "");
+
+  RerootClade(copy.get(), &copy[n + 1], &copy[1], &n);
+  LadderizeRight(copy.get(), &n);
+  EXPECT_EQ(copy[n + 1].richness, kTaxa);
+  UnfixTree(copy.get(), &n);
+  for (int t = 1; t <= n; ++t) EXPECT_FALSE(copy[t].fixed);
+
+  Reroot(ladder.get(), &ladder[1], &n);
+  Reroot(copy.get(), &copy[1], &n);
+  ASSERT_EQ(CanonicalFormFaults(copy.get(), n), "");
+  EXPECT_EQ(Clades(copy.get(), n), expected);
+  CubeOf a(ladder.get(), n);
+  CubeOf b(copy.get(), n);
+  EXPECT_TRUE(CompareCubes(a.cells, b.cells, &n));
+}
