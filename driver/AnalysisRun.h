@@ -15,6 +15,12 @@ struct RunRecord {
   bool settings_read = false;
 };
 
-// The timed part of a run after the user confirmed: search, tree file,
-// summary table (when built in), run time. Returns the exit status.
+// The timed part of a run after the user confirmed: search (with default
+// settings when no MORVAKINE block was read), tree file, summary table
+// (when built in), run time. Returns the exit status: 0 after a completed
+// run, 1 when no matrix was read, the matrix has fewer than two taxa or the
+// tree file cannot be created. On return, and also when the run is ended
+// from deep code, the DATA object, the search object and the user tree list
+// have been released and their pointers cleared (input_name stays the
+// caller's).
 int RunAnalysis(RunRecord& run);

@@ -1,3 +1,177 @@
-#include "driver/BlockReaders.h"
+#include <cstring>
+#include <iostream>
+#include <string>
 
-bool GetMORVAKINEBlock(std::istream&, DATA*, HeuristicSearchClass*) { return true; }
+#include "data/DATA.h"
+#include "driver/BlockReaders.h"
+#include "driver/NexusStream.h"
+#include "driver/UserTrees.h"
+#include "search/HeuristicSearchClass.h"
+
+// The program's own block holds the search settings. Every command is
+// known by its first four letters (MAXTREES and MAXT are the same), in the
+// three spellings of the table below; anything else slides through the
+// keyword window unread.
+
+namespace {
+
+const int kEof = std::char_traits<char>::eof();
+
+// Longest stretch passed over while looking for a command's '='.
+const int kValueSearchLimit = kSkipLimit;
+
+// Room for an outgroup name: 99 characters and the terminator.
+const int kNameSize = 100;
+
+// Passes over the characters up to and including the command's '='. The
+// search stops at the ';' that ends the command (left unread), so a command
+// written without a value never takes the value of the next one.
+bool SkipToValue(std::istream& in, const char* command) {
+  for (int i = 0; i < kValueSearchLimit; ++i) {
+    const int c = in.peek();
+    if (c == kEof) return false;
+    if (c == ';') break;
+    in.get();
+    if (c == '=') return true;
+  }
+  std::cout << "\t\t***\t" << command << " has no value after '='; the command is ignored"
+            << std::endl;
+  return false;
+}
+
+// A decimal integer after the '=', white space skipped. Text that is not a
+// number is reported and the command ignored.
+bool ReadNumberValue(std::istream& in, const char* command, int& n) {
+  if (!SkipToValue(in, command)) return false;
+  if (in >> n) return true;
+  if (in.eof()) return false;
+  in.clear();
+  std::cout << "\t\t***\tThe value of " << command
+            << " is not a whole number that can be read; the command is ignored" << std::endl;
+  return false;
+}
+
+// The character right after the '=' (nothing passed over); 0 when none.
+char ReadLetterValue(std::istream& in, const char* command) {
+  if (!SkipToValue(in, command)) return 0;
+  const int c = in.get();
+  return c == kEof ? 0 : static_cast<char>(c);
+}
+
+// The taxon whose label is exactly name (case counts); 0 when none.
+int FindTaxon(const char* name, DATA* data) {
+  if (data->taxon_labels == nullptr) return 0;
+  const int n = *data->GetNTaxa();
+  for (int t = 1; t <= n; ++t) {
+    if (data->taxon_labels[t] != nullptr && std::strcmp(name, data->taxon_labels[t]) == 0) {
+      return t;
+    }
+  }
+  return 0;
+}
+
+// OUTGROUP: names separated by exactly one blank or tab, up to the ';'.
+// The rest of the command word (up to the first blank or tab) is passed
+// over first; line ends belong to names. Longer names are cut to 99
+// characters.
+void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
+  std::cout << "\t\tSetting outgroup to contain:\n";
+  int c;
+  do {
+    c = in.get();
+  } while (c != kEof && c != ' ' && c != '\t' && c != ';');
+  if (c != ' ' && c != '\t') return;
+  while (in.peek() == ' ' || in.peek() == '\t') in.get();
+
+  char name[kNameSize];
+  do {
+    int len = 0;
+    while ((c = in.get()) != kEof && c != ' ' && c != '\t' && c != ';') {
+      if (len < kNameSize - 1) name[len++] = static_cast<char>(c);
+    }
+    name[len] = '\0';
+    if (c == kEof) return;
+    const int t = FindTaxon(name, data);
+    if (t > 0) {
+      std::cout << "\t\t\t" << name << std::endl;
+      search->SetOutgroup(t, true);
+      search->outgroup_set = true;
+    } else {
+      std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
+    }
+  } while (c != ';');
+}
+
+// Carries out the command in the window, if it is one.
+void RunCommand(const char* window, std::istream& in, DATA* data,
+                HeuristicSearchClass* search) {
+  int n = 0;
+  if (WindowIs(window, {"MAXT", "maxt", "MaxT"})) {
+    if (ReadNumberValue(in, "MAXTREES", n)) {
+      search->SetMaxTrees(n);
+      std::cout << "\t\tMaximum Number of Trees set to " << n << std::endl;
+    }
+  } else if (WindowIs(window, {"SEAR", "sear", "Sear"})) {
+    if (ReadNumberValue(in, "SEARCHREPS", n)) {
+      search->SetSearchReps(n);
+      std::cout << "\t\tBranch Swapping Reps set to " << n << std::endl;
+    }
+  } else if (WindowIs(window, {"ANCR", "ancr", "AncR"})) {
+    if (ReadNumberValue(in, "ANCREPS", n)) {
+      search->SetAncSearchReps(n);
+      std::cout << "\t\tAncestral Search Reps set to " << n << std::endl;
+    }
+  } else if (WindowIs(window, {"ANCT", "anct", "AncT"})) {
+    const char v = ReadLetterValue(in, "ANCTYPE");
+    if (v == 'e' || v == 'E') {
+      search->SetAncSearchType(false);
+      std::cout << "\t\tAncestral Search Type set to exhaustive" << std::endl;
+    } else if (v == 'h' || v == 'H') {
+      search->SetAncSearchType(true);
+      std::cout << "\t\tAncestral Search Type set to heuristic" << std::endl;
+    }
+  } else if (WindowIs(window, {"DEBT", "debt", "Debt"})) {
+    const char v = ReadLetterValue(in, "DEBT");
+    if (v == 's' || v == 'S') {
+      search->SetMaxSavingsMethod(false);
+      std::cout << "\t\tDebt Ceiling set to stratigraphic debt only" << std::endl;
+    } else if (v == 'h' || v == 'H') {
+      search->SetMaxSavingsMethod(true);
+      std::cout << "\t\tDebt Ceiling set to be estimated heuristically" << std::endl;
+    }
+  } else if (WindowIs(window, {"STAR", "star", "Star"})) {
+    int c;
+    while ((c = in.get()) != kEof && c != ';') {
+    }
+    search->SetStartTrees(usertrees, &n_starttrees);
+    std::cout << "\t\tSetting trees in TREES block as start trees for analysis" << std::endl;
+  } else if (WindowIs(window, {"CHAN", "chan", "Chan"})) {
+    if (ReadNumberValue(in, "CHANNEL", n)) {
+      search->SetChannel(n);
+      std::cout << "\t\tChanneled Search Selected - channel set to " << n << " trees"
+                << std::endl;
+    }
+  } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
+    ReadOutgroup(in, data, search);
+  } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
+    if (ReadNumberValue(in, "SEED", n)) {
+      search->SetSeed(static_cast<unsigned int>(n));
+      std::cout << "\t\tRandom number seed set to " << n << std::endl;
+    }
+  }
+}
+
+}  // namespace
+
+bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search) {
+  std::cout << "\tReading MORVAKINE Block...\n";
+  char window[5] = {0};
+  bool open = FillWindow(in, window, 4);
+  while (open && !WindowIs(window, {"END;", "end;"})) {
+    RunCommand(window, in, data, search);
+    open = SlideWindow(in, window, 4);
+  }
+  if (!open) std::cout << "\t***\tThe file ends before the END; of the MORVAKINE block\n";
+  std::cout << "\tMORVAKINE Block Read.\n";
+  return true;
+}

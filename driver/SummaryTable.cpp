@@ -1,3 +1,65 @@
 #include "driver/SummaryTable.h"
 
-bool WriteSummaryTable(NODE**, int, const char*, const char*, DATA*) { return true; }
+#include <fstream>
+#include <iostream>
+
+#include "data/DATA.h"
+#include "scoring/ParsimonyClass.h"
+#include "scoring/TreeBalance.h"
+#include "tree/NODE.h"
+#include "tree/TreeStore.h"
+
+namespace {
+
+// The eight scores of one tree, in the order of the table's columns.
+struct TreeScores {
+  float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, symm = 0;
+};
+
+// Scores one tree. Morph debt is the debt of the tree with the
+// stratigraphic character left out and no tip serving as an ancestor, so
+// the tree is left unfixed. Without a stratigraphic character the strat
+// debt and its retention index are written as 0.
+TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
+  TreeScores s;
+  int* ntaxa = data->GetNTaxa();
+  const bool strat = data->has_strat;
+  const int chr = data->GetStratChr();
+  NODE* root = GetRoot(tree, ntaxa);
+  s.total = parsimony.TotalDebt(root, data);
+  if (strat) s.strat = parsimony.GetStratDebt(root, data);
+  s.ci = parsimony.FullConsistencyIndex(tree, data);
+  s.ri = parsimony.FullRetentionIndex(tree, data);
+  s.rci = parsimony.FullRescaledCI(tree, data);
+  if (strat) s.strat_ri = parsimony.SingleChrStratRetentionIndex(tree, chr, data);
+  s.symm = CollessTreeBalance(tree, ntaxa);
+  // A stratigraphic character the user excluded stays excluded.
+  const bool included = strat && data->GetInc(chr);
+  if (included) data->ExcludeChr(chr);
+  UnfixTree(tree, ntaxa);
+  s.morph = parsimony.TotalDebt(root, data);
+  if (included) data->IncludeChr(chr);
+  return s;
+}
+
+}  // namespace
+
+bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const char* path,
+                       DATA* data) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc);
+  if (!out) {
+    std::cout << "\n\t***\tCould not create the summary file '" << path
+              << "': the summary table was not written\n"
+              << std::flush;
+    return false;
+  }
+  out << input_name << "\t"
+      << "Total Debt\tMorph Debt\tStrat Debt\tCI\tRI\tRCI\tStratRI\tSymm\n";
+  ParsimonyClass parsimony;
+  for (int i = 1; i <= ntrees; ++i) {
+    const TreeScores s = ScoreTree(trees[i], data, parsimony);
+    out << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat << "\t" << s.ci << "\t"
+        << s.ri << "\t" << s.rci << "\t" << s.strat_ri << "\t" << s.symm << "\n";
+  }
+  return static_cast<bool>(out);
+}

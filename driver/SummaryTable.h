@@ -11,7 +11,10 @@ constexpr bool write_summary = true;
 constexpr bool write_summary = false;
 #endif
 
-// Scores every optimal tree once more and writes the table of debts and fit
-// indices to path. Returns false when the file cannot be created.
+// Scores trees 1..ntrees once more and writes the table of debts, fit
+// indices and balance to path (replaced): a header naming input_name, then
+// one numbered line of eight values per tree. The trees are left with no
+// fixed tip. Returns false (after a "***" message naming the file) when the
+// file cannot be created or written.
 bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const char* path,
                        DATA* data);
