@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scoring/PassPlan.h"
+
 class DATA;
 class NODE;
 
@@ -14,6 +16,9 @@ class ParsimonyClass {
   int chr;
   bool undated;
   unsigned long long** state_sets;
+  // Post-order plan of the tree being scored by TotalDebt or MakeFullFS
+  // (working storage, rebuilt for every tree).
+  PassPlan plan;
 
   ParsimonyClass();
   ~ParsimonyClass();

@@ -1,1 +1,208 @@
+#include <iostream>
+
+#include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
+#include "scoring/PassKernels.h"
+#include "tree/NODE.h"
+
+using scoring_kernels::StateSet;
+
+namespace {
+
+// The interval arrays exist only once a stratigraphic character has been
+// designated and its ranges made.
+bool HasIntervals(const DATA* data) {
+  return data->has_strat && data->GetStratChr() > 0 &&
+         data->GetFInt(0) != nullptr && data->GetLInt(0) != nullptr;
+}
+
+// Post-order: ldesc subtree, rdesc subtree, node. A node takes the earlier
+// date of its descendants; with an undated descendant it takes the other's
+// date (or stays undated) and flags the tree for the up pass.
+void StratDownPassIntMachine(NODE* node, int* fa, bool& undated) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  if (!l->tip) StratDownPassIntMachine(l, fa, undated);
+  if (!r->tip) StratDownPassIntMachine(r, fa, undated);
+  int fl = fa[l->index];
+  int fr = fa[r->index];
+  if (fl >= 0 && fr >= 0) {
+    fa[node->index] = (fl <= fr) ? fl : fr;
+  } else {
+    fa[node->index] = (fl < 0) ? fr : fl;
+    undated = true;
+  }
+}
+
+// Pre-order: node, ldesc subtree, rdesc subtree. A node with one undated
+// lineage below it moves to its ancestor's date.
+void StratUpPassIntMachine(NODE* node, int* fa) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  bool ld = fa[l->index] >= 0;
+  bool rd = fa[r->index] >= 0;
+  if (!ld && !rd) {
+    fa[node->index] = -1;
+  } else if (ld != rd && node->anc) {
+    int m = ld ? fa[l->index] : fa[r->index];
+    int a = fa[node->anc->index];
+    fa[node->index] = (m == a) ? m : a;
+  }
+  if (!l->tip) StratUpPassIntMachine(l, fa);
+  if (!r->tip) StratUpPassIntMachine(r, fa);
+}
+
+// Debt at one node given the dates (fa, la: -1 undated) of the node and of
+// its descendants l and r; f says which one is a fixed descendant (0 none,
+// 1 l, 2 r).
+inline void StratDebtAtNode(int fn, int fl, int ll, int fr, int lr, int f,
+                            float ws, float& debt) {
+  int ff = (f == 1) ? fl : fr;
+  if (f && ff >= 0) {
+    // The node is the ancestor taxon itself: charge the intervals the
+    // descendant lineage needs beyond the ancestor's range.
+    int lf = (f == 1) ? ll : lr;
+    int fo = (f == 1) ? fr : fl;
+    // An undated descendant lineage adds nothing, as everywhere else.
+    if (fo < 0) return;
+    if (ff > fo) {
+      debt += ws * (static_cast<float>(ff) - static_cast<float>(fo));
+    } else if (fo > lf) {
+      debt += ws * ((static_cast<float>(fo) - static_cast<float>(lf)) - 1.0f);
+    }
+    return;
+  }
+  if (fl >= 0) debt += ws * (static_cast<float>(fl) - static_cast<float>(fn));
+  if (fr >= 0) debt += ws * (static_cast<float>(fr) - static_cast<float>(fn));
+}
+
+inline int FixedSide(NODE* node) {
+  return node->ldesc->fixed ? 1 : (node->rdesc->fixed ? 2 : 0);
+}
+
+// Post-order: ldesc subtree, rdesc subtree, node; adds the strat debt.
+void DoStratDebtIntMachine(NODE* node, const int* fa, const int* la, float ws,
+                           float& debt) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  if (!l->tip) DoStratDebtIntMachine(l, fa, la, ws, debt);
+  if (!r->tip) DoStratDebtIntMachine(r, fa, la, ws, debt);
+  StratDebtAtNode(fa[node->index], fa[l->index], la[l->index], fa[r->index],
+                  la[r->index], FixedSide(node), ws, debt);
+}
+
+// Date read from a set of the stratigraphic column: its lowest state, -1
+// for the empty set; the last appearance is its highest state.
+inline int SetFirst(StateSet s) {
+  return s ? scoring_kernels::LowState(s) : -1;
+}
+inline int SetLast(StateSet s) {
+  return s ? scoring_kernels::HighState(s) : -1;
+}
+inline StateSet DateSet(int date) { return date < 0 ? 0ULL : (1ULL << date); }
+
+// Post-order, as StratDownPassIntMachine, on the stratigraphic column: each
+// internal node's set becomes the single state of its date.
+void StratDownPassChrMachine(NODE* node, StateSet** ss, int c, bool& undated) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  if (!l->tip) StratDownPassChrMachine(l, ss, c, undated);
+  if (!r->tip) StratDownPassChrMachine(r, ss, c, undated);
+  int fl = SetFirst(ss[l->index][c]);
+  int fr = SetFirst(ss[r->index][c]);
+  int date;
+  if (fl >= 0 && fr >= 0) {
+    date = (fl <= fr) ? fl : fr;
+  } else {
+    date = (fl < 0) ? fr : fl;
+    undated = true;
+  }
+  ss[node->index][c] = DateSet(date);
+}
+
+// Pre-order, as StratUpPassIntMachine, on the stratigraphic column.
+void StratUpPassChrMachine(NODE* node, StateSet** ss, int c) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  bool ld = ss[l->index][c] != 0;
+  bool rd = ss[r->index][c] != 0;
+  if (!ld && !rd) {
+    ss[node->index][c] = 0;
+  } else if (ld != rd && node->anc) {
+    ss[node->index][c] = DateSet(SetFirst(ss[node->anc->index][c]));
+  }
+  if (!l->tip) StratUpPassChrMachine(l, ss, c);
+  if (!r->tip) StratUpPassChrMachine(r, ss, c);
+}
+
+// Post-order, as DoStratDebtIntMachine, with the dates read from the sets.
+void DoStratDebtChrMachine(NODE* node, StateSet** ss, int c, float ws,
+                           float& debt) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  if (!l->tip) DoStratDebtChrMachine(l, ss, c, ws, debt);
+  if (!r->tip) DoStratDebtChrMachine(r, ss, c, ws, debt);
+  StateSet sl = ss[l->index][c];
+  StateSet sr = ss[r->index][c];
+  StratDebtAtNode(SetFirst(ss[node->index][c]), SetFirst(sl), SetLast(sl),
+                  SetFirst(sr), SetLast(sr), FixedSide(node), ws, debt);
+}
+
+}  // namespace
+
+void ParsimonyClass::DateTree(NODE* root, DATA* data) {
+  if (!data->has_strat) {
+    std::cout << "\n\nNo Stratigraphic Character Present (DateNodes)\n";
+    return;
+  }
+  chr = data->GetStratChr();
+  state_sets = data->PassMatrix();
+  undated = false;
+  if (!HasIntervals(data) || root->tip) return;
+  StratDownPassInt(root, data);
+  if (undated) StratUpPassInt(root, data);
+}
+
+void ParsimonyClass::StratDownPassInt(NODE* node, DATA* data) {
+  StratDownPassIntMachine(node, data->GetFInt(0), undated);
+}
+
+void ParsimonyClass::StratUpPassInt(NODE* node, DATA* data) {
+  StratUpPassIntMachine(node, data->GetFInt(0));
+}
+
+void ParsimonyClass::DoStratDebtInt(NODE* node, DATA* data) {
+  // Without ranges there is nothing to sum: no debt is added.
+  if (!HasIntervals(data) || node->tip) return;
+  DoStratDebtIntMachine(node, data->GetFInt(0), data->GetLInt(0),
+                        *data->GetChrWeight(data->GetStratChr()), debt);
+}
+
+float ParsimonyClass::GetStratDebt(NODE* root, DATA* data) {
+  debt = 0.0f;
+  DateTree(root, data);
+  DoStratDebtInt(root, data);
+  return debt;
+}
+
+void ParsimonyClass::StratDownPassChr(NODE* node, DATA* data) {
+  if (!data->has_strat || data->GetStratChr() <= 0) return;
+  state_sets = data->PassMatrix();
+  chr = data->GetStratChr();
+  StratDownPassChrMachine(node, state_sets, chr, undated);
+}
+
+void ParsimonyClass::StratUpPassChr(NODE* node, DATA* data) {
+  if (!data->has_strat || data->GetStratChr() <= 0) return;
+  state_sets = data->PassMatrix();
+  chr = data->GetStratChr();
+  StratUpPassChrMachine(node, state_sets, chr);
+}
+
+void ParsimonyClass::DoStratDebtChr(NODE* node, DATA* data) {
+  if (!data->has_strat || data->GetStratChr() <= 0) return;
+  state_sets = data->PassMatrix();
+  chr = data->GetStratChr();
+  DoStratDebtChrMachine(node, state_sets, chr,
+                        *data->GetChrWeight(chr), debt);
+}

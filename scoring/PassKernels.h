@@ -1,0 +1,248 @@
+#pragma once
+
+// The per-node steps of the character passes, on raw 64-bit state sets
+// (bit s = state s, 0 = missing). The recursive passes of ParsimonyClass and
+// the flat loops that TotalDebt runs over a post-order plan both call these,
+// so the two can never disagree. Every addition to a debt is made here in
+// single precision, in the order the charging rules give.
+
+namespace scoring_kernels {
+
+typedef unsigned long long StateSet;
+
+// Bits of the states 0..n-1 (n clamped to 0..64).
+inline StateSet StatesBelow(int n) {
+  if (n <= 0) return 0ULL;
+  if (n >= 64) return ~0ULL;
+  return (1ULL << n) - 1ULL;
+}
+
+inline int CountStates(StateSet s) { return __builtin_popcountll(s); }
+// Lowest and highest state of a non-empty set.
+inline int LowState(StateSet s) { return __builtin_ctzll(s); }
+inline int HighState(StateSet s) { return 63 - __builtin_clzll(s); }
+
+// The range {lo, ..., hi}, 0 <= lo <= hi <= 63.
+inline StateSet Span(int lo, int hi) {
+  StateSet upto = (hi >= 63) ? ~0ULL : ((1ULL << (hi + 1)) - 1ULL);
+  return upto & ~((1ULL << lo) - 1ULL);
+}
+
+// Join of two disjoint, non-empty sets that interleave (neither lies wholly
+// below the other, e.g. {0,2} against {1}). The cost is the smallest
+// distance between a state of one and a state of the other, and the set is
+// every state on a shortest path between such a closest pair: the states x
+// that minimise d(x, a) + d(x, b).
+StateSet InterleavedJoin(StateSet a, StateSet b, int& cost);
+
+// Ordered join of two sets; mask holds the states that count as present.
+// Overlapping sets give their intersection at no cost. Disjoint ranges give
+// the span from the highest state of the lower set (the smaller value) to
+// the lowest state of the upper one, at a cost of that distance.
+// Open cases, decided so that no join ever costs less than zero:
+//   - an operand with no state (missing data, e.g. an all-missing subtree
+//     met in the final pass) adds no information: the result is the other
+//     operand, at no cost;
+//   - interleaving operands are joined by InterleavedJoin.
+inline StateSet OrdJoin(StateSet a, StateSet b, StateSet mask, int& cost) {
+  cost = 0;
+  StateSet r = a & b;
+  if (r) return r;
+  StateSet am = a & mask;
+  StateSet bm = b & mask;
+  if (!am) return b;
+  if (!bm) return a;
+  bool a_lower = a <= b;
+  StateSet lower = a_lower ? am : bm;
+  StateSet upper = a_lower ? bm : am;
+  int lo = HighState(lower);
+  int hi = LowState(upper);
+  if (hi > lo) {
+    cost = hi - lo;
+    return Span(lo, hi);
+  }
+  return InterleavedJoin(am, bm, cost);
+}
+
+// Unordered join, no fixed descendant.
+inline StateSet UnordJoin(StateSet l, StateSet r, float w, float& debt) {
+  if (l && r) {
+    StateSet x = l & r;
+    if (x) return x;
+    debt += w;
+    return l | r;
+  }
+  return (l && !r) ? l : r;
+}
+
+// Unordered join at a node that stands for the fixed tip f (o: the other
+// descendant). The node always carries the ancestor's own set.
+inline StateSet UnordJoinFixed(StateSet f, StateSet o, float w, float& debt) {
+  if (!f) return o;
+  if (o && !(f & o)) debt += w;
+  return f;
+}
+
+// A set of two or more states (counted under mask) that is not marked
+// polymorphic is uncertain.
+inline bool IsUncertainSet(StateSet s, bool marked, StateSet mask) {
+  return s && !marked && CountStates(s & mask) >= 2;
+}
+
+// Charging rule of polymorphic taxa for two non-empty sets x and y (each
+// possibly marked); share tells whether they count as sharing a state.
+// Sets mark when both are marked, they share more than one state and
+// marking is allowed.
+inline void PolyCharge(StateSet x, bool mx, StateSet y, bool my, bool share,
+                       StateSet mask, bool allow_mark, float w, float& debt,
+                       bool& mark) {
+  if (!mx && !my) {
+    if (!share) debt += w;
+    return;
+  }
+  if (mx) debt += w * static_cast<float>(CountStates(x & mask));
+  if (my) debt += w * static_cast<float>(CountStates(y & mask));
+  if (mx && my) {
+    if (!share) {
+      debt -= w;
+    } else {
+      int n = CountStates(x & y & mask);
+      if (n > 0) debt += w * static_cast<float>(-2 * n);
+      if (allow_mark && n > 1) mark = true;
+    }
+  } else if (share) {
+    debt -= w;
+  }
+}
+
+// Unordered join with polymorphic taxa, no fixed descendant.
+inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr,
+                              StateSet mask, float w, float& debt,
+                              bool& mark) {
+  mark = false;
+  if (!l || !r) {
+    bool take_l = l && !r;
+    mark = take_l ? ml : mr;
+    return take_l ? l : r;
+  }
+  StateSet x = l & r;
+  PolyCharge(l, ml, r, mr, x != 0, mask, true, w, debt, mark);
+  return x ? x : (l | r);
+}
+
+// Unordered join with polymorphic taxa at a node standing for fixed tip f.
+inline StateSet UnordPolyJoinFixed(StateSet f, bool mf, StateSet o, bool mo,
+                                   StateSet mask, float w, float& debt,
+                                   bool& mark) {
+  if (!f) {
+    mark = mo;
+    return o;
+  }
+  StateSet shared = f & o;
+  StateSet x = (IsUncertainSet(f, mf, mask) && shared) ? shared : f;
+  mark = mf;
+  if (o) {
+    bool unused = false;
+    PolyCharge(f, mf, o, mo, shared != 0, mask, false, w, debt, unused);
+  }
+  return x;
+}
+
+// Ordered join of two nodes, charging w per step of distance.
+inline StateSet OrdJoinCharged(StateSet a, StateSet b, StateSet mask,
+                               float w, float& debt) {
+  int cost = 0;
+  StateSet r = OrdJoin(a, b, mask, cost);
+  if (cost) debt += w * static_cast<float>(cost);
+  return r;
+}
+
+// Ordered join with polymorphic taxa: the distance as above, then w once
+// for every state the joined set shares with b when b is marked, then the
+// same for a.
+inline StateSet OrdPolyJoinCharged(StateSet a, bool ma, StateSet b, bool mb,
+                                   StateSet mask, float w, float& debt) {
+  StateSet r = OrdJoinCharged(a, b, mask, w, debt);
+  if (mb) {
+    for (int k = CountStates(r & b & mask); k > 0; --k) debt += w;
+  }
+  if (ma) {
+    for (int k = CountStates(r & a & mask); k > 0; --k) debt += w;
+  }
+  return r;
+}
+
+// Ordered down step, no fixed descendant (plain pass).
+inline StateSet OrdDown(StateSet l, StateSet r, StateSet mask, float w,
+                        float& debt) {
+  if (l && r) return OrdJoinCharged(l, r, mask, w, debt);
+  return (l && !r) ? l : r;
+}
+
+// Ordered down step at a node standing for fixed tip f (plain pass); f_unc
+// tells whether f's cell is uncertain. The join is made for its cost only.
+inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o,
+                             StateSet mask, float w, float& debt) {
+  if (!f) return o;
+  StateSet shared = f & o;
+  StateSet x = (f_unc && shared) ? shared : f;
+  if (o) OrdJoinCharged(f, o, mask, w, debt);
+  return x;
+}
+
+// Ordered down step with polymorphic taxa, no fixed descendant.
+inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr,
+                            StateSet mask, float w, float& debt, bool& mark) {
+  mark = false;
+  if (!l || !r) {
+    bool take_l = l && !r;
+    mark = take_l ? ml : mr;
+    return take_l ? l : r;
+  }
+  if (!ml && !mr) return OrdJoinCharged(l, r, mask, w, debt);
+  StateSet x = OrdPolyJoinCharged(l, ml, r, mr, mask, w, debt);
+  if (ml && mr && CountStates(l & r & mask) >= 2) mark = true;
+  return x;
+}
+
+// Ordered down step with polymorphic taxa at a node standing for fixed f.
+inline StateSet OrdPolyDownFixed(StateSet f, bool mf, StateSet o, bool mo,
+                                 StateSet mask, float w, float& debt,
+                                 bool& mark) {
+  if (!f) {
+    mark = mo;
+    return o;
+  }
+  StateSet shared = f & o;
+  StateSet x = (IsUncertainSet(f, mf, mask) && shared) ? shared : f;
+  mark = mf;
+  if (o) {
+    if (!mf && !mo)
+      OrdJoinCharged(f, o, mask, w, debt);
+    else
+      OrdPolyJoinCharged(f, mf, o, mo, mask, w, debt);
+  }
+  return x;
+}
+
+// Unordered final set of a non-root node: a = ancestor's final set, p = the
+// node's down-pass set, l and r its descendants' down-pass sets.
+inline StateSet UnordFinal(StateSet a, StateSet p, StateSet l, StateSet r) {
+  StateSet x = a & p;
+  if (x == a) return x;
+  if (l && r) {
+    if (l & r) return p | (a & (l | r));
+    return p | a;
+  }
+  if (!l && !r) return a;
+  return p | a;
+}
+
+// Unordered final set of a non-root node standing for fixed tip f.
+inline StateSet UnordFinalFixed(StateSet a, StateSet p, StateSet f) {
+  if (f) return p;
+  StateSet x = a & p;
+  return x ? x : (a | p);
+}
+
+}  // namespace scoring_kernels
