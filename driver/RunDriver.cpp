@@ -1,3 +1,221 @@
 #include "driver/RunDriver.h"
 
-int RunMorvaKine() { return 0; }
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "data/DATA.h"
+#include "driver/AnalysisRun.h"
+#include "driver/BlockReaders.h"
+#include "driver/NexusStream.h"
+#include "driver/UserTrees.h"
+#include "search/HeuristicSearchClass.h"
+#include "tree/TreeStore.h"
+
+namespace {
+
+// The typed file name is kept in a 100-byte buffer: at most 99 characters.
+const int kNameSize = 100;
+// Block names are kept to 14 characters; every recognised name is shorter,
+// so a shortened name never matches one.
+const int kBlockNameLength = 14;
+const int kBeginWidth = 5;
+
+// Frees what the run record owns when the dialogue ends before the analysis
+// run takes it over (an answer other than y, an error, an exception).
+struct RecordRelease {
+  RunRecord& run;
+  ~RecordRelease() {
+    delete run.search;
+    run.search = nullptr;
+    delete run.data;
+    run.data = nullptr;
+    if (usertrees != nullptr) {
+      FreeTreeList(usertrees, &n_starttrees);
+      usertrees = nullptr;
+      n_starttrees = 0;
+    }
+  }
+};
+
+// One frame line of the start-up box: '|', text after `indent` blanks,
+// padded to 72 characters, '|'.
+void PrintFrameLine(const char* text, int indent) {
+  std::string inner(static_cast<size_t>(indent), ' ');
+  inner += text;
+  inner.resize(72, ' ');
+  std::cout << "\t|" << inner << "|\n";
+}
+
+// Asks for the NEXUS file until one opens. The line is kept to 99
+// characters (a trailing carriage return dropped). False when standard
+// input ends first.
+bool PromptForFile(std::ifstream& in, char* name) {
+  for (;;) {
+    std::cout << "\n\tEnter name of NEXUS file:\t" << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+      std::cout << "\n\t*** End of input: no file name given. MorvaKine stopped.\n";
+      return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > static_cast<size_t>(kNameSize - 1)) line.resize(kNameSize - 1);
+    std::memcpy(name, line.c_str(), line.size() + 1);
+    in.open(name);
+    if (in.is_open()) return true;
+    std::cout << "\n\tFile '" << name << "' not found\n";
+    in.clear();
+  }
+}
+
+// Slides a five-character window (white space left out) until it holds
+// BEGIN, then reads the block name up to its ';' (white space left out,
+// kept to 14 characters). The name is empty when the file ends first.
+void FindNextBlock(std::istream& in, char* name) {
+  name[0] = '\0';
+  char window[kBeginWidth + 1];
+  bool more = FillWindow(in, window, kBeginWidth);
+  while (more && !WindowIs(window, {"BEGIN", "begin", "Begin"})) {
+    more = SlideWindow(in, window, kBeginWidth);
+  }
+  if (!more) return;
+  int len = 0;
+  char c;
+  while (ReadNonWhite(in, c) && c != ';') {
+    if (len < kBlockNameLength) name[len++] = c;
+  }
+  name[len] = '\0';
+  if (!in) name[0] = '\0';
+}
+
+enum class ScanEnd { kComplete, kStop };
+
+// Hands one block to its reader. kStop when the run must end at once (a
+// settings block before any matrix).
+ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run) {
+  DATA* data = run.data;
+  if (WindowIs(name, {"DATA", "data"})) {
+    MatrixBlock got = ReadDATABlock(in, data, run.input_name);
+    if (got != MatrixBlock::kSkipped) run.matrix_read = got == MatrixBlock::kRead;
+  } else if (WindowIs(name, {"TAXA", "taxa", "Taxa"})) {
+    GetTAXABlock(in, data);
+  } else if (WindowIs(name, {"CHARACTERS", "characters", "Characters"})) {
+    MatrixBlock got = ReadCHARACTERSBlock(in, data, run.input_name);
+    if (got != MatrixBlock::kSkipped) run.matrix_read = got == MatrixBlock::kRead;
+  } else if (WindowIs(name, {"ASSUMPTIONS", "assumptions", "Assumptions"})) {
+    GetAssumptionsBlock(in, data);
+  } else if (WindowIs(name, {"TREES", "trees", "Trees"})) {
+    GetTREESBlock(in, usertrees, data, &n_starttrees);
+  } else if (WindowIs(name, {"MORVAKINE", "morvakine", "Morvakine", "MorvaKine"})) {
+    if (!run.matrix_read) {
+      std::cout << "\n\t*** Data Block not set before MORVAKINE block";
+      return ScanEnd::kStop;
+    }
+    // Each settings block starts from the defaults.
+    delete run.search;
+    run.search = nullptr;
+    run.search = new HeuristicSearchClass(data->GetNTaxa());
+    run.settings_read = GetMORVAKINEBlock(in, data, run.search);
+  } else if (in.eof() || !in) {
+    std::cout << "\tReading of NEXUS file complete...\n";
+    in.close();
+  } else {
+    std::cout << "\tSkipping " << name << " block...\n";
+  }
+  return ScanEnd::kComplete;
+}
+
+// The block scan: every BEGIN found selects a reader by the block name.
+ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
+  while (in.is_open() && !in.eof()) {
+    // A reader may leave a failed conversion behind; a stream that keeps
+    // failing ends the scan through the empty block name below.
+    if (in.fail()) in.clear();
+    char name[kBlockNameLength + 1];
+    FindNextBlock(in, name);
+    if (DispatchBlock(in, name, run) == ScanEnd::kStop) return ScanEnd::kStop;
+  }
+  return ScanEnd::kComplete;
+}
+
+enum class Answer { kYes, kNo, kEnd };
+
+// The polymorphism note and the question; reads the first character of the
+// next line typed.
+Answer Confirm(const DATA* data) {
+  if (data->has_polymorph) {
+    std::cout << "\n\n\a\t***\tNOTE:  Your matrix includes at least one polymorphic taxon.\n"
+                 "\t\tMorvaKine calculates debt differently than MacClade for these "
+                 "characters.\n";
+  }
+  std::cout << "\n" << std::flush;
+  std::cout << "\nDoes this look correct? Begin analysis? (y or n) \t" << std::flush;
+  char answer;
+  if (!std::cin.get(answer)) {
+    std::cout << "\n\t*** End of input: no answer given. MorvaKine stopped.\n";
+    return Answer::kEnd;
+  }
+  return (answer == 'y' || answer == 'Y') ? Answer::kYes : Answer::kNo;
+}
+
+}  // namespace
+
+void PrintSplash() {
+  const char* underscores =
+      "__________________________________________________________________________";
+  std::cout << "\n";
+  std::cout << "\t" << underscores << "\n";
+  PrintFrameLine("", 0);
+  PrintFrameLine("MorvaKine v0.3.5a", 26);
+  PrintFrameLine("", 0);
+  PrintFrameLine("Written by the MorvaKine developers", 15);
+  PrintFrameLine("", 0);
+  PrintFrameLine("Copyright (c) the MorvaKine developers", 16);
+  PrintFrameLine("", 0);
+  PrintFrameLine("", 0);
+  PrintFrameLine("Please tell the MorvaKine developers before", 15);
+  PrintFrameLine("publishing any results (morvakine-dev@example.org)", 15);
+  std::cout << "\t" << underscores << "\n";
+  std::cout << "\n";
+}
+
+void MakeStem(const char* name, char* stem, int size) {
+  int i = 0;
+  while (i < size - 1 && name[i] != '\0' && name[i] != '.') {
+    stem[i] = name[i];
+    i++;
+  }
+  stem[i] = '\0';
+}
+
+int RunMorvaKine() {
+  std::ifstream in;
+  PrintSplash();
+  RunRecord run;
+  RecordRelease release{run};
+  run.data = new DATA();
+
+  char name[kNameSize] = {0};
+  if (!PromptForFile(in, name)) return 1;
+  run.input_name = name;
+  MakeStem(name, run.stem, sizeof run.stem);
+  std::snprintf(run.tree_file, sizeof run.tree_file, "%s_trees_MorvaKine.nex", run.stem);
+  std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", run.stem);
+
+  if (ScanBlocks(in, run) == ScanEnd::kStop) return 1;
+
+  switch (Confirm(run.data)) {
+    case Answer::kEnd:
+      return 1;
+    case Answer::kNo:
+      std::cout << "\n\tYour analysis is important to us. Please edit parameters in the NEXUS "
+                   "file, then restart MorvaKine."
+                << std::flush;
+      return 0;
+    case Answer::kYes:
+      break;
+  }
+  return RunAnalysis(run);
+}
