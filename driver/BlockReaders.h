@@ -43,11 +43,12 @@ bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* searc
 // count is known is skipped with a warning and leaves list and count alone.
 void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count);
 // Reads one tree description (from the stream's next '(' after blanks) into
-// tree, a tree array of *ntaxa taxa. Tips are taxon numbers or, when labels
-// (rows 1..*ntaxa) are given, taxon labels. True when the description is a
-// complete binary tree of all taxa; otherwise tree is left as it was, the
-// reason is put in fault (when given) and the character that stopped the
-// reading is left in the stream.
+// tree, a tree array of *ntaxa taxa; only the slots of the tree read are
+// written. Tips are taxon numbers or, when labels (rows 1..*ntaxa) are
+// given, taxon labels. True when the description is a binary tree of
+// distinct taxa 1..*ntaxa (not all taxa need to be in it); otherwise tree
+// is left as it was, the reason is put in fault (when given) and the
+// character that stopped the reading is left in the stream.
 bool ReadCladeFromFile(std::istream& in, NODE* tree, int* ntaxa, char** labels = nullptr,
                        std::string* fault = nullptr);
 

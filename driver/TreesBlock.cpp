@@ -183,11 +183,6 @@ bool ReadCladeFromFile(std::istream& in, NODE* tree, int* ntaxa, char** labels,
     NODE* temp = GetInitializedTree(ntaxa);
     int last = 1;
     if (ReadCladeMachine(in, temp, 1, last, ntaxa, reading)) {
-      for (int t = 1; t <= n && reading.fault.empty(); ++t) {
-        if (!reading.seen[t]) reading.fault = "taxon " + std::to_string(t) + " is missing";
-      }
-    }
-    if (reading.fault.empty()) {
       NODE* root = &temp[n + 1];
       GetAncs(root);
       root->anc = nullptr;
@@ -224,13 +219,24 @@ bool SkipTreeHeading(std::istream& in, std::string& fault) {
   return true;
 }
 
+// In a fresh tree array, the first taxon the tree read into it leaves out
+// (its slot was never linked); 0 when every taxon is in the tree.
+int MissingTaxon(NODE* tree, int ntaxa) {
+  for (int t = 1; t <= ntaxa; ++t) {
+    if (tree[t].anc == nullptr) return t;
+  }
+  return 0;
+}
+
 // Reads one TREE command into a new tree array; null (after a message
 // naming the command) when its description is not a complete tree.
 NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, char** labels) {
   std::string fault;
   NODE* tree = GetInitializedTree(ntaxa);
   if (SkipTreeHeading(in, fault) && ReadCladeFromFile(in, tree, ntaxa, labels, &fault)) {
-    return tree;
+    const int missing = MissingTaxon(tree, *ntaxa);
+    if (missing == 0) return tree;
+    fault = "taxon " + std::to_string(missing) + " is missing";
   }
   delete[] tree;
   std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa

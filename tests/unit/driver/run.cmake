@@ -1,1 +1,3 @@
-# morvakine_unit_test(driver_run ...)
+morvakine_unit_test(driver_run
+  RunTreesBlockTest.cpp
+)

@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers shared by the tests of the settings and trees blocks and of the
+// analysis run.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/DATA.h"
+#include "output/WriteNexus.h"
+#include "tree/NODE.h"
+#include "tree/TreeStore.h"
+
+namespace runtest {
+
+// Captures standard output while alive.
+class CaptureCout {
+ public:
+  CaptureCout() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~CaptureCout() { std::cout.rdbuf(old_); }
+  std::string str() const { return text_.str(); }
+
+ private:
+  std::stringstream text_;
+  std::streambuf* old_;
+};
+
+// A DATA object of the given taxon labels (one character, unused).
+inline std::unique_ptr<DATA> MakeData(const std::vector<std::string>& labels) {
+  CaptureCout quiet;
+  auto data = std::make_unique<DATA>(static_cast<int>(labels.size()), 1);
+  data->AllocateTaxonLabels();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::snprintf(data->taxon_labels[i + 1], DATA::kLabelSize, "%s", labels[i].c_str());
+  }
+  return data;
+}
+
+// The writer's description of the tree held in a tree array.
+inline std::string Describe(NODE* tree, int ntaxa) {
+  char buffer[1024] = {0};
+  FILE* f = fmemopen(buffer, sizeof buffer - 1, "w");
+  WriteNexus().WriteNexusTree(f, GetRoot(tree, &ntaxa));
+  std::fclose(f);
+  return buffer;
+}
+
+// The fixed tips of a tree array, in taxon order.
+inline std::vector<int> FixedTips(NODE* tree, int ntaxa) {
+  std::vector<int> fixed;
+  for (int t = 1; t <= ntaxa; ++t) {
+    if (tree[t].fixed) fixed.push_back(t);
+  }
+  return fixed;
+}
+
+}  // namespace runtest
