@@ -138,6 +138,13 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     return false;
   }
   if (matrix == nullptr || *row < 1 || *row > *ntaxa || *chr < 1 || *chr > *nchrs) {
+    // Text that is no cell at all (such as the closing ';' of the matrix on
+    // the last row's line) gets the conversion report.
+    char text[2] = {(char)c, '\0'};
+    int state = 0;
+    if (c != '?' && c != '-' && c != '(' && c != '{' && !ChrToState(text, &state)) {
+      StateError(c, *row, *chr);
+    }
     std::cout << "\n\n***\tTaxon " << (taxon_labels && *row >= 1 && *row < labels_rows ? taxon_labels[*row] : "")
               << " (row " << *row << ") has more than " << *nchrs
               << " characters: matrix not read\n";
