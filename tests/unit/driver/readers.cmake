@@ -1,1 +1,5 @@
-# morvakine_unit_test(driver_readers ...)
+morvakine_unit_test(driver_readers
+  NexusStreamTest.cpp
+  MatrixBlocksTest.cpp
+  AssumptionsBlockTest.cpp
+)
