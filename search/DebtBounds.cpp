@@ -1,1 +1,127 @@
+#include "data/DATA.h"
+#include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
+#include "tree/TreeStore.h"
+
+// Morphological steps that fixing a tip would add: the tip's states then
+// stand at its parent node, so every character whose tip set shares no
+// state with the parent's final set (left by MakeFullFS) costs a change.
+void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
+  *out = 0.0f;
+  const int t = tip->index;
+  const int a = tip->anc->index;
+  const int nchrs = *data->GetNChrs();
+  for (int c = 1; c <= nchrs; ++c) {
+    if (!data->GetInc(c) || *data->GetNStates(c) <= 1) continue;
+    const unsigned long long tset = *data->GetMatrix(t, c);
+    if (tset == 0ULL) continue;
+    const unsigned long long pset = *data->GetMatrix(a, c);
+    if ((tset & pset) != 0ULL) continue;
+    const int type = *data->GetChrType(c);
+    const float w = *data->GetChrWeight(c);
+    if (type == 0) {
+      *out += w;
+    } else if (type == 1) {
+      const int gap = tset > pset ? data->MinState(t, c) - data->MaxState(a, c)
+                                  : data->MinState(a, c) - data->MaxState(t, c);
+      *out += w * static_cast<float>(gap);
+    }
+  }
+}
+
+// Stratigraphic debt that fixing a tip would save: the intervals of its
+// sister's lineage that the ancestor's own range fills, that is
+// w * min(LInt - FInt + 1, FInt(sister) - FInt), and nothing unless the tip
+// appears before its sister.
+void HeuristicSearchClass::QuickStratSavings(NODE* tip, DATA* data, float* out) {
+  *out = 0.0f;
+  const int ft = *data->GetFInt(tip);
+  const int lt = *data->GetLInt(tip);
+  const int fs = *data->GetFInt(tip->sister);
+  if (!(ft < fs)) return;
+  const float w = *data->GetChrWeight(data->GetStratChr());
+  if (fs > lt)
+    *out = w * static_cast<float>(lt - ft + 1);
+  else
+    *out = w * static_cast<float>(fs - ft);
+}
+
+// The debt ceiling of a tree: the largest saving found by reps greedy passes
+// over fresh random tip orders. Leaves every tip of the tree unfixed and
+// addition_sequence overwritten.
+float HeuristicSearchClass::MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method) {
+  float result = 0.0f;
+  NODE* root = GetRoot(tree, ntaxa);
+  for (int r = 1; r <= *reps; ++r) {
+    float value = 0.0f;
+    PutRandomAdditionSequence(addition_sequence, ntaxa);
+    if (method) {
+      parsimony.MakeFullFS(tree, data);
+      DoMinTotalDebt(tree, root, 1, data, value, addition_sequence);
+    } else {
+      DoMinStratDebt(tree, root, 1, data, value);
+    }
+    if (value > result) result = value;
+    UnfixTree(tree, ntaxa);
+  }
+  return result;
+}
+
+// One greedy pass, positions depth..n of sequence: fixes each tip whose
+// estimated net gain (strat savings minus morph cost) is positive and beats
+// its sister tip's, and adds the gain to total. The final sets are remade
+// after every fix so later estimates see the ancestor at its parent node.
+void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data,
+                                          float& total, int* sequence) {
+  (void)root;
+  const int n = *ntaxa;
+  for (int pos = depth; pos <= n; ++pos) {
+    NODE* t = &tree[sequence[pos]];
+    NODE* s = t->sister;
+    float g = -1.0f;
+    float g2 = -1.0f;
+    const int ft = *data->GetFInt(t);
+    const int fs = *data->GetFInt(s);
+    if (ft <= fs && !s->fixed) {
+      float m = 0.0f;
+      float save = 0.0f;
+      QuickMorphDebt(t, data, &m);
+      if (ft >= 0) QuickStratSavings(t, data, &save);
+      if (!(m > save)) {
+        g = save - m;
+        if (s->tip) {
+          float ssave = 0.0f;
+          float sm = 0.0f;
+          if (fs >= 0) QuickStratSavings(s, data, &ssave);
+          QuickMorphDebt(s, data, &sm);
+          g2 = ssave - sm;
+        }
+      }
+    }
+    if (g > 0.0f && (g > g2 || (g == g2 && t->index < s->index))) {
+      total += g;
+      t->Fix();
+      parsimony.MakeFullFS(tree, data);
+    }
+  }
+}
+
+// One greedy pass, positions depth..n of addition_sequence: fixes every
+// dated tip that appears before its (unfixed) sister and adds its
+// stratigraphic savings to total.
+void HeuristicSearchClass::DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data,
+                                          float& total) {
+  (void)root;
+  const int n = *ntaxa;
+  for (int pos = depth; pos <= n; ++pos) {
+    NODE* t = &tree[addition_sequence[pos]];
+    NODE* s = t->sister;
+    const int ft = *data->GetFInt(t);
+    float save = 0.0f;
+    if (ft < *data->GetFInt(s) && !s->fixed && ft >= 0) QuickStratSavings(t, data, &save);
+    if (save > 0.0f) {
+      total += save;
+      t->Fix();
+    }
+  }
+}

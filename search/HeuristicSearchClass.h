@@ -10,6 +10,10 @@ class NODE;
 // of the search, made at the start of HeuristicSearch and released at its
 // end.
 class HeuristicSearchClass {
+  // Unit tests of the swap and the ancestor search set up the working
+  // storage by hand.
+  friend struct SwapTestAccess;
+
  public:
   bool outgroup_set;
 
@@ -48,6 +52,15 @@ class HeuristicSearchClass {
   // Seed of the C library generator; the clock seeds it when none was set.
   bool seed_set;
   unsigned int seed;
+  // Candidate trees judged by the swap and the ancestor search (one per
+  // rearrangement, one per completed ancestor assignment); a work counter
+  // only, it changes no result.
+  long long trees_judged = 0;
+
+  // Accepts a total debt below best_debt: discards the stored optimal trees
+  // and moves the island's cubes down with ntrees, so that cube ntrees+k
+  // still tables island tree k.
+  void AcceptBestDebt(float d, int& ntrees);
 
  public:
   explicit HeuristicSearchClass(int* ntaxa);
@@ -99,4 +112,8 @@ class HeuristicSearchClass {
   float MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method);
   void DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total, int* sequence);
   void DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total);
+
+  // Number of candidate trees judged so far (rearrangements plus completed
+  // ancestor assignments).
+  long long GetTreesJudged() const;
 };
