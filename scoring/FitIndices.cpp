@@ -43,12 +43,16 @@ float RetentionRatio(float max_steps, float min_steps, float observed) {
   return (max_steps - observed) / (max_steps - min_steps);
 }
 
+// A tree array holding at least one internal node to score from.
+bool Scorable(NODE* root) { return root != nullptr && !root->tip; }
+
 }  // namespace
 
 float ParsimonyClass::FullConsistencyIndex(NODE* tree, DATA* data) {
   state_sets = data->PassMatrix();
   debt = 0.0f;
   NODE* root = GetRoot(tree, data->GetNTaxa());
+  if (!Scorable(root)) return 0.0f;
   float m = 0.0f;
   int nchrs = *data->GetNChrs();
   for (int c = 1; c <= nchrs; ++c) {
@@ -68,6 +72,7 @@ float ParsimonyClass::FullRetentionIndex(NODE* tree, DATA* data) {
   state_sets = data->PassMatrix();
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
+  if (!Scorable(root)) return 0.0f;
   float m = 0.0f;
   float g = 0.0f;
   int nchrs = *data->GetNChrs();
@@ -100,7 +105,9 @@ float ParsimonyClass::SingleChrStratRetentionIndex(NODE* tree, int c,
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
   int s = data->GetStratChr();
-  if (!data->has_strat || s <= 0 || data->GetFInt(0) == nullptr) return 0.0f;
+  if (!Scorable(root) || !data->has_strat || s <= 0 ||
+      data->GetFInt(0) == nullptr)
+    return 0.0f;
   int ntaxa = *data->GetNTaxa();
   const int* fa = data->GetFInt(0);
   const int* la = data->GetLInt(0);
@@ -133,6 +140,7 @@ float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c,
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
   chr = *c;
+  if (!Scorable(root)) return 0.0f;
   if (*data->GetChrType(chr) == 1)
     DownPassOrd(root, data);
   else
@@ -146,6 +154,7 @@ float ParsimonyClass::SingleChrRetentionIndex(NODE* tree, int* c,
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
   chr = *c;
+  if (!Scorable(root)) return 0.0f;
   DownPassUnord(root, data);
   return RetentionRatio(MaxSteps(data, chr), MinSteps(data, chr), debt);
 }

@@ -200,7 +200,7 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   int ntaxa = *data->GetNTaxa();
   int nchrs = *data->GetNChrs();
   NODE* root = GetRoot(tree, &ntaxa);
-  if (root->tip) return;
+  if (!root || root->tip) return;
   plan.Build(root, state_sets, ntaxa);
   for (int c = 1; c <= nchrs; ++c) {
     int type = *data->GetChrType(c);
@@ -218,6 +218,7 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
 
 float ParsimonyClass::SingleChrDebt(NODE* tree, DATA* data, int* c) {
   NODE* root = GetRoot(tree, data->GetNTaxa());
+  if (!root || root->tip) return 0.0f;
   int type = *data->GetChrType(*c);
   if (type == kStratType) {
     if (data->has_strat && *c != data->GetStratChr()) return 0.0f;

@@ -158,7 +158,7 @@ void ParsimonyClass::DateTree(NODE* root, DATA* data) {
   chr = data->GetStratChr();
   state_sets = data->PassMatrix();
   undated = false;
-  if (!HasIntervals(data) || root->tip) return;
+  if (!HasIntervals(data) || !root || root->tip) return;
   StratDownPassInt(root, data);
   if (undated) StratUpPassInt(root, data);
 }
@@ -173,7 +173,7 @@ void ParsimonyClass::StratUpPassInt(NODE* node, DATA* data) {
 
 void ParsimonyClass::DoStratDebtInt(NODE* node, DATA* data) {
   // Without ranges there is nothing to sum: no debt is added.
-  if (!HasIntervals(data) || node->tip) return;
+  if (!HasIntervals(data) || !node || node->tip) return;
   DoStratDebtIntMachine(node, data->GetFInt(0), data->GetLInt(0),
                         *data->GetChrWeight(data->GetStratChr()), debt);
 }

@@ -24,7 +24,7 @@ float CollessTreeBalance(NODE* tree, int* ntaxa) {
   int n = *ntaxa;
   int limit = ((n - 1) * (n - 2)) / 2;
   NODE* root = GetRoot(tree, ntaxa);
-  if (limit <= 0 || root->tip) return 0.0f;
+  if (limit <= 0 || !root || root->tip) return 0.0f;
   int* size = new int[2 * n]();
   for (int i = 1; i <= n; ++i) size[i] = 1;
   float sum = 0.0f;

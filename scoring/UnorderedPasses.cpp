@@ -88,5 +88,6 @@ void ParsimonyClass::FinalPassUnord(NODE* node, DATA* /*data*/) {
 void ParsimonyClass::GetDownPassSet(NODE* tree, DATA* data, int* c) {
   state_sets = data->PassMatrix();
   chr = *c;
-  DownPassUnord(GetRoot(tree, data->GetNTaxa()), data);
+  NODE* root = GetRoot(tree, data->GetNTaxa());
+  if (root && !root->tip) DownPassUnord(root, data);
 }
