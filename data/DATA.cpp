@@ -147,6 +147,9 @@ void DATA::AllocateMatrix() {
     matrix = ullmatrix(2 * *ntaxa, *nchrs + 1);
     polymorph = bmatrix(2 * *ntaxa, *nchrs + 1);
     alloc_rows = 2 * *ntaxa;
+    // A fresh table holds no marks (a second matrix must not inherit the
+    // flag of the first).
+    has_polymorph = false;
   }
   AllocateTaxonLabels();
   AllocateChrType();

@@ -330,3 +330,17 @@ TEST(MatrixParsing, AddChrsWidensTheMatrix) {
   EXPECT_EQ(*d.GetNStates(2), 12);
   EXPECT_EQ(*d.GetNStates(4), 1);
 }
+
+TEST(MatrixParsing, ASecondMatrixReplacesTheFirst) {
+  DATA d;
+  ReadRows(d, 2, 2, "a (01)1\nb 10\n");
+  ASSERT_TRUE(d.has_polymorph);
+  ReadResult r = ReadRows(d, 3, 4, "x 0123\ny 1\nz 2?{3}\n");
+  ASSERT_FALSE(r.aborted) << r.out;
+  EXPECT_STREQ(d.taxon_labels[3], "z");
+  EXPECT_EQ(*d.GetMatrix(1, 1), Set({0}));
+  EXPECT_FALSE(d.GetPolymorph(0, 1));
+  EXPECT_FALSE(d.has_polymorph);
+  EXPECT_EQ(*d.GetNStates(4), 4);
+  EXPECT_EQ(*d.GetNStates(3), 4);
+}
