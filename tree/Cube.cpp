@@ -15,7 +15,8 @@ void AddToCubeMachine(NODE* node, bool** cube, int* ntaxa) {
   bool* row = cube[node->index];
   const bool* lrow = cube[l->index];
   const bool* rrow = cube[r->index];
-  for (int t = 1; t <= n; ++t) row[t] = lrow[t] || rrow[t];
+  // Plain | on the 0/1 cells lets the compiler work on whole words.
+  for (int t = 1; t <= n; ++t) row[t] = lrow[t] | rrow[t];
 }
 
 void AddTreeToCube(NODE* tree, bool** cube, int* ntaxa) {

@@ -1,6 +1,7 @@
 #include "tree/Reroot.h"
 
 #include <iostream>
+#include <utility>
 
 #include "data/DATA.h"
 #include "tree/TreeStore.h"
@@ -168,7 +169,11 @@ void ReorderMachine(NODE* src, NODE* dst, int* ntaxa, int& next) {
   }
 }
 
-void ReorderNodes(NODE* tree, int* ntaxa) {
+namespace {
+
+// The renumbering through a fresh array, for trees whose links cannot be
+// trusted (stale anc links, partial trees).
+void ReorderThroughCopy(NODE* tree, int* ntaxa) {
   const int n = *ntaxa;
   NODE* temp = GetInitializedTree(ntaxa);
   int next = n + 1;
@@ -179,6 +184,71 @@ void ReorderNodes(NODE* tree, int* ntaxa) {
   }
   // Otherwise the tree is malformed and is left as it was.
   delete[] temp;
+}
+
+// Pre-order: writes into the index of every internal node below and at node
+// its new number, counting on from next. Returns false, leaving the work
+// half done, unless every descendant link is matched by its anc link, the
+// two descendants differ and the numbers stay below limit: then the nodes
+// reached form a proper tree and each is reached once.
+bool NumberInPreOrder(NODE* tree, NODE* node, int& next, int limit) {
+  if (next >= limit || node - tree <= limit / 2) return false;
+  node->index = next++;
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  if (l == nullptr || r == nullptr || l == r || l->anc != node || r->anc != node) return false;
+  if (!l->tip && !NumberInPreOrder(tree, l, next, limit)) return false;
+  return r->tip || NumberInPreOrder(tree, r, next, limit);
+}
+
+}  // namespace
+
+void ReorderNodes(NODE* tree, int* ntaxa) {
+  const int n = *ntaxa;
+  const int limit = 2 * n;
+  NODE* root = GetRoot(tree, ntaxa);
+  int next = n + 1;
+  // In place when the tree is complete and its links are current (every
+  // tree of the search): the new numbers go into the index fields, each
+  // node's descendants are pointed at their new slots, and the link pairs
+  // are then moved along the cycles of the renumbering. bl and richness stay
+  // with their slots.
+  const bool in_place = root != nullptr && !root->tip && NumberInPreOrder(tree, root, next, limit) &&
+                        next == limit;
+  if (!in_place) {
+    for (int i = n + 1; i < limit; ++i) tree[i].index = i;
+    ReorderThroughCopy(tree, ntaxa);
+    return;
+  }
+  for (int i = n + 1; i < limit; ++i) {
+    NODE& node = tree[i];
+    int l = node.ldesc->index;
+    int r = node.rdesc->index;
+    // The left clade is numbered first, so this only puts a tip before an
+    // internal sibling or the lower taxon first in a cherry.
+    if (l > r) std::swap(l, r);
+    node.ldesc = &tree[l];
+    node.rdesc = &tree[r];
+    node.fixed = false;
+    node.tip = false;
+  }
+  for (int i = n + 1; i < limit; ++i) {
+    NODE& here = tree[i];
+    while (here.index != i) {
+      NODE& there = tree[here.index];
+      std::swap(here.ldesc, there.ldesc);
+      std::swap(here.rdesc, there.rdesc);
+      std::swap(here.index, there.index);
+    }
+  }
+  for (int t = 1; t <= n; ++t) {
+    tree[t].ldesc = nullptr;
+    tree[t].rdesc = nullptr;
+  }
+  NODE* new_root = &tree[n + 1];
+  new_root->anc = nullptr;
+  new_root->sister = nullptr;
+  GetAncs(new_root);
 }
 
 int MakeRichness(NODE* node) {

@@ -112,3 +112,42 @@ TEST(CanonicalForm, DeepLadderThroughEveryOperation) {
   CubeOf b(copy.get(), n);
   EXPECT_TRUE(CompareCubes(a.cells, b.cells, &n));
 }
+
+// Renumbering must give the same tree whether the tree's anc links are
+// current or not (a stale link forces the renumbering through a copy), and
+// never moves bl or richness off their slots.
+TEST(CanonicalForm, RenumberingDoesNotDependOnStaleAncLinks) {
+  std::mt19937 rng(77u);
+  auto slot_of = [](NODE* tree, NODE* p) { return p == nullptr ? -1 : static_cast<int>(p - tree); };
+  for (int n = 4; n <= 40; ++n) {
+    TreeArray current = treetest::RandomTree(n, rng, true);
+    TreeArray stale = treetest::RandomTree(n, rng, false);
+    CopyTree(current.get(), stale.get(), &n);
+    for (int i = 1; i < 2 * n; ++i) {
+      current[i].bl = static_cast<float>(i);
+      current[i].richness = i;
+      stale[i].bl = static_cast<float>(i);
+      stale[i].richness = i;
+    }
+    NODE* parent = stale[1].anc;
+    stale[1].anc = (parent == &stale[n + 1]) ? &stale[n + 2] : &stale[n + 1];
+
+    ReorderNodes(current.get(), &n);
+    ReorderNodes(stale.get(), &n);
+    SCOPED_TRACE(testing::Message() << "n=" << n);
+    ASSERT_EQ(CanonicalFormFaults(current.get(), n).find("out of pre-order"), std::string::npos);
+    for (int i = 1; i < 2 * n; ++i) {
+      NODE& a = current[i];
+      NODE& b = stale[i];
+      EXPECT_EQ(slot_of(current.get(), a.ldesc), slot_of(stale.get(), b.ldesc)) << i;
+      EXPECT_EQ(slot_of(current.get(), a.rdesc), slot_of(stale.get(), b.rdesc)) << i;
+      EXPECT_EQ(slot_of(current.get(), a.anc), slot_of(stale.get(), b.anc)) << i;
+      EXPECT_EQ(slot_of(current.get(), a.sister), slot_of(stale.get(), b.sister)) << i;
+      EXPECT_EQ(a.fixed, b.fixed) << i;
+      EXPECT_EQ(a.index, i);
+      EXPECT_EQ(b.index, i);
+      EXPECT_EQ(a.bl, static_cast<float>(i));
+      EXPECT_EQ(b.richness, i);
+    }
+  }
+}
