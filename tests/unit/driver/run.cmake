@@ -1,3 +1,4 @@
 morvakine_unit_test(driver_run
   RunTreesBlockTest.cpp
+  RunSummaryTableTest.cpp
 )

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/AnalysisRun.h"
+#include "driver/SummaryTable.h"
+#include "driver/UserTrees.h"
+#include "search/HeuristicSearchClass.h"
+#include "RunTestUtil.h"
+
+using runtest::CaptureCout;
+using runtest::MakeData;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A run record whose files go to a scratch directory.
+class AnalysisRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvakine_run_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    SetFiles(dir_ + "/sample");
+    std::snprintf(input_, sizeof input_, "%s/sample.nex", dir_.c_str());
+    run_.input_name = input_;
+  }
+  void TearDown() override {
+    delete run_.search;
+    delete run_.data;
+    std::remove(run_.tree_file);
+    std::remove(run_.summary_file);
+    rmdir(dir_.c_str());
+  }
+  void SetFiles(const std::string& stem) {
+    std::snprintf(run_.stem, sizeof run_.stem, "%s", stem.c_str());
+    std::snprintf(run_.tree_file, sizeof run_.tree_file, "%s_trees_MorvaKine.nex", stem.c_str());
+    std::snprintf(run_.summary_file, sizeof run_.summary_file, "%s_sum_MorvaKine.txt",
+                  stem.c_str());
+  }
+  // A matrix of n taxa and one character in which taxon 1 differs.
+  void SetMatrix(int n) {
+    std::vector<std::string> labels;
+    for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
+    run_.data = MakeData(labels).release();
+    CaptureCout quiet;
+    run_.data->AllocateChrType();
+    run_.data->AllocateChrWeights();
+    run_.data->AllocateIncludedChrs();
+    run_.data->SetChrType(1, 0);
+    run_.data->SetChrWeight(1, 1.0f);
+    run_.data->IncludeChr(1);
+    for (int t = 1; t <= n; ++t) run_.data->SetMatrix(t, 1, t == 1 ? 2ULL : 1ULL);
+    run_.data->MakeNStates();
+    run_.matrix_read = true;
+  }
+  int Run(std::string& out) {
+    CaptureCout capture;
+    const int status = RunAnalysis(run_);
+    out = capture.str();
+    return status;
+  }
+
+  std::string dir_;
+  char input_[200];
+  RunRecord run_;
+};
+
+TEST_F(AnalysisRun, NoMatrixEndsTheRunWithStatusOne) {
+  run_.data = new DATA();
+  int m = 2, n = 3;
+  usertrees = AllocateTreeList(&m, &n);
+  n_starttrees = m;
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  EXPECT_EQ(out.rfind("No valid matrix in NEXUS file\n\n\n Total Run-time:\t", 0), 0u) << out;
+  EXPECT_FALSE(Exists(run_.tree_file));
+  // Everything the run record owned is released.
+  EXPECT_EQ(run_.data, nullptr);
+  EXPECT_EQ(usertrees, nullptr);
+  EXPECT_EQ(n_starttrees, 0);
+}
+
+TEST_F(AnalysisRun, OneTaxonIsRefusedBeforeTheSearch) {
+  SetMatrix(1);
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  EXPECT_NE(out.find("***\tThe search needs at least two taxa; the matrix has 1"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" Total Run-time:\t"), std::string::npos);
+  EXPECT_EQ(out.find("No valid MORVAKINE block"), std::string::npos);
+  EXPECT_FALSE(Exists(run_.tree_file));
+  EXPECT_EQ(run_.data, nullptr);
+}
+
+TEST_F(AnalysisRun, DefaultRunWritesTheTreeFileOnly) {
+  SetMatrix(3);
+  std::string out;
+  EXPECT_EQ(Run(out), 0);
+  EXPECT_NE(out.find("\t\tNo valid MORVAKINE block found. Running search with default "
+                     "settings.\n"),
+            std::string::npos)
+      << out;
+  const std::string tail =
+      "\n\tOptimal trees written to file...\n\n\tIt is now safe to shut down your "
+      "computer...\n";
+  const std::size_t at = out.find(tail);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find("\n\n Total Run-time:\t", at), at + tail.size());
+  const std::string trees = ReadFile(run_.tree_file);
+  EXPECT_EQ(trees.rfind("#NEXUS\n\nBEGIN TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n", 0), 0u);
+  EXPECT_NE(trees.find("\tTREE\tTree_1 = \t[&R]\t"), std::string::npos) << trees;
+  EXPECT_EQ(Exists(run_.summary_file), write_summary);
+  EXPECT_EQ(run_.search, nullptr);
+  EXPECT_EQ(run_.data, nullptr);
+}
+
+TEST_F(AnalysisRun, SettingsBlockSearchObjectIsUsedAndReleased) {
+  SetMatrix(3);
+  run_.search = new HeuristicSearchClass(run_.data->GetNTaxa());
+  run_.search->SetSearchReps(2);
+  run_.search->SetSeed(5);
+  run_.settings_read = true;
+  std::string out;
+  EXPECT_EQ(Run(out), 0);
+  EXPECT_EQ(out.find("No valid MORVAKINE block"), std::string::npos);
+  EXPECT_TRUE(Exists(run_.tree_file));
+  EXPECT_EQ(run_.search, nullptr);
+}
+
+TEST_F(AnalysisRun, UncreatableTreeFileEndsTheRunWithStatusOne) {
+  SetMatrix(3);
+  SetFiles(dir_ + "/missing_dir/sample");
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  const std::size_t at = out.find("***\tCould not create the tree file '" +
+                                  std::string(run_.tree_file) + "'");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find("Optimal trees written"), std::string::npos);
+  EXPECT_NE(out.find(" Total Run-time:\t", at), std::string::npos);
+}
+
+}  // namespace
