@@ -87,6 +87,10 @@ void DATA::MakeNStates() {
 }
 
 void DATA::MakePattern() {
+  if (matrix == nullptr || chr_type == nullptr || chr_weight == nullptr || *nchrs < 1) {
+    std::cout << "\n\n***\tCan't get pattern counts without matrix\n";
+    return;
+  }
   delete[] pattern;
   pattern = new int[*nchrs + 1];
   pattern[0] = 0;
@@ -104,10 +108,14 @@ void DATA::MakePattern() {
       pattern[i]++;
     }
   }
-  if (*nchrs >= 1 && pattern[*nchrs] == -1) pattern[*nchrs] = 1;
+  if (pattern[*nchrs] == -1) pattern[*nchrs] = 1;
 }
 
 void DATA::MakeInfChrs() {
+  if (matrix == nullptr || *nchrs < 1) {
+    std::cout << "\n\n***\tCan't get informative characters without matrix\n";
+    return;
+  }
   delete[] inf_chr;
   inf_chr = new bool[*nchrs + 1];
   inf_chr[0] = false;

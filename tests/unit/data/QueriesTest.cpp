@@ -143,6 +143,9 @@ TEST(StateQueries, NumbersOfStatesNeedCountsAndMatrix) {
   EXPECT_EQ(Captured([&] { none.MakeNStates(); }), prefix + "ntaxa\n");
   none.SetNTaxa(2);
   EXPECT_EQ(Captured([&] { none.MakeNStates(); }), prefix + "matrix\n");
+  // Pattern counts without a matrix are refused instead of read from nothing.
+  EXPECT_EQ(Captured([&] { none.MakePattern(); }),
+            "\n\n***\tCan't get pattern counts without matrix\n");
 }
 
 TEST(StateQueries, PatternCountsGroupEqualCharacters) {

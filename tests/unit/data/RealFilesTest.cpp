@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,19 +24,45 @@ struct RealMatrix {
   long offset = -1;
 };
 
+// Position of the first case-insensitive occurrence of word at or after
+// from, npos when none.
+size_t FindWord(const std::string& text, const std::string& word, size_t from = 0) {
+  for (size_t p = from; p + word.size() <= text.size(); p++) {
+    size_t k = 0;
+    while (k < word.size() && std::tolower((unsigned char)text[p + k]) == word[k]) k++;
+    if (k == word.size()) return p;
+  }
+  return std::string::npos;
+}
+
+// The number after "key" and an equals sign (blanks allowed around it).
+bool CountAfter(const std::string& text, const std::string& key, int& n) {
+  size_t p = FindWord(text, key);
+  if (p == std::string::npos) return false;
+  p += key.size();
+  while (p < text.size() && (std::isspace((unsigned char)text[p]) || text[p] == '=')) p++;
+  if (p >= text.size() || !std::isdigit((unsigned char)text[p])) return false;
+  n = std::atoi(text.c_str() + p);
+  return true;
+}
+
 bool LoadReal(const std::string& name, RealMatrix& m) {
   std::ifstream in(std::string(MORVAKINE_REAL_DATA) + "/" + name, std::ios::binary);
   if (!in) return false;
   std::stringstream ss;
   ss << in.rdbuf();
   m.text = ss.str();
-  std::smatch found;
-  if (!std::regex_search(m.text, found, std::regex("ntax\\s*=\\s*(\\d+)", std::regex::icase))) return false;
-  m.ntaxa = std::stoi(found[1]);
-  if (!std::regex_search(m.text, found, std::regex("nchar\\s*=\\s*(\\d+)", std::regex::icase))) return false;
-  m.nchrs = std::stoi(found[1]);
-  if (!std::regex_search(m.text, found, std::regex("(^|\\n)[ \\t]*matrix", std::regex::icase))) return false;
-  size_t p = found.position(0) + found.length(0);
+  if (!CountAfter(m.text, "ntax", m.ntaxa) || !CountAfter(m.text, "nchar", m.nchrs)) return false;
+  // MATRIX as the first word of its line.
+  size_t p = 0;
+  for (;; p += 6) {
+    p = FindWord(m.text, "matrix", p);
+    if (p == std::string::npos) return false;
+    size_t b = p;
+    while (b > 0 && (m.text[b - 1] == ' ' || m.text[b - 1] == '\t')) b--;
+    if (b == 0 || m.text[b - 1] == '\n') break;
+  }
+  p += 6;
   for (;;) {
     while (p < m.text.size() && std::isspace((unsigned char)m.text[p])) p++;
     if (p >= m.text.size() || m.text[p] != '[') break;
