@@ -27,11 +27,12 @@ struct RunRelease {
   }
 };
 
-// The result tree list, freed with the size it was made with.
+// The result tree list, freed with the size it was made with. A negative
+// tree limit makes the list of slot 0 alone rather than a failed allocation.
 struct ResultTrees {
   int size;
   NODE** trees;
-  ResultTrees(int m, int* ntaxa) : size(m), trees(AllocateTreeList(&size, ntaxa)) {}
+  ResultTrees(int m, int* ntaxa) : size(m > 0 ? m : 0), trees(AllocateTreeList(&size, ntaxa)) {}
   ~ResultTrees() { FreeTreeList(trees, &size); }
   ResultTrees(const ResultTrees&) = delete;
   ResultTrees& operator=(const ResultTrees&) = delete;
