@@ -78,6 +78,8 @@ class DATA {
   DATA& operator=(const DATA&) = delete;
 
   // Allocation (each checks its precondition and reports on standard output).
+  // AllocateMatrix ends the run for negative counts or counts whose arrays
+  // could not be held (above 1000000 taxa, 10000000 characters or 4 GiB).
   void AllocateMatrix();
   void AllocateTaxonLabels();
   void AllocateChrType();
@@ -125,16 +127,34 @@ class DATA {
   bool GetPolymorph(int row, int chr) const;
   void DefaultTaxonLabels();
 
-  // Reading the MATRIX rows (one row per line) from a byte offset.
+  // Reading the MATRIX rows (one row per line; LF, CR or CR LF ends a row)
+  // from a byte offset of the file, for the counts already set. Allocates,
+  // reads ntaxa rows and makes the numbers of states; true when a matrix was
+  // read, false when a count is 0. A file that cannot be opened, text that is
+  // no cell, a row with more than nchrs cells or a name that runs into the
+  // end of the file print their report and end the run (EndRun(1)). Names
+  // longer than 29 characters are shortened (kept unique) with a warning.
   bool MakeMatrixFromFile(char* path, long offset);
+  // The same from the start of the file.
   bool MakeMatrixFromFile(char* path);
+  // Reads one taxon name (quoted names keep their quotes) into label *row.
   void GetTaxonNameFromFile(FILE* file, int* row);
+  // Reads one cell into (*row, *chr) and its polymorphism mark; false when
+  // the row ended instead.
   bool GetStateFromFile(FILE* file, int* row, int* chr);
+  // State of the symbol text[0] (0-9, A-H, J-N, P-Z, either case); false
+  // for anything else.
   bool ChrToState(char* text, int* state);
+  // Symbol of a state 0..33 as a terminated text of 2 bytes; any other
+  // state ends the run.
   void StateToChr(int* state, char* text);
+  // Widens the matrix by n empty characters; per-character arrays are made
+  // again with their defaults.
   void AddChrsToMatrix(int n);
 
-  // State queries on any row.
+  // State queries on any row. All but HasState, ShareAnyState and IsMissing
+  // look only at the states 0..nstates[chr]-1; Min/Max/MinShared give 0 when
+  // there is no such state.
   bool HasState(int row, int chr, int s) const;
   bool isUncertain(int row, int chr) const;
   int getNumStates(int row, int chr) const;
