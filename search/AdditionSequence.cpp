@@ -1,1 +1,196 @@
 #include "search/AdditionSequence.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "data/DATA.h"
+#include "scoring/ParsimonyClass.h"
+#include "tree/NODE.h"
+#include "tree/Reroot.h"
+#include "tree/TreeStore.h"
+#include "util/Alloc.h"
+
+namespace {
+
+// Above any total debt the scoring produces; nothing is remembered for a
+// taxon whose every position scores at or above it.
+const float kNoDebtYet = 1e11f;
+
+// One place where stepwise addition can attach a taxon: above the root
+// (node null) or on the branch to the left or right descendant of node.
+struct AddPosition {
+  NODE* node;
+  bool left;
+};
+
+// Attaches taxon t through the new internal node at the given position;
+// returns the root of the tree afterwards. A fixed tip displaced by the new
+// node loses its ancestor mark.
+NODE* Attach(NODE* root, NODE* inner, NODE* t, const AddPosition& at) {
+  inner->ldesc = t;
+  inner->tip = false;
+  inner->fixed = false;
+  if (at.node == nullptr) {
+    inner->rdesc = root;
+    inner->anc = nullptr;
+    inner->sister = nullptr;
+    root->anc = inner;
+    root = inner;
+  } else {
+    NODE*& side = at.left ? at.node->ldesc : at.node->rdesc;
+    NODE* x = side;
+    if (x->fixed) x->Unfix();
+    inner->rdesc = x;
+    side = inner;
+  }
+  GetAncs(root);
+  return root;
+}
+
+// Undoes Attach: the displaced node returns to its place, or the old root
+// becomes the root again.
+NODE* Detach(NODE* root, NODE* inner, NODE* t, const AddPosition& at) {
+  t->anc = nullptr;
+  t->sister = nullptr;
+  if (at.node == nullptr) {
+    NODE* old_root = inner->rdesc;
+    old_root->anc = nullptr;
+    old_root->sister = nullptr;
+    return old_root;
+  }
+  NODE*& side = at.left ? at.node->ldesc : at.node->rdesc;
+  side = inner->rdesc;
+  return root;
+}
+
+}  // namespace
+
+void PutSimpleAdditionSequence(int* seq, int* ntaxa) {
+  for (int i = 1; i <= *ntaxa; i++) seq[i] = i;
+}
+
+void PutRandomAdditionSequence(int* seq, int* ntaxa) {
+  const int n = *ntaxa;
+  if (n < 1) return;
+  std::vector<bool> taken(n + 1, false);
+  taken[0] = true;
+  for (int i = 1; i <= n; i++) {
+    int a;
+    do {
+      float x;
+      do {
+        const int r = rand();
+        x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
+      } while (x == 0.0f || x == 1.0f);
+      a = static_cast<int>(x) + 1;
+    } while (a > n || taken[a]);
+    seq[i] = a;
+    taken[a] = true;
+  }
+}
+
+int* GetSimpleAdditionSequence(int* ntaxa) {
+  int* seq = ivector(*ntaxa + 1);
+  PutSimpleAdditionSequence(seq, ntaxa);
+  return seq;
+}
+
+int* GetRandomAdditionSequence(int* ntaxa) {
+  int* seq = ivector(*ntaxa + 1);
+  PutRandomAdditionSequence(seq, ntaxa);
+  return seq;
+}
+
+namespace {
+
+// Lists into seq[1..] the taxa by first-appearance interval, intervals
+// from..to in turn, taxa in number order within an interval. Positions of
+// taxa in no listed interval stay as they were.
+void ListByFirstInterval(int* seq, DATA* data, int from, int to) {
+  const int n = *data->GetNTaxa();
+  int k = 1;
+  for (int j = from; j <= to; j++) {
+    for (int t = 1; t <= n && k <= n; t++) {
+      if (*data->GetFInt(t) == j) seq[k++] = t;
+    }
+  }
+}
+
+int StratStateCount(DATA* data) {
+  if (!data->has_strat) return 0;
+  return *data->GetNStates(data->GetStratChr());
+}
+
+}  // namespace
+
+int* GetStratAdditionSequence(DATA* data) {
+  int* seq = ivector(*data->GetNTaxa() + 1);
+  ListByFirstInterval(seq, data, 1, StratStateCount(data));
+  return seq;
+}
+
+void PutStratAdditionSequence(int* seq, DATA* data) {
+  ListByFirstInterval(seq, data, 0, StratStateCount(data) - 1);
+}
+
+void PutDefaultLadder(NODE* tree, int ntaxa) {
+  const int n = ntaxa;
+  if (n < 2) return;
+  tree[n + 1].ldesc = &tree[n - 1];
+  tree[n + 1].rdesc = &tree[n];
+  for (int k = 2; k <= n - 1; k++) {
+    tree[n + k].ldesc = &tree[n - k];
+    tree[n + k].rdesc = &tree[n + k - 1];
+  }
+  NODE* root = &tree[2 * n - 1];
+  root->anc = nullptr;
+  root->sister = nullptr;
+  GetAncs(root);
+  int count = n;
+  ReorderNodes(tree, &count);
+}
+
+void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
+  int* ntaxa = data->GetNTaxa();
+  const int n = *ntaxa;
+  if (n < 2) return;
+  ParsimonyClass parsimony;
+
+  NODE* root = &tree[n + 1];
+  root->ldesc = &tree[seq[1]];
+  root->rdesc = &tree[seq[2]];
+  root->anc = nullptr;
+  root->sister = nullptr;
+  root->tip = false;
+  root->fixed = false;
+  GetAncs(root);
+  int m = 1;
+
+  for (int k = 3; k <= n; k++) {
+    NODE* t = &tree[seq[k]];
+    NODE* inner = &tree[n + m + 1];
+    float best = kNoDebtYet;
+    AddPosition chosen{nullptr, true};
+
+    // Above the root first, then both branches below each internal node in
+    // slot order, left before right; ties stay with the earlier position.
+    for (int trial = 0; trial <= 2 * m; trial++) {
+      AddPosition at{nullptr, true};
+      if (trial > 0) at = AddPosition{&tree[n + (trial + 1) / 2], trial % 2 == 1};
+      root = Attach(root, inner, t, at);
+      const float debt = parsimony.TotalDebt(root, data);
+      if (debt < best) {
+        best = debt;
+        chosen = at;
+      }
+      root = Detach(root, inner, t, at);
+    }
+
+    root = Attach(root, inner, t, chosen);
+    root->anc = nullptr;
+    root->sister = nullptr;
+    m++;
+  }
+
+  LadderizeRight(tree, ntaxa);
+}

@@ -13,6 +13,8 @@ class HeuristicSearchClass {
   // Unit tests of the swap and the ancestor search set up the working
   // storage by hand.
   friend struct SwapTestAccess;
+  // Unit tests of the settings, outgroup and island records read them.
+  friend struct DriverTestAccess;
 
  public:
   bool outgroup_set;
@@ -49,6 +51,29 @@ class HeuristicSearchClass {
   bool topology_stored;
   bool* outgroup;
   bool single_outgroup;
+  // Counts the working storage was made with, so that it is released with
+  // the same counts however the taxon count or the settings change later.
+  int work_ntaxa = 0;
+  int island_list_size = 0;
+  int cube_stack_size = 0;
+  int islands_room = 0;
+  int outgroup_size = 0;
+
+  // With an outgroup, a rooting of the tree is admissible when one side of
+  // its root holds outgroup taxa only; without one every rooting is.
+  // Derives the internal outgroup marks of the tree on the way.
+  bool IsAdmissibleRooting(NODE* tree);
+  // Working storage of one search (made at its start, released at its end
+  // or by the destructor when the search is left by an exception).
+  void AllocateWorkingStorage(DATA* data);
+  void ReleaseWorkingStorage();
+  // Steps of one replicate of HeuristicSearch.
+  void MakeStartTree(DATA* data);
+  void CheckStartTree(DATA* data, int& ntrees);
+  void AncSearchStartTree(NODE* tree, DATA* data, int& ntrees);
+  void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
+  // A new island record (grown on demand), returned for filling in.
+  ISLAND& AddIslandRecord();
   // Seed of the C library generator; the clock seeds it when none was set.
   bool seed_set;
   unsigned int seed;

@@ -1,1 +1,282 @@
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+
+#include "data/DATA.h"
+#include "output/WriteNexus.h"
+#include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
+#include "tree/Cube.h"
+#include "tree/Reroot.h"
+#include "tree/TreeStore.h"
+#include "util/Alloc.h"
+
+namespace {
+
+// Name of the file that always holds the optimal trees found so far.
+char kTempTreeFile[] = "trees_temp.nex";
+
+}  // namespace
+
+void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
+  ReleaseWorkingStorage();
+  work_ntaxa = *ntaxa;
+  const int n = work_ntaxa;
+
+  // Island records grow as replicates are recorded (AddIslandRecord).
+  n_islands = 0;
+
+  // The island buffer holds indexes 1..channel; the usual max_trees+1 list
+  // (max_trees+2 trees) covers the default channel of max_trees, and a larger
+  // channel gets a list that reaches it.
+  island_list_size = (channel > max_trees ? channel : max_trees) + 1;
+  island_trees = AllocateTreeList(&island_list_size, ntaxa);
+
+  swap_tree = GetInitializedTree(ntaxa);
+  clade_tree = GetInitializedTree(ntaxa);
+  prune_tree = GetInitializedTree(ntaxa);
+  if (data->has_strat) rooting_tree = GetInitializedTree(ntaxa);
+
+  // Cube ntrees+k tables island tree k, with ntrees at most max_trees-1 and
+  // k at most channel: max_trees+channel cubes reach the highest index. With
+  // the usual channel of max_trees that is 2*max_trees.
+  const int island_limit = channel > 0 ? channel : max_trees;
+  cube_stack_size = max_trees + island_limit;
+  if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
+  cube_stack = bcube(cube_stack_size, 2 * n, n + 1);
+  work_cube = bmatrix(2 * n, n + 1);
+  addition_sequence = ivector(n + 1);
+}
+
+void HeuristicSearchClass::ReleaseWorkingStorage() {
+  FreeTreeList(island_trees, &island_list_size);
+  island_trees = nullptr;
+  island_list_size = 0;
+  delete[] swap_tree;
+  delete[] clade_tree;
+  delete[] prune_tree;
+  delete[] rooting_tree;
+  swap_tree = clade_tree = prune_tree = rooting_tree = nullptr;
+  free_cube(cube_stack, cube_stack_size, 2 * work_ntaxa);
+  cube_stack = nullptr;
+  cube_stack_size = 0;
+  free_matrix(work_cube, 2 * work_ntaxa);
+  work_cube = nullptr;
+  free_vector(addition_sequence);
+  addition_sequence = nullptr;
+  delete[] islands;
+  islands = nullptr;
+  islands_room = 0;
+  n_islands = 0;
+}
+
+void HeuristicSearchClass::MakeStartTree(DATA* data) {
+  NODE* tree = island_trees[1];
+  // Replicates past the end of the start tree list (a replicate count set
+  // after the start trees) build their start tree by stepwise addition.
+  if (start_trees != nullptr && current_rep <= n_start_trees) {
+    CopyTree(start_trees[current_rep], tree, ntaxa);
+  } else {
+    PutRandomAdditionSequence(addition_sequence, ntaxa);
+    GetStepwiseAdditionTree(tree, addition_sequence, data);
+  }
+  Reroot(tree, &tree[root_taxon], ntaxa);
+}
+
+void HeuristicSearchClass::AncSearchStartTree(NODE* tree, DATA* data, int& ntrees) {
+  NODE* root = GetRoot(tree, ntaxa);
+  if (anc_search_type) {
+    for (int r = 1; r <= anc_search_reps; r++) {
+      PutRandomAdditionSequence(addition_sequence, ntaxa);
+      HeuristicAncSearch(tree, root, 1, data, ntrees);
+    }
+  } else {
+    FullAncSearch(tree, root, 1, data, ntrees);
+  }
+}
+
+void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
+  const int n = *ntaxa;
+  if (!data->has_strat) {
+    for (int i = 1; i <= ntrees; i++) {
+      if (CompareCubes(cube_stack[ntrees + 1], cube_stack[i], ntaxa)) {
+        hit_optimal = true;
+        CreditHit(i);
+        break;
+      }
+    }
+    return;
+  }
+
+  CopyTree(island_trees[1], swap_tree, ntaxa);
+  if (single_outgroup) {
+    AddTreeToCube(swap_tree, work_cube, ntaxa);
+    for (int i = 1; i <= ntrees; i++) {
+      if (cube_stack[i][0][0] && CompareCubes(work_cube, cube_stack[i], ntaxa)) {
+        hit_optimal = true;
+        CreditHit(i);
+        return;
+      }
+    }
+    // Island tree 1 already stands for this topology.
+    topology_stored = true;
+    AncSearchStartTree(swap_tree, data, ntrees);
+    return;
+  }
+
+  // Every admissible rooting of the start tree gets its own ancestor search.
+  NODE* root = GetRoot(swap_tree, ntaxa);
+  const NODE* left = root->ldesc;
+  const NODE* right = root->rdesc;
+  for (int slot = 1; slot <= 2 * n - 1 && !hit_optimal; slot++) {
+    if (&swap_tree[slot] == left || &swap_tree[slot] == right) continue;
+    CopyTree(swap_tree, rooting_tree, ntaxa);
+    Reroot(rooting_tree, &rooting_tree[slot], ntaxa);
+    if (!IsAdmissibleRooting(rooting_tree)) continue;
+    AddTreeToCube(rooting_tree, work_cube, ntaxa);
+    for (int i = 1; i <= ntrees; i++) {
+      if (CompareCubes(work_cube, cube_stack[i], ntaxa)) {
+        hit_optimal = true;
+        CreditHit(i);
+        break;
+      }
+    }
+    if (hit_optimal) break;
+    topology_stored = false;
+    AncSearchStartTree(rooting_tree, data, ntrees);
+  }
+}
+
+void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) {
+  if (best_debt > island_debt) {
+    DiscardOptimalTrees(ntrees);
+    best_debt = island_debt;
+  }
+
+  if (island_debt != best_debt) {
+    std::cout << "\t*** Unoptimal Island found with " << island_size << " trees of length "
+              << island_debt << "\n";
+    for (int r = 1; r <= n_islands; r++) {
+      if (islands[r].debt == island_debt && islands[r].ntrees == island_size) {
+        islands[r].hits++;
+        return;
+      }
+    }
+    ISLAND& rec = AddIslandRecord();
+    rec.first = -1;
+    rec.last = -1;
+    rec.hits = 1;
+    rec.debt = island_debt;
+    rec.ntrees = island_size;
+    rec.ntops = CountTopologies(island_trees, &island_size, ntaxa);
+    return;
+  }
+
+  ISLAND& rec = AddIslandRecord();
+  rec.first = ntrees + 1;
+  rec.last = ntrees + island_size;
+  rec.ntrees = island_size;
+  rec.ntops = CountTopologies(island_trees, &island_size, ntaxa);
+  rec.hits = 1;
+  rec.debt = island_debt;
+
+  // Trees past the limit are dropped; the record keeps the island's range.
+  for (int k = 1; k <= island_size && ntrees < max_trees - 1; k++) {
+    ntrees++;
+    bool** cube = cube_stack[ntrees];
+    AddTreeToCube(island_trees[k], cube, ntaxa);
+    cube[0][0] = true;
+    for (int j = ntrees - 1; j >= 1; j--) {
+      if (cube_stack[j][0][0] && CompareCubes(cube, cube_stack[j], ntaxa)) {
+        cube[0][0] = false;
+        break;
+      }
+    }
+    CopyTree(island_trees[k], optimal[ntrees], ntaxa);
+  }
+
+  WriteNexus writer;
+  writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels, kTempTreeFile);
+}
+
+void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntrees) {
+  ntrees = 0;
+  // A tree needs two taxa; the analysis run refuses smaller matrices before
+  // it gets here.
+  if (data == nullptr || optimal == nullptr || ntaxa == nullptr || *ntaxa < 2) return;
+
+  if (seed_set) {
+    srand(seed);
+  } else {
+    srand(static_cast<unsigned int>(time(nullptr)));
+  }
+
+  std::cout << "\n\n***********************************************\nBeginning Heuristic Search ("
+            << search_reps << " RandSeqAdd reps";
+  if (data->has_strat && anc_search_type) {
+    std::cout << ", " << anc_search_reps << " AncSearch reps)\n";
+  } else if (data->has_strat) {
+    std::cout << ", Exhaustive AncSearch)\n";
+  } else {
+    std::cout << ")\n";
+  }
+
+  if (channel == 0) channel = max_trees;
+  AllocateWorkingStorage(data);
+  initializeOutgroup(data);
+
+  current_rep = 0;
+  while (current_rep < search_reps) {
+    current_rep++;
+    hit_optimal = false;
+    island_size = 1;
+    swap_index = 0;
+
+    MakeStartTree(data);
+    island_debt = parsimony.TotalDebt(GetRoot(island_trees[1], ntaxa), data);
+    AddTreeToCube(island_trees[1], cube_stack[ntrees + 1], ntaxa);
+    cube_stack[ntrees + 1][0][0] = true;
+    if (current_rep == 1) best_debt = island_debt;
+
+    std::cout << "\nAddSeqRep " << current_rep << " of " << search_reps << "\t" << ntrees
+              << " optimal trees\t" << best_debt << " total debt\n";
+
+    CheckStartTree(data, ntrees);
+    if (hit_optimal) {
+      std::cout << "\t*** Random Addition Topology was identical to one previously found\n";
+      continue;
+    }
+
+    std::cout << "\tBeginning search with " << island_size << " tree(s) of length "
+              << island_debt << "\n";
+    SingleHeuristicSearch(data, ntrees);
+    if (hit_optimal) continue;
+
+    CloseIsland(data, optimal, ntrees);
+  }
+
+  PrintIslandData();
+  ReleaseWorkingStorage();
+  delete[] outgroup;
+  outgroup = nullptr;
+  outgroup_size = 0;
+}
+
+void HeuristicSearchClass::PrintIslandData() {
+  std::cout << "\n";
+  std::cout << "\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n";
+  for (int i = 1; i <= n_islands; i++) {
+    const ISLAND& rec = islands[i];
+    std::cout << std::setw(10) << i << std::setw(6) << rec.debt << std::setw(14) << rec.ntrees
+              << "(" << rec.ntops << ")";
+    if (rec.debt == best_debt && rec.ntrees == 1) {
+      std::cout << std::setw(11) << rec.first;
+    } else if (rec.debt == best_debt && rec.ntrees > 1) {
+      std::cout << std::setw(11) << rec.first << "-" << rec.last;
+    } else {
+      std::cout << std::setw(11) << "---";
+    }
+    std::cout << std::setw(10) << rec.hits << "\n";
+  }
+}
