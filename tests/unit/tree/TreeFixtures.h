@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers for building and inspecting tree arrays in the tree tests.
+// Small helpers for building and examining tree arrays in the tree tests.
 
 #include <iosfwd>
 #include <memory>
