@@ -73,9 +73,8 @@ NumberRead ReadListNumber(std::istream& in, const ListKind& kind, int& number) {
   PutBack(in);
   long value;
   if (!(in >> value)) {
-    bool at_end = in.eof();
+    if (in.eof()) return NumberRead::kListEnd;
     in.clear();
-    if (at_end) return NumberRead::kListEnd;
     char shown = 0;
     in.get(shown);
     std::cout << "\n\t\t*** ASSUMPTIONS block: '" << shown << "' where a character number was "
@@ -143,14 +142,14 @@ void ReadCharacterList(std::istream& in, const ListKind& kind, DATA* data) {
     int a = 0;
     if (ReadListNumber(in, kind, a) != NumberRead::kNumber) return;
     std::cout << a;
+    // At the end of the file the entry is still applied; the list ends.
     bool got = type_list ? ReadSkippingBlanks(in, d) : ReadNext(in, d);
-    if (!got) d = ';';
     int b = a;
     if (got && d == '-') {
       if (strat) std::cout << kMultiStratNote;
       if (ReadListNumber(in, kind, b) != NumberRead::kNumber) return;
       std::cout << "-" << b;
-      if (!ReadNext(in, d)) d = ';';
+      got = ReadNext(in, d);
     } else if (got && type_list && d != ',' && d != ';') {
       PutBack(in);
       if (strat) std::cout << kMultiStratNote;
@@ -170,6 +169,7 @@ void ReadCharacterList(std::istream& in, const ListKind& kind, DATA* data) {
       ApplyEntry(a, b, kind, data);
     }
     first = false;
+    if (!got) return;
   } while (d != ',' && d != ';');
   if (d == ';') PutBack(in);
 }
@@ -271,9 +271,8 @@ void ReadWeightSet(std::istream& in, DATA* data) {
   for (;;) {
     float w;
     if (!(in >> std::skipws >> w)) {
-      bool at_end = in.eof();
+      if (in.eof()) return;
       in.clear();
-      if (at_end) return;
       char shown = 0;
       in.get(shown);
       if (shown == ';') {
@@ -291,7 +290,7 @@ void ReadWeightSet(std::istream& in, DATA* data) {
     ReadCharacterList(in, WeightList(w), data);
     std::cout << "\n";
     in >> std::ws;
-    if (!in || in.peek() == ';') return;
+    if (!in.good() || in.peek() == ';') return;
   }
 }
 
