@@ -1,4 +1,6 @@
 morvakine_unit_test(driver_run
   RunTreesBlockTest.cpp
+  RunMorvakineBlockTest.cpp
+  RunAnalysisTest.cpp
   RunSummaryTableTest.cpp
 )
