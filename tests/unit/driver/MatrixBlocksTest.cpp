@@ -213,7 +213,7 @@ TEST(MatrixBlocks, RealFilesWithALabelsOnlyCharactersBlock) {
     SCOPED_TRACE(c.file);
     std::string path = std::string(MORVAKINE_REAL_DATA) + "/morphobank/" + c.file;
     std::ifstream in(path);
-    ASSERT_TRUE(in.is_open());
+    if (!in.is_open()) GTEST_SKIP() << "published data sets not found at " << path;
     std::string line;
     while (std::getline(in, line) && line.find("begin data;") == std::string::npos) {
     }
