@@ -1,1 +1,7 @@
-# morvakine_unit_test(search_swap ...)
+morvakine_unit_test(search_swap
+  SwapTestUtil.cpp
+  AncBoundsTest.cpp
+  AncSearchTest.cpp
+  SwapTest.cpp
+  InvariantSearchTest.cpp
+)

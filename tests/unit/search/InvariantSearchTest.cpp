@@ -1,0 +1,1 @@
+// placeholder until the whole search is in place

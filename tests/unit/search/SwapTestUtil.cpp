@@ -1,0 +1,193 @@
+#include "SwapTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "search/ISLAND.h"
+#include "tree/Cube.h"
+#include "tree/TreeStore.h"
+#include "util/Alloc.h"
+
+namespace swaptest {
+
+std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::vector<int>& types,
+                               const std::vector<std::pair<int, int>>& ranges) {
+  const int n = static_cast<int>(rows.size());
+  const int morph = static_cast<int>(rows[0].size());
+  const int nchrs = morph + (ranges.empty() ? 0 : 1);
+  auto data = std::make_unique<DATA>(n, nchrs);
+  for (int t = 1; t <= n; ++t) {
+    for (int c = 1; c <= morph; ++c) {
+      const char sym = rows[t - 1][c - 1];
+      data->SetMatrix(t, c, sym == '?' ? 0ULL : 1ULL << (sym - '0'));
+    }
+    if (!ranges.empty()) {
+      unsigned long long set = 0ULL;
+      for (int s = ranges[t - 1].first; s >= 0 && s <= ranges[t - 1].second; ++s) set |= 1ULL << s;
+      data->SetMatrix(t, nchrs, set);
+    }
+  }
+  for (int c = 1; c <= morph; ++c)
+    data->SetChrType(c, types.empty() ? 0 : types[c - 1]);
+  if (!ranges.empty()) data->SetChrType(nchrs, 4);
+  data->MakeNStates();
+  if (!ranges.empty()) data->MakeStrat();
+  data->DefaultTaxonLabels();
+  return data;
+}
+
+NODE* Tree::root() { return GetRoot(nodes.get(), &n); }
+
+namespace {
+
+// Recursive descent over the description; returns the slot it built.
+int ParseInto(NODE* tree, int n, const std::string& text, size_t& pos, int& next) {
+  if (text[pos] == '(') {
+    const int self = next++;
+    NODE* node = &tree[self];
+    ++pos;
+    const int l = ParseInto(tree, n, text, pos, next);
+    if (text[pos++] != ',') throw std::runtime_error("expected ',' in " + text);
+    const int r = ParseInto(tree, n, text, pos, next);
+    if (text[pos++] != ')') throw std::runtime_error("expected ')' in " + text);
+    node->ldesc = &tree[l];
+    node->rdesc = &tree[r];
+    node->tip = false;
+    node->fixed = false;
+    return self;
+  }
+  int taxon = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') taxon = taxon * 10 + (text[pos++] - '0');
+  if (taxon < 1 || taxon > n) throw std::runtime_error("bad taxon in " + text);
+  NODE* tip = &tree[taxon];
+  tip->ldesc = tip->rdesc = nullptr;
+  tip->fixed = pos < text.size() && text[pos] == '*';
+  if (tip->fixed) ++pos;
+  return taxon;
+}
+
+void DescribeInto(NODE* node, std::string& out) {
+  if (node->tip) {
+    out += std::to_string(node->index);
+    if (node->fixed) out += '*';
+    return;
+  }
+  out += '(';
+  DescribeInto(node->ldesc, out);
+  out += ',';
+  DescribeInto(node->rdesc, out);
+  out += ')';
+}
+
+}  // namespace
+
+void BuildTree(NODE* tree, int n, const std::string& text) {
+  size_t pos = 0;
+  int next = n + 1;
+  const int root = ParseInto(tree, n, text, pos, next);
+  tree[root].anc = nullptr;
+  tree[root].sister = nullptr;
+  GetAncs(&tree[root]);
+}
+
+Tree ParseTree(int n, const std::string& text) {
+  int count = n;
+  Tree t{n, std::unique_ptr<NODE[]>(GetInitializedTree(&count))};
+  BuildTree(t.get(), n, text);
+  return t;
+}
+
+std::string Describe(NODE* tree, int n) {
+  std::string out;
+  DescribeInto(GetRoot(tree, &n), out);
+  return out;
+}
+
+float Rescore(NODE* tree, DATA* data) {
+  ParsimonyClass scorer;
+  return scorer.TotalDebt(GetRoot(tree, data->GetNTaxa()), data);
+}
+
+TempWorkDir::TempWorkDir() {
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) != nullptr) old_ = cwd;
+  std::string tmpl = testing::TempDir() + "swapXXXXXX";
+  if (mkdtemp(&tmpl[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+  if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+TempWorkDir::~TempWorkDir() {
+  if (!old_.empty() && chdir(old_.c_str()) != 0) std::abort();
+  std::string temp = dir_ + "/trees_temp.nex";
+  std::remove(temp.c_str());
+  rmdir(dir_.c_str());
+}
+
+}  // namespace swaptest
+
+void SwapTestAccess::Allocate(H& s, int max_trees, int channel, int reps) {
+  int* n = s.ntaxa;
+  s.max_trees = max_trees;
+  s.channel = channel;
+  int list = max_trees + 1;
+  s.island_trees = AllocateTreeList(&list, n);
+  s.swap_tree = GetInitializedTree(n);
+  s.clade_tree = GetInitializedTree(n);
+  s.prune_tree = GetInitializedTree(n);
+  s.rooting_tree = GetInitializedTree(n);
+  s.cube_stack = bcube(2 * max_trees, 2 * *n, *n + 1);
+  s.work_cube = bmatrix(2 * *n, *n + 1);
+  s.addition_sequence = new int[*n + 1]();
+  s.search_reps = reps;
+  s.islands = new ISLAND[reps + 1];
+  s.n_islands = 0;
+  s.root_taxon = 1;
+  s.single_outgroup = false;
+  s.outgroup_set = false;
+  s.island_size = 0;
+  s.swap_index = 0;
+  s.best_debt = 0.0f;
+  s.island_debt = 0.0f;
+  s.abort_swap = false;
+  s.hit_optimal = false;
+  s.topology_stored = false;
+}
+
+void SwapTestAccess::Release(H& s) {
+  int* n = s.ntaxa;
+  int list = s.max_trees + 1;
+  FreeTreeList(s.island_trees, &list);
+  delete[] s.swap_tree;
+  delete[] s.clade_tree;
+  delete[] s.prune_tree;
+  delete[] s.rooting_tree;
+  free_cube(s.cube_stack, 2 * s.max_trees, 2 * *n);
+  free_matrix(s.work_cube, 2 * *n);
+  delete[] s.addition_sequence;
+  delete[] s.islands;
+  s.island_trees = nullptr;
+  s.swap_tree = s.clade_tree = s.prune_tree = s.rooting_tree = nullptr;
+  s.cube_stack = nullptr;
+  s.work_cube = nullptr;
+  s.addition_sequence = nullptr;
+  s.islands = nullptr;
+}
+
+void SwapTestAccess::StartIsland(H& s, NODE* tree, float island_debt, int ntrees) {
+  CopyTree(tree, s.island_trees[1], s.ntaxa);
+  AddTreeToCube(s.island_trees[1], s.cube_stack[ntrees + 1], s.ntaxa);
+  s.cube_stack[ntrees + 1][0][0] = true;
+  s.island_size = 1;
+  s.swap_index = 0;
+  s.island_debt = island_debt;
+}
+
+void SwapTestAccess::StoreOptimal(H& s, NODE* tree, int i) {
+  AddTreeToCube(tree, s.cube_stack[i], s.ntaxa);
+  s.cube_stack[i][0][0] = true;
+}

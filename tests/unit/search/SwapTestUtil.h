@@ -1,0 +1,94 @@
+#pragma once
+
+// Helpers for the swap, ancestor search and search invariant tests: small
+// matrices, trees written as nested descriptions, and direct access to the
+// working storage of a search object.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/DATA.h"
+#include "search/HeuristicSearchClass.h"
+#include "tree/NODE.h"
+
+namespace swaptest {
+
+// A matrix of rows.size() taxa. Each row holds one symbol per morphological
+// character: a digit for a state, '?' for missing data. types gives the type
+// code of each morphological character (all unordered when empty). With
+// ranges, a stratigraphic character is appended whose cell in row t holds
+// the intervals ranges[t].first..ranges[t].second (-1 for a missing cell).
+std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
+                               const std::vector<int>& types = {},
+                               const std::vector<std::pair<int, int>>& ranges = {});
+
+// A fresh tree array of n taxa holding the tree of a nested description
+// such as "(3,(1*,2))": tips by taxon number, '*' marks a fixed tip,
+// internal slots numbered in pre-order from n+1.
+struct Tree {
+  int n;
+  std::unique_ptr<NODE[]> nodes;
+  NODE* get() { return nodes.get(); }
+  NODE* root();
+};
+Tree ParseTree(int n, const std::string& text);
+// The same, written into an existing tree array.
+void BuildTree(NODE* tree, int n, const std::string& text);
+
+// Nested description of the tree in the array, descendants in stored order,
+// fixed tips followed by '*'.
+std::string Describe(NODE* tree, int n);
+
+// Total debt of the tree held in the array, scored by a fresh scorer.
+float Rescore(NODE* tree, DATA* data);
+
+// Works in a fresh temporary directory for the lifetime of the object.
+class TempWorkDir {
+ public:
+  TempWorkDir();
+  ~TempWorkDir();
+
+ private:
+  std::string old_;
+  std::string dir_;
+};
+
+}  // namespace swaptest
+
+// Reaches into the search object to set up and inspect the working storage
+// the way the search driver leaves it for the swap and the ancestor search.
+struct SwapTestAccess {
+  using H = HeuristicSearchClass;
+  // Working storage for a search of max_trees trees with the given channel
+  // and reps island records; root on taxon 1, no outgroup, debts at 0.
+  static void Allocate(H& s, int max_trees, int channel, int reps = 4);
+  static void Release(H& s);
+  // Puts the tree into island slot 1 (with its cube marked above ntrees)
+  // and makes it the whole island, at the given island debt.
+  static void StartIsland(H& s, NODE* tree, float island_debt, int ntrees);
+  // Stores the tree as optimal tree i with a marked cube.
+  static void StoreOptimal(H& s, NODE* tree, int i);
+
+  static NODE* island_tree(H& s, int k) { return s.island_trees[k]; }
+  static NODE* swap_tree(H& s) { return s.swap_tree; }
+  static bool** cube(H& s, int i) { return s.cube_stack[i]; }
+  static bool** work_cube(H& s) { return s.work_cube; }
+  static int* addition_sequence(H& s) { return s.addition_sequence; }
+  static ISLAND& island(H& s, int i) { return s.islands[i]; }
+  static int& n_islands(H& s) { return s.n_islands; }
+  static int& island_size(H& s) { return s.island_size; }
+  static int& swap_index(H& s) { return s.swap_index; }
+  static int& channel(H& s) { return s.channel; }
+  static int& root_taxon(H& s) { return s.root_taxon; }
+  static float& island_debt(H& s) { return s.island_debt; }
+  static float& best_debt(H& s) { return s.best_debt; }
+  static bool& abort_swap(H& s) { return s.abort_swap; }
+  static bool& hit_optimal(H& s) { return s.hit_optimal; }
+  static bool& topology_stored(H& s) { return s.topology_stored; }
+  static bool& single_outgroup(H& s) { return s.single_outgroup; }
+  static bool& anc_search_type(H& s) { return s.anc_search_type; }
+  static int& anc_search_reps(H& s) { return s.anc_search_reps; }
+  static bool& max_savings_method(H& s) { return s.max_savings_method; }
+};
