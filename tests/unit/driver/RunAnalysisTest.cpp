@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -46,7 +47,8 @@ class AnalysisRun : public ::testing::Test {
     delete run_.data;
     std::remove(run_.tree_file);
     std::remove(run_.summary_file);
-    rmdir(dir_.c_str());
+    std::remove((dir_ + "/trees_temp.nex").c_str());
+    EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
   }
   void SetFiles(const std::string& stem) {
     std::snprintf(run_.stem, sizeof run_.stem, "%s", stem.c_str());
@@ -54,8 +56,9 @@ class AnalysisRun : public ::testing::Test {
     std::snprintf(run_.summary_file, sizeof run_.summary_file, "%s_sum_MorvaKine.txt",
                   stem.c_str());
   }
-  // A matrix of n taxa and one character in which taxon 1 differs.
-  void SetMatrix(int n) {
+  // A matrix of n taxa and one character in which taxon 1 differs (or, with
+  // flat, no taxon: every tree is then optimal).
+  void SetMatrix(int n, bool flat = false) {
     std::vector<std::string> labels;
     for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
     run_.data = MakeData(labels).release();
@@ -66,14 +69,20 @@ class AnalysisRun : public ::testing::Test {
     run_.data->SetChrType(1, 0);
     run_.data->SetChrWeight(1, 1.0f);
     run_.data->IncludeChr(1);
-    for (int t = 1; t <= n; ++t) run_.data->SetMatrix(t, 1, t == 1 ? 2ULL : 1ULL);
+    for (int t = 1; t <= n; ++t) run_.data->SetMatrix(t, 1, t == 1 && !flat ? 2ULL : 1ULL);
     run_.data->MakeNStates();
     run_.matrix_read = true;
   }
+  // Runs the analysis in the scratch directory, where the search also
+  // leaves its intermediate tree file.
   int Run(std::string& out) {
+    char cwd[4096];
+    EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
+    EXPECT_EQ(chdir(dir_.c_str()), 0);
     CaptureCout capture;
     const int status = RunAnalysis(run_);
     out = capture.str();
+    EXPECT_EQ(chdir(cwd), 0);
     return status;
   }
 
@@ -155,6 +164,28 @@ TEST_F(AnalysisRun, UncreatableTreeFileEndsTheRunWithStatusOne) {
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("Optimal trees written"), std::string::npos);
   EXPECT_NE(out.find(" Total Run-time:\t", at), std::string::npos);
+}
+
+// Four taxa that no character tells apart: the three unrooted trees are
+// all optimal, and the summary table has a line for each.
+TEST_F(AnalysisRun, SummaryTableHasALinePerOptimalTree) {
+  if (!write_summary) GTEST_SKIP() << "summary table not built in (MORVAKINE_WRITE_SUMMARY)";
+  SetMatrix(4, true);
+  std::string out;
+  ASSERT_EQ(Run(out), 0);
+  std::istringstream table(ReadFile(run_.summary_file));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, std::string(input_) +
+                      "\tTotal Debt\tMorph Debt\tStrat Debt\tCI\tRI\tRCI\tStratRI\tSymm");
+  int lines = 0;
+  while (std::getline(table, line)) {
+    ++lines;
+    EXPECT_EQ(line.rfind(std::to_string(lines) + "\t0\t0\t0\t", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
+  }
+  EXPECT_EQ(lines, 3);
+  EXPECT_NE(ReadFile(run_.tree_file).find("Tree_3 = "), std::string::npos);
 }
 
 }  // namespace
