@@ -1,1 +1,6 @@
-# morvakine_unit_test(search_driver ...)
+morvakine_unit_test(search_driver
+  SwapTestUtil.cpp
+  DriverSettingsTest.cpp
+  DriverAdditionTest.cpp
+  DriverSearchTest.cpp
+)
