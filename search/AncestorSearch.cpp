@@ -9,13 +9,6 @@
 
 namespace {
 
-// With outgroup taxa named, a rooting is admissible when one side of the
-// root is a clade of outgroup taxa only; the internal marks must have been
-// derived for this tree (MakeOutgroupFromTree on the root).
-bool RootSideIsOutgroup(const HeuristicSearchClass& search, NODE* root) {
-  return search.GetOutgroup(root->ldesc->index) || search.GetOutgroup(root->rdesc->index);
-}
-
 // Index of the first marked cube among 1..ntrees equal to the work cube, or
 // 0 when none is.
 int FindMarkedOptimal(bool*** cubes, bool** work, int ntrees, int* ntaxa) {
@@ -74,11 +67,8 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     if (&swap_tree[i] == left || &swap_tree[i] == right) continue;
     CopyTree(swap_tree, rooting_tree, ntaxa);
     Reroot(rooting_tree, &rooting_tree[i], ntaxa);
+    if (!IsAdmissibleRooting(rooting_tree)) continue;
     NODE* root = GetRoot(rooting_tree, ntaxa);
-    if (outgroup_set) {
-      MakeOutgroupFromTree(root);
-      if (!RootSideIsOutgroup(*this, root)) continue;
-    }
     AddTreeToCube(rooting_tree, work_cube, ntaxa);
     const int hit = FindMarkedOptimal(cube_stack, work_cube, ntrees, ntaxa);
     if (hit != 0) {

@@ -280,6 +280,35 @@ TEST(AncSearch, EveryRootingIsJudgedWithoutAnOutgroup) {
     EXPECT_EQ(swaptest::Rescore(A::island_tree(f.s(), k), f.data.get()), best) << k;
 }
 
+// With two outgroup taxa only the rootings that put a clade of outgroup
+// taxa on one side of the root are searched: of the five rootings of
+// ((1,2),(3,4)) those on 1, on 2 and between the cherries.
+TEST(AncSearch, OnlyAdmissibleRootingsAreSearched) {
+  for (bool outgroup : {false, true}) {
+    AncFixture f(FlatData(4), 0.0f);
+    if (outgroup) {
+      f.s().SetOutgroup(1, true);
+      f.s().SetOutgroup(2, true);
+      f.s().outgroup_set = true;
+    }
+    f.Load("((1,2),(3,4))");
+    testing::internal::CaptureStdout();
+    f.s().beginAncSearch(f.data.get(), f.ntrees);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const int size = A::island_size(f.s());
+    std::set<std::string> rootings;
+    for (int k = 1; k <= size; ++k) {
+      NODE* tree = A::island_tree(f.s(), k);
+      UnfixTree(tree, f.data->GetNTaxa());
+      rootings.insert(Describe(tree, 4));
+    }
+    if (outgroup)
+      EXPECT_EQ(rootings, (std::set<std::string>{"(1,(2,(3,4)))", "(2,(1,(3,4)))", "((1,2),(3,4))"}));
+    else
+      EXPECT_EQ(rootings.size(), 5u);
+  }
+}
+
 // A rearranged topology equal to a marked stored optimal tree ends the
 // replicate and credits the island holding that tree; one equal to a
 // marked island tree is not searched again.
