@@ -7,7 +7,7 @@
 
 class SimRandom;
 
-// Share of cells written in each special form.
+// Share of cells written in each form other than a single state.
 struct SimCellShares {
   double missing = 0;
   double polymorphic = 0;

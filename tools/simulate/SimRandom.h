@@ -4,7 +4,7 @@
 #include <random>
 
 // The generator's source of randomness. The raw 64-bit engine is fully
-// specified by the language, and every derived draw below is computed
+// fixed by the language standard, and every derived draw below is computed
 // here rather than by the library's distributions (whose algorithms vary
 // between standard libraries), so a seed gives the same data everywhere.
 class SimRandom {

@@ -74,7 +74,7 @@ TEST(SimCharacters, CellFormsComeInTheirSharesAndGroupsHoldTwoStates) {
   EXPECT_NEAR(counts[SimCell::kUncertain] / double(cells), shares.uncertain, 0.01);
 }
 
-TEST(SimCharacters, NoSpecialCellsWithoutShares) {
+TEST(SimCharacters, OnlySingleStatesWithoutShares) {
   SimRandom rng(9);
   const SimTree tree = SimulateTree(50, 10, 0.2, rng);
   for (const SimCharacter& ch : SimulateCharacters(tree, 60, 0.2, SimCellShares{}, rng)) {
