@@ -102,6 +102,22 @@ void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   } while (c != ';');
 }
 
+// STAR: the trees of the user tree list become the start trees. Trees read
+// for another number of taxa (a matrix block with a different count came
+// after the TREES block) cannot be copied into the search's tree arrays;
+// they are refused and the search keeps its addition sequences.
+void SetStartTrees(DATA* data, HeuristicSearchClass* search) {
+  const int ntaxa = *data->GetNTaxa();
+  if (n_starttrees > 0 && UserTreeTaxa(usertrees[1]) != ntaxa) {
+    std::cout << "\t\t***\tThe trees of the TREES block are trees of "
+              << UserTreeTaxa(usertrees[1]) << " taxa, the matrix has " << ntaxa
+              << ": they are not used as start trees" << std::endl;
+    return;
+  }
+  search->SetStartTrees(usertrees, &n_starttrees);
+  std::cout << "\t\tSetting trees in TREES block as start trees for analysis" << std::endl;
+}
+
 // Carries out the command in the window, if it is one.
 void RunCommand(const char* window, std::istream& in, DATA* data,
                 HeuristicSearchClass* search) {
@@ -143,8 +159,7 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
     int c;
     while ((c = in.get()) != kEof && c != ';') {
     }
-    search->SetStartTrees(usertrees, &n_starttrees);
-    std::cout << "\t\tSetting trees in TREES block as start trees for analysis" << std::endl;
+    SetStartTrees(data, search);
   } else if (WindowIs(window, {"CHAN", "chan", "Chan"})) {
     if (ReadNumberValue(in, "CHANNEL", n)) {
       search->SetChannel(n);

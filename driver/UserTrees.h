@@ -7,3 +7,10 @@ class NODE;
 // the program apart from the standard streams.
 extern NODE** usertrees;
 extern int n_starttrees;
+
+// The number of taxa a tree of the user tree list was read for. The trees
+// block reader makes the whole tree the clade of slot ntaxa+1, so the root,
+// found by climbing from taxon 1, tells the size of the array without
+// reading past it. Precondition: tree holds a complete tree read by
+// GetTREESBlock.
+int UserTreeTaxa(NODE* tree);

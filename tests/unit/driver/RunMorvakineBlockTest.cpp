@@ -182,4 +182,26 @@ TEST_F(MorvakineBlock, StartTreesFromTheUserTreeList) {
   n_starttrees = 0;
 }
 
+// Trees read while the taxa count was another are never copied into the
+// search's smaller or larger tree arrays.
+TEST_F(MorvakineBlock, StartTreesOfAnotherTaxaCountAreRefused) {
+  auto two = MakeData({"taxA", "taxB"});
+  std::istringstream trees("TREE a = [&R] (1,2); END;");
+  {
+    CaptureCout quiet;
+    GetTREESBlock(trees, usertrees, two.get(), &n_starttrees);
+  }
+  ASSERT_EQ(n_starttrees, 1);
+  EXPECT_EQ(UserTreeTaxa(usertrees[1]), 2);
+  const std::string out = Read("STAR; END;");
+  EXPECT_NE(out.find("\t\t***\tThe trees of the TREES block are trees of 2 taxa, the matrix "
+                     "has 3: they are not used as start trees\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Setting trees"), std::string::npos);
+  FreeTreeList(usertrees, &n_starttrees);
+  usertrees = nullptr;
+  n_starttrees = 0;
+}
+
 }  // namespace
