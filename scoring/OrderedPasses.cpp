@@ -60,6 +60,35 @@ void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w,
 
 }  // namespace
 
+// Pre-order: the node, then the ldesc subtree, then the rdesc subtree. The
+// sister's set is read as it stands, so it is already final when the
+// sister is an internal node visited first. mask: the states of the
+// character; raw_mask: the states up to max_obs_state (for the median).
+static void FinalPassOrdMachine(NODE* node, StateSet** ss, int c,
+                                StateSet mask, StateSet raw_mask) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  NODE* a = node->anc;
+  StateSet& out = ss[node->index][c];
+  if (a && out != ss[a->index][c]) {
+    NODE* f = l->fixed ? l : (r->fixed ? r : nullptr);
+    int unused = 0;
+    if (!f) {
+      out = scoring_kernels::OrdJoin(ss[node->sister->index][c], ss[a->index][c],
+                                     mask, unused);
+      out = scoring_kernels::OrdMedian(ss[l->index][c], ss[r->index][c], out,
+                                       raw_mask);
+    } else if (!ss[f->index][c]) {
+      NODE* o = (f == l) ? r : l;
+      StateSet x = ss[a->index][c] & ss[o->index][c];
+      out = x ? x : scoring_kernels::OrdJoin(ss[a->index][c], ss[o->index][c],
+                                             mask, unused);
+    }
+  }
+  if (!l->tip) FinalPassOrdMachine(l, ss, c, mask, raw_mask);
+  if (!r->tip) FinalPassOrdMachine(r, ss, c, mask, raw_mask);
+}
+
 StateSet ParsimonyClass::OrdCombination(NODE* a, NODE* b, bool charge,
                                         DATA* data) {
   StateSet mask = CharMask(data, chr);
@@ -90,14 +119,10 @@ StateSet ParsimonyClass::OrdCombination(StateSet a, StateSet b, DATA* data) {
 
 StateSet ParsimonyClass::OrdCombination(NODE* n1, NODE* n2, NODE* n3,
                                         DATA* data) {
-  StateSet x = state_sets[n1->index][chr];
-  StateSet y = state_sets[n2->index][chr];
-  StateSet z = state_sets[n3->index][chr];
-  StateSet all = x & y & z;
-  if (all) return all;
-  return OrdCombination(OrdCombination(x, y, data), z, data) &
-         OrdCombination(OrdCombination(x, z, data), y, data) &
-         OrdCombination(OrdCombination(y, z, data), x, data);
+  return scoring_kernels::OrdMedian(
+      state_sets[n1->index][chr], state_sets[n2->index][chr],
+      state_sets[n3->index][chr],
+      scoring_kernels::StatesBelow(*data->GetMaxObsState() + 1));
 }
 
 void ParsimonyClass::DownPassOrd(NODE* node, DATA* data) {
@@ -110,25 +135,7 @@ void ParsimonyClass::DownPassOrdPoly(NODE* node, DATA* data) {
                          CharMask(data, chr), data, debt);
 }
 
-// Pre-order: the node, then the ldesc subtree, then the rdesc subtree. The
-// sister's set is read as it stands, so it is already final when the
-// sister is an internal node visited first.
 void ParsimonyClass::FinalPassOrd(NODE* node, DATA* data) {
-  NODE* l = node->ldesc;
-  NODE* r = node->rdesc;
-  NODE* a = node->anc;
-  StateSet& out = state_sets[node->index][chr];
-  if (a && out != state_sets[a->index][chr]) {
-    NODE* f = l->fixed ? l : (r->fixed ? r : nullptr);
-    if (!f) {
-      out = OrdCombination(node->sister, a, false, data);
-      out = OrdCombination(l, r, node, data);
-    } else if (!state_sets[f->index][chr]) {
-      NODE* o = (f == l) ? r : l;
-      StateSet x = state_sets[a->index][chr] & state_sets[o->index][chr];
-      out = x ? x : OrdCombination(a, o, false, data);
-    }
-  }
-  if (!l->tip) FinalPassOrd(l, data);
-  if (!r->tip) FinalPassOrd(r, data);
+  FinalPassOrdMachine(node, state_sets, chr, CharMask(data, chr),
+                      scoring_kernels::StatesBelow(*data->GetMaxObsState() + 1));
 }

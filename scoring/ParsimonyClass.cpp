@@ -1,98 +1,41 @@
 #include "scoring/ParsimonyClass.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "data/DATA.h"
 #include "scoring/PassKernels.h"
+#include "scoring/PlanPasses.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 using scoring_kernels::StateSet;
 
+// How the sums are made. The debt is a single-precision sum of weighted
+// charges, added character by character in ascending order and, within a
+// character, node by node in post-order. Going through the matrix that way
+// jumps from row to row; going node by node over all characters reads each
+// row front to back and is several times faster. Float addition is not
+// associative in general, so the fast order is taken only when it cannot
+// change a single bit: when every weight involved is a whole number and the
+// largest debt the tree could reach (a bound from the number of nodes and
+// states) stays below 2^24. Every charge and every partial sum is then a
+// whole number that a float holds exactly, so any order gives the same
+// float. Otherwise the characters are scored one by one in the plain order.
+
 namespace {
 
 const int kStratType = 4;
+// Whole numbers up to 2^24 are exact in a float.
+const double kExactLimit = 16777216.0;
 
-// The flat down passes below walk a post-order plan of the tree instead of
-// recursing; every node step is the same kernel the recursive passes use,
-// taken in the same order, so sets, marks and debt come out identical.
-
-void PlanDownUnord(const PassPlan& plan, int c, float w, float& debt) {
-  float d = debt;
-  for (const PassStep& s : plan.steps) {
-    StateSet a = s.first_row[c];
-    StateSet b = s.second_row[c];
-    s.node_row[c] = s.fixed ? scoring_kernels::UnordJoinFixed(a, b, w, d)
-                            : scoring_kernels::UnordJoin(a, b, w, d);
-  }
-  debt = d;
+bool IsWholeWeight(float w) {
+  return std::fabs(w) <= 1048576.0f && w == std::trunc(w);
 }
 
-// Working marks are kept in the plan; the caller loads the tip marks first.
-void PlanDownUnordPoly(PassPlan& plan, int c, float w, StateSet mask,
-                       float& debt) {
-  float d = debt;
-  unsigned char* mk = plan.marks.data();
-  for (const PassStep& s : plan.steps) {
-    StateSet a = s.first_row[c];
-    StateSet b = s.second_row[c];
-    bool m = false;
-    s.node_row[c] =
-        s.fixed ? scoring_kernels::UnordPolyJoinFixed(a, mk[s.first], b,
-                                                      mk[s.second], mask, w, d, m)
-                : scoring_kernels::UnordPolyJoin(a, mk[s.first], b,
-                                                 mk[s.second], mask, w, d, m);
-    mk[s.node] = m ? 1 : 0;
-  }
-  debt = d;
-}
-
-void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w,
-                 StateSet mask, float& debt) {
-  float d = debt;
-  for (const PassStep& s : plan.steps) {
-    StateSet a = s.first_row[c];
-    StateSet b = s.second_row[c];
-    if (s.fixed) {
-      bool f_unc = scoring_kernels::CountStates(a & mask) >= 2 &&
-                   !data->GetPolymorph(s.first, c);
-      s.node_row[c] = scoring_kernels::OrdDownFixed(a, f_unc, b, mask, w, d);
-    } else {
-      s.node_row[c] = scoring_kernels::OrdDown(a, b, mask, w, d);
-    }
-  }
-  debt = d;
-}
-
-void PlanDownOrdPoly(PassPlan& plan, int c, float w, StateSet mask,
-                     float& debt) {
-  float d = debt;
-  unsigned char* mk = plan.marks.data();
-  for (const PassStep& s : plan.steps) {
-    StateSet a = s.first_row[c];
-    StateSet b = s.second_row[c];
-    bool m = false;
-    s.node_row[c] =
-        s.fixed ? scoring_kernels::OrdPolyDownFixed(a, mk[s.first], b,
-                                                    mk[s.second], mask, w, d, m)
-                : scoring_kernels::OrdPolyDown(a, mk[s.first], b,
-                                               mk[s.second], mask, w, d, m);
-    mk[s.node] = m ? 1 : 0;
-  }
-  debt = d;
-}
-
-// Unordered final sets, nodes before their descendants (the plan read
-// backwards); the root keeps its down-pass set.
-void PlanFinalUnord(const PassPlan& plan, int c) {
-  for (auto it = plan.steps.rbegin(); it != plan.steps.rend(); ++it) {
-    const PassStep& s = *it;
-    if (!s.anc_row) continue;
-    StateSet a = s.anc_row[c];
-    StateSet p = s.node_row[c];
-    s.node_row[c] =
-        s.fixed ? scoring_kernels::UnordFinalFixed(a, p, s.first_row[c])
-                : scoring_kernels::UnordFinal(a, p, s.first_row[c],
-                                              s.second_row[c]);
-  }
+int MaskedStates(int ns) {
+  if (ns < 1) return 1;
+  return ns > 64 ? 64 : ns;
 }
 
 // Clears the working marks of every internal row in character c.
@@ -100,9 +43,41 @@ void ClearWorkingMarks(DATA* data, int c, int ntaxa) {
   for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i) data->SetPolymorph(i, c, false);
 }
 
+// The largest sum of absolute charges one node can make for character c
+// with ns states, taking the pass used: 1 for a plain unordered join, the
+// widest gap for a plain ordered one, and for polymorphic joins the state
+// counts of both sets plus their shared states.
+double NodeChargeBound(int type, bool poly, int ns) {
+  int s = MaskedStates(ns);
+  if (poly) return 4.0 * s;
+  return (type == 1) ? static_cast<double>(s - 1) : 1.0;
+}
+
+// Down pass of the plain unordered characters listed in plan.sweep_unord,
+// node by node; returns their weighted steps (whole weights). With one
+// weight for all of them a single count serves.
+int64_t SweepUnordWeighted(PassPlan& plan, DATA* data) {
+  const std::vector<int>& chrs = plan.sweep_unord;
+  int n = static_cast<int>(chrs.size());
+  if (n == 0) return 0;
+  float w0 = *data->GetChrWeight(chrs[0]);
+  bool same = true;
+  for (int k = 1; k < n && same; ++k) same = *data->GetChrWeight(chrs[k]) == w0;
+  if (same) return static_cast<int64_t>(w0) * PlanSweepUnordTotal(plan, chrs.data(), n);
+  plan.unord_steps.assign(n, 0);
+  PlanSweepUnord(plan, chrs.data(), n, plan.unord_steps.data());
+  int64_t total = 0;
+  for (int k = 0; k < n; ++k)
+    total += static_cast<int64_t>(*data->GetChrWeight(chrs[k])) * plan.unord_steps[k];
+  return total;
+}
+
 }  // namespace
 
-ParsimonyClass::ParsimonyClass() : state_sets(nullptr) {}
+// The counters start at zero too, so that MakeFullFS, which adds to debt
+// without resetting it, never reads an unset value.
+ParsimonyClass::ParsimonyClass()
+    : debt(0.0f), chr(0), undated(false), state_sets(nullptr) {}
 
 ParsimonyClass::~ParsimonyClass() {}
 
@@ -120,13 +95,31 @@ static void ScoreStratChr(ParsimonyClass& pc, NODE* root, DATA* data, int c) {
   pc.DoStratDebtInt(root, data);
 }
 
-float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
-  state_sets = data->PassMatrix();
-  debt = 0.0f;
-  if (!root || root->tip) return debt;
+// Whether every charge TotalDebt can make on the planned tree is a whole
+// number and the sum of their sizes stays below 2^24 (see the note above).
+static bool TotalDebtIsExactInAnyOrder(const PassPlan& plan, DATA* data) {
+  int nchrs = *data->GetNChrs();
+  double nodes = static_cast<double>(plan.steps.size());
+  double bound = 0.0;
+  for (int c = 1; c <= nchrs; ++c) {
+    int ns = *data->GetNStates(c);
+    if (ns < 2 || !data->GetInc(c)) continue;
+    int type = *data->GetChrType(c);
+    float w = *data->GetChrWeight(c);
+    if (type == kStratType) {
+      if (!data->has_strat || c != data->GetStratChr()) continue;
+      bound += std::fabs(w) * nodes * 2.0 * ns;
+    } else {
+      bound += std::fabs(w) * nodes * NodeChargeBound(type, data->GetPolymorph(0, c), ns);
+    }
+    if (!IsWholeWeight(w)) return false;
+  }
+  return bound < kExactLimit;
+}
+
+void ParsimonyClass::TotalDebtInOrder(NODE* root, DATA* data) {
   int ntaxa = *data->GetNTaxa();
   int nchrs = *data->GetNChrs();
-  plan.Build(root, state_sets, ntaxa);
   for (int c = 1; c <= nchrs; ++c) {
     chr = c;
     if (*data->GetNStates(c) < 2 || !data->GetInc(c)) continue;
@@ -151,6 +144,65 @@ float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
     }
     if (poly) ClearWorkingMarks(data, c, ntaxa);
   }
+}
+
+void ParsimonyClass::TotalDebtSwept(NODE* root, DATA* data) {
+  int ntaxa = *data->GetNTaxa();
+  int nchrs = *data->GetNChrs();
+  plan.sweep_unord.clear();
+  plan.sweep_ord.clear();
+  plan.sweep_masks.clear();
+  // Whole-number charges of the characters scored one by one (polymorphic
+  // and stratigraphic); exact in a float, see the note above.
+  float rest = 0.0f;
+  for (int c = 1; c <= nchrs; ++c) {
+    chr = c;
+    if (*data->GetNStates(c) < 2 || !data->GetInc(c)) continue;
+    int type = *data->GetChrType(c);
+    if (type == kStratType) {
+      debt = rest;
+      ScoreStratChr(*this, root, data, c);
+      rest = debt;
+      continue;
+    }
+    StateSet mask = scoring_kernels::StatesBelow(*data->GetNStates(c));
+    if (!data->GetPolymorph(0, c)) {
+      if (type == 1) {
+        plan.sweep_ord.push_back(c);
+        plan.sweep_masks.push_back(mask);
+      } else {
+        plan.sweep_unord.push_back(c);
+      }
+      continue;
+    }
+    float w = *data->GetChrWeight(c);
+    plan.LoadTipMarks(data, c, ntaxa);
+    if (type == 1)
+      PlanDownOrdPoly(plan, c, w, mask, rest);
+    else
+      PlanDownUnordPoly(plan, c, w, mask, rest);
+    ClearWorkingMarks(data, c, ntaxa);
+  }
+  int no = static_cast<int>(plan.sweep_ord.size());
+  plan.ord_steps.assign(no, 0);
+  int64_t total = static_cast<int64_t>(rest);
+  total += SweepUnordWeighted(plan, data);
+  PlanSweepOrd(plan, data, plan.sweep_ord.data(), plan.sweep_masks.data(), no,
+               plan.ord_steps.data());
+  for (int k = 0; k < no; ++k)
+    total += static_cast<int64_t>(*data->GetChrWeight(plan.sweep_ord[k])) * plan.ord_steps[k];
+  debt = static_cast<float>(total);
+}
+
+float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
+  state_sets = data->PassMatrix();
+  debt = 0.0f;
+  if (!root || root->tip) return debt;
+  plan.Build(root, state_sets, *data->GetNTaxa());
+  if (TotalDebtIsExactInAnyOrder(plan, data))
+    TotalDebtSwept(root, data);
+  else
+    TotalDebtInOrder(root, data);
   return debt;
 }
 
@@ -195,6 +247,24 @@ void ParsimonyClass::GetFinalSet(NODE* root, DATA* data, int* c) {
   }
 }
 
+// Whether MakeFullFS may sum node by node: whole weights, a whole debt to
+// start from, and a bound below 2^24 (see the note above).
+static bool FullFSIsExactInAnyOrder(const PassPlan& plan, DATA* data, float start) {
+  if (!IsWholeWeight(start)) return false;
+  int nchrs = *data->GetNChrs();
+  double nodes = static_cast<double>(plan.steps.size());
+  double bound = std::fabs(start);
+  for (int c = 1; c <= nchrs; ++c) {
+    int type = *data->GetChrType(c);
+    if (type != 0 && type != 1) continue;
+    float w = *data->GetChrWeight(c);
+    if (!IsWholeWeight(w)) return false;
+    bool poly = type == 0 && data->GetPolymorph(0, c);
+    bound += std::fabs(w) * nodes * NodeChargeBound(type, poly, *data->GetNStates(c));
+  }
+  return bound < kExactLimit;
+}
+
 void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   state_sets = data->PassMatrix();
   int ntaxa = *data->GetNTaxa();
@@ -202,18 +272,55 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   NODE* root = GetRoot(tree, &ntaxa);
   if (!root || root->tip) return;
   plan.Build(root, state_sets, ntaxa);
+  if (!FullFSIsExactInAnyOrder(plan, data, debt)) {
+    for (int c = 1; c <= nchrs; ++c) {
+      int type = *data->GetChrType(c);
+      if (type > 3) continue;
+      if (type == 0 && !data->GetPolymorph(0, c)) {
+        // The plain unordered case without recursion: same sets and debt
+        // as GetFinalSet.
+        chr = c;
+        PlanDownUnord(plan, c, *data->GetChrWeight(c), debt);
+        PlanFinalUnord(plan, c);
+      } else {
+        GetFinalSet(root, data, &c);
+      }
+    }
+    return;
+  }
+  // Node by node where the sum cannot change (see the note above): the
+  // plain characters' down passes are swept, the rest run one by one.
+  plan.sweep_unord.clear();
+  plan.sweep_ord.clear();
+  plan.sweep_masks.clear();
+  int last = 0;
   for (int c = 1; c <= nchrs; ++c) {
     int type = *data->GetChrType(c);
     if (type > 3) continue;
+    last = c;
     if (type == 0 && !data->GetPolymorph(0, c)) {
-      // The plain unordered case, flat: same sets and debt as GetFinalSet.
-      chr = c;
-      PlanDownUnord(plan, c, *data->GetChrWeight(c), debt);
-      PlanFinalUnord(plan, c);
+      plan.sweep_unord.push_back(c);
+    } else if (type == 1) {
+      plan.sweep_ord.push_back(c);
+      plan.sweep_masks.push_back(scoring_kernels::StatesBelow(*data->GetNStates(c)));
     } else {
       GetFinalSet(root, data, &c);
     }
   }
+  int64_t total = static_cast<int64_t>(debt) + SweepUnordWeighted(plan, data);
+  PlanSweepFinalUnord(plan, plan.sweep_unord.data(),
+                      static_cast<int>(plan.sweep_unord.size()));
+  int no = static_cast<int>(plan.sweep_ord.size());
+  plan.ord_steps.assign(no, 0);
+  PlanSweepOrd(plan, data, plan.sweep_ord.data(), plan.sweep_masks.data(), no,
+               plan.ord_steps.data());
+  for (int k = 0; k < no; ++k) {
+    chr = plan.sweep_ord[k];
+    total += static_cast<int64_t>(*data->GetChrWeight(chr)) * plan.ord_steps[k];
+    FinalPassOrd(root, data);
+  }
+  debt = static_cast<float>(total);
+  if (last) chr = last;
 }
 
 float ParsimonyClass::SingleChrDebt(NODE* tree, DATA* data, int* c) {

@@ -63,4 +63,10 @@ class ParsimonyClass {
   float SingleChrConsistencyIndex(NODE* tree, int* c, DATA* data);
   float SingleChrRetentionIndex(NODE* tree, int* c, DATA* data);
   float SingleChrRescaledCI(NODE* tree, int* c, DATA* data);
+
+ private:
+  // The two ways TotalDebt sums the planned tree: character by character
+  // in the plain order, or node by node where that cannot change the sum.
+  void TotalDebtInOrder(NODE* root, DATA* data);
+  void TotalDebtSwept(NODE* root, DATA* data);
 };

@@ -45,42 +45,66 @@ StateSet InterleavedJoin(StateSet a, StateSet b, int& cost);
 //     operand, at no cost;
 //   - interleaving operands are joined by InterleavedJoin.
 inline StateSet OrdJoin(StateSet a, StateSet b, StateSet mask, int& cost) {
-  cost = 0;
+  // Written without data-dependent branches except for the rare
+  // interleaving case: the passes run it for every node and character.
   StateSet r = a & b;
-  if (r) return r;
   StateSet am = a & mask;
   StateSet bm = b & mask;
-  if (!am) return b;
-  if (!bm) return a;
   bool a_lower = a <= b;
   StateSet lower = a_lower ? am : bm;
   StateSet upper = a_lower ? bm : am;
-  int lo = HighState(lower);
-  int hi = LowState(upper);
-  if (hi > lo) {
-    cost = hi - lo;
-    return Span(lo, hi);
-  }
-  return InterleavedJoin(am, bm, cost);
+  int lo = HighState(lower | 1ULL);
+  int hi = LowState(upper | (1ULL << 63));
+  bool gap = (r == 0) & (am != 0) & (bm != 0);
+  if (gap && hi < lo) return InterleavedJoin(am, bm, cost);
+  cost = gap ? hi - lo : 0;
+  StateSet span = (~0ULL >> (63 - hi)) & (~0ULL << lo);
+  StateSet other = am ? a : b;
+  return r ? r : (gap ? span : other);
 }
 
-// Unordered join, no fixed descendant.
+// Median set of three ordered sets: their common states, or else the
+// intersection of the three ways of joining two of them and then the
+// third (raw_mask: the states looked at).
+inline StateSet OrdMedian(StateSet x, StateSet y, StateSet z, StateSet raw_mask) {
+  StateSet all = x & y & z;
+  if (all) return all;
+  int unused = 0;
+  return OrdJoin(OrdJoin(x, y, raw_mask, unused), z, raw_mask, unused) &
+         OrdJoin(OrdJoin(x, z, raw_mask, unused), y, raw_mask, unused) &
+         OrdJoin(OrdJoin(y, z, raw_mask, unused), x, raw_mask, unused);
+}
+
+// Unordered join, no fixed descendant; adds 1 to steps when the
+// descendants share no state.
+inline StateSet UnordJoinSteps(StateSet l, StateSet r, int& steps) {
+  // With one side empty the union is the other side, so one expression
+  // serves every case.
+  StateSet x = l & r;
+  StateSet none = 0ULL - static_cast<StateSet>(x == 0);
+  steps += static_cast<int>((l != 0) & (r != 0) & (x == 0));
+  return x | ((l | r) & none);
+}
+
 inline StateSet UnordJoin(StateSet l, StateSet r, float w, float& debt) {
-  if (l && r) {
-    StateSet x = l & r;
-    if (x) return x;
-    debt += w;
-    return l | r;
-  }
-  return (l && !r) ? l : r;
+  int steps = 0;
+  StateSet x = UnordJoinSteps(l, r, steps);
+  if (steps) debt += w;
+  return x;
 }
 
 // Unordered join at a node that stands for the fixed tip f (o: the other
 // descendant). The node always carries the ancestor's own set.
+inline StateSet UnordJoinFixedSteps(StateSet f, StateSet o, int& steps) {
+  steps += static_cast<int>((f != 0) & (o != 0) & ((f & o) == 0));
+  return f | (o & (0ULL - static_cast<StateSet>(f == 0)));
+}
+
 inline StateSet UnordJoinFixed(StateSet f, StateSet o, float w, float& debt) {
-  if (!f) return o;
-  if (o && !(f & o)) debt += w;
-  return f;
+  int steps = 0;
+  StateSet x = UnordJoinFixedSteps(f, o, steps);
+  if (steps) debt += w;
+  return x;
 }
 
 // A set of two or more states (counted under mask) that is not marked
@@ -172,21 +196,36 @@ inline StateSet OrdPolyJoinCharged(StateSet a, bool ma, StateSet b, bool mb,
   return r;
 }
 
-// Ordered down step, no fixed descendant (plain pass).
+// Ordered down step, no fixed descendant (plain pass); cost in steps.
+inline StateSet OrdDownCost(StateSet l, StateSet r, StateSet mask, int& cost) {
+  // OrdJoin passes a non-empty side up unchanged when the other is empty.
+  return OrdJoin(l, r, mask, cost);
+}
+
 inline StateSet OrdDown(StateSet l, StateSet r, StateSet mask, float w,
                         float& debt) {
-  if (l && r) return OrdJoinCharged(l, r, mask, w, debt);
-  return (l && !r) ? l : r;
+  int cost = 0;
+  StateSet x = OrdDownCost(l, r, mask, cost);
+  if (cost) debt += w * static_cast<float>(cost);
+  return x;
 }
 
 // Ordered down step at a node standing for fixed tip f (plain pass); f_unc
 // tells whether f's cell is uncertain. The join is made for its cost only.
+inline StateSet OrdDownFixedCost(StateSet f, bool f_unc, StateSet o,
+                                 StateSet mask, int& cost) {
+  // With either side empty the join costs nothing.
+  OrdJoin(f, o, mask, cost);
+  StateSet shared = f & o;
+  if (!f) return o;
+  return (f_unc && shared) ? shared : f;
+}
+
 inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o,
                              StateSet mask, float w, float& debt) {
-  if (!f) return o;
-  StateSet shared = f & o;
-  StateSet x = (f_unc && shared) ? shared : f;
-  if (o) OrdJoinCharged(f, o, mask, w, debt);
+  int cost = 0;
+  StateSet x = OrdDownFixedCost(f, f_unc, o, mask, cost);
+  if (cost) debt += w * static_cast<float>(cost);
   return x;
 }
 

@@ -31,6 +31,13 @@ class PassPlan {
  public:
   std::vector<PassStep> steps;
   std::vector<unsigned char> marks;
+  // Characters handled node by node in one scoring call, with their state
+  // masks and step counts (see PlanPasses.h).
+  std::vector<int> sweep_unord;
+  std::vector<int> sweep_ord;
+  std::vector<unsigned long long> sweep_masks;
+  std::vector<int> unord_steps;
+  std::vector<int> ord_steps;
 
   // Plans the tree below root on the matrix rows; sizes marks for 2*ntaxa
   // rows.

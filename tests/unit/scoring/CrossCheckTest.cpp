@@ -149,12 +149,17 @@ std::vector<unsigned long long> WorkingRows(const DATA& data, int ntaxa, int nch
 
 TEST(CrossCheck, TotalDebtMatchesThePassesRunOneByOne) {
   std::srand(777);
-  for (int rep = 0; rep < 40; ++rep) {
+  for (int rep = 0; rep < 60; ++rep) {
     int ntaxa = 4 + std::rand() % 30;
     int nchrs = 2 + std::rand() % 20;
     auto data = RandomData(ntaxa, nchrs, true);
-    for (int c = 1; c <= nchrs; ++c)
-      data->SetChrWeight(c, 0.1f * static_cast<float>(1 + std::rand() % 30));
+    // Fractional weights, small whole weights, and whole weights so large
+    // that the sums leave the range where floats hold whole numbers exactly.
+    for (int c = 1; c <= nchrs; ++c) {
+      float k = static_cast<float>(1 + std::rand() % 30);
+      float w[3] = {0.1f * k, k, 1000000.0f + k};
+      data->SetChrWeight(c, w[rep % 3]);
+    }
     RandomTree tree(ntaxa);
     tree.FixSomeTips();
     NODE* root = tree.Root();

@@ -1,0 +1,116 @@
+// Scoring costs: TotalDebt, the innermost cost of the search, and
+// MakeFullFS, run by the ancestor search, on random trees and matrices
+// (fixed seed) of 25 to 200 taxa and 50 or 300 characters, with and without
+// a stratigraphic character and polymorphic taxa.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "data/DATA.h"
+#include "scoring/ParsimonyClass.h"
+#include "tree/NODE.h"
+#include "tree/TreeStore.h"
+
+namespace {
+
+// Random matrix: a quarter of the characters ordered, 2 to 6 states, 5%
+// missing cells; with polymorphs, 2% of the cells a polymorphic pair; with
+// strat, character 1 holds ranges of up to three of 12 intervals.
+std::unique_ptr<DATA> MakeBenchData(int ntaxa, int nchrs, bool strat, bool poly) {
+  std::srand(12345);
+  auto data = std::make_unique<DATA>(ntaxa, nchrs);
+  for (int c = 1; c <= nchrs; ++c) data->SetChrType(c, (c % 4 == 0) ? 1 : 0);
+  if (strat) data->SetChrType(1, 4);
+  for (int t = 1; t <= ntaxa; ++t) {
+    for (int c = 1; c <= nchrs; ++c) {
+      if (strat && c == 1) {
+        int fa = std::rand() % 10;
+        unsigned long long range = 0;
+        for (int k = fa; k <= fa + std::rand() % 3; ++k) range |= 1ULL << k;
+        data->SetMatrix(t, c, range);
+        continue;
+      }
+      int ns = 2 + c % 5;
+      int roll = std::rand() % 100;
+      if (roll < 5) continue;
+      unsigned long long cell = 1ULL << (std::rand() % ns);
+      if (poly && roll < 7) {
+        cell |= 1ULL << (std::rand() % ns);
+        if (__builtin_popcountll(cell) > 1) data->SetPolymorph(t, c, true);
+      }
+      data->SetMatrix(t, c, cell);
+    }
+  }
+  data->MakeNStates();
+  if (strat) {
+    data->SetStratChr(1);
+    data->has_strat = true;
+    data->MakeStrat();
+  }
+  return data;
+}
+
+// Random rooted binary tree of all taxa; the root takes slot ntaxa+1.
+NODE* MakeBenchTree(int ntaxa) {
+  NODE* nodes = GetInitializedTree(&ntaxa);
+  std::vector<NODE*> pool;
+  for (int t = 1; t <= ntaxa; ++t) pool.push_back(&nodes[t]);
+  int next = 2 * ntaxa - 1;
+  while (pool.size() > 1) {
+    size_t i = std::rand() % pool.size();
+    NODE* a = pool[i];
+    pool.erase(pool.begin() + i);
+    size_t j = std::rand() % pool.size();
+    NODE* b = pool[j];
+    pool.erase(pool.begin() + j);
+    NODE* node = &nodes[next--];
+    node->ldesc = a;
+    node->rdesc = b;
+    pool.push_back(node);
+  }
+  pool[0]->anc = nullptr;
+  GetAncs(pool[0]);
+  return nodes;
+}
+
+void BM_TotalDebt(benchmark::State& state) {
+  int ntaxa = static_cast<int>(state.range(0));
+  int nchrs = static_cast<int>(state.range(1));
+  auto data = MakeBenchData(ntaxa, nchrs, state.range(2) != 0, state.range(3) != 0);
+  NODE* tree = MakeBenchTree(ntaxa);
+  NODE* root = GetRoot(tree, &ntaxa);
+  ParsimonyClass pc;
+  for (auto _ : state) benchmark::DoNotOptimize(pc.TotalDebt(root, data.get()));
+  state.counters["debt"] = pc.TotalDebt(root, data.get());
+  delete[] tree;
+}
+
+void BM_MakeFullFS(benchmark::State& state) {
+  int ntaxa = static_cast<int>(state.range(0));
+  int nchrs = static_cast<int>(state.range(1));
+  auto data = MakeBenchData(ntaxa, nchrs, state.range(2) != 0, state.range(3) != 0);
+  NODE* tree = MakeBenchTree(ntaxa);
+  ParsimonyClass pc;
+  for (auto _ : state) {
+    // As in the search, which runs it right after a TotalDebt.
+    pc.debt = 0.0f;
+    pc.MakeFullFS(tree, data.get());
+    benchmark::DoNotOptimize(pc.debt);
+  }
+  delete[] tree;
+}
+
+void ScoringArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"taxa", "chrs", "strat", "poly"});
+  for (int taxa : {25, 50, 100, 200})
+    for (int chrs : {50, 300})
+      for (int strat : {0, 1})
+        for (int poly : {0, 1}) b->Args({taxa, chrs, strat, poly});
+}
+
+BENCHMARK(BM_TotalDebt)->Apply(ScoringArgs);
+BENCHMARK(BM_MakeFullFS)->Apply(ScoringArgs);
+
+}  // namespace
