@@ -115,6 +115,39 @@ TEST(DriverAddition, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
   }
 }
 
+// Four taxa, identity sequence: ties for taxon 4 between two branches go to
+// the lower internal slot, and within a slot to the left branch. Slot 5 is
+// the first cherry, slot 6 the node through which taxon 3 entered.
+TEST(DriverAddition, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> ranges;
+    const char* expected;
+    const char* tied_later;  // the same debt, tried later
+  };
+  const std::vector<Case> cases = {
+      {"left before right in slot 6", {{0, 0}, {2, 2}, {1, 1}, {2, 2}}, "(1,((4,3),2))",
+       "(1,(3,(4,2)))"},
+      {"slot 5 before slot 6", {{1, 1}, {2, 2}, {0, 0}, {2, 2}}, "(3,(1,(4,2)))",
+       "(3,(4,(1,2)))"},
+      {"slot 5 left before slot 6 left", {{2, 2}, {0, 0}, {2, 2}, {1, 1}}, "((4,(3,1)),2)",
+       "(((4,3),1),2)"},
+  };
+  int n = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data = MakeData({"01", "01", "10", "11"}, {}, c.ranges);
+    const float debt = Rescore(ParseTree(n, c.expected).get(), data.get());
+    ASSERT_FLOAT_EQ(Rescore(ParseTree(n, c.tied_later).get(), data.get()), debt);
+    std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+    int seq[] = {0, 1, 2, 3, 4};
+    GetStepwiseAdditionTree(tree.get(), seq, data.get());
+    auto expected = ParseTree(n, c.expected);
+    EXPECT_TRUE(CompareTopologies(tree.get(), expected.get(), &n))
+        << "got " << Describe(tree.get(), n);
+  }
+}
+
 // A reused array keeps old ancestor marks until the tip is displaced in a
 // trial; every tip but the last of the sequence is displaced once.
 TEST(DriverAddition, OldAncestorMarksSurviveOnlyOnTheLastTaxon) {
