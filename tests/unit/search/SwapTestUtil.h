@@ -57,7 +57,7 @@ class TempWorkDir {
 
 }  // namespace swaptest
 
-// Reaches into the search object to set up and inspect the working storage
+// Reaches into the search object to set up and read the working storage
 // the way the search driver leaves it for the swap and the ancestor search.
 struct SwapTestAccess {
   using H = HeuristicSearchClass;
