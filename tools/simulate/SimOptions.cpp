@@ -102,6 +102,10 @@ SimCommand ParseSimOptions(const std::vector<std::string>& args, SimOptions& opt
     switch (option->kind) {
       case ValueOption::kSeed:
         ok = ParseSeed(value, *static_cast<std::uint64_t*>(option->target));
+        if (!ok) {
+          error = "option " + word + " takes a whole number of 0 or more, not '" + value + "'";
+          return SimCommand::kError;
+        }
         break;
       case ValueOption::kWhole: {
         long long v = 0;
@@ -125,10 +129,6 @@ SimCommand ParseSimOptions(const std::vector<std::string>& args, SimOptions& opt
         *static_cast<std::string*>(option->target) = value;
         if (word == "--morvakine") options.has_settings = true;
         break;
-    }
-    if (!ok) {
-      error = "option " + word + " takes a whole number of 0 or more, not '" + value + "'";
-      return SimCommand::kError;
     }
   }
   options.taxa = taxa;
