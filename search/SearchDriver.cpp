@@ -257,6 +257,10 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   }
 
   PrintIslandData();
+#ifdef MORVAKINE_COUNT_TREES
+  // Benchmark builds report how many candidate trees the search judged.
+  std::cout << "\tCandidate trees judged: " << trees_judged << "\n";
+#endif
   ReleaseWorkingStorage();
   delete[] outgroup;
   outgroup = nullptr;
