@@ -40,7 +40,8 @@ int MaskedStates(int ns) {
 
 // Clears the working marks of every internal row in character c.
 void ClearWorkingMarks(DATA* data, int c, int ntaxa) {
-  for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i) data->SetPolymorph(i, c, false);
+  for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
+    if (data->GetPolymorph(i, c)) data->SetPolymorph(i, c, false);
 }
 
 // The largest sum of absolute charges one node can make for character c

@@ -144,6 +144,8 @@ inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr,
                               StateSet mask, float w, float& debt,
                               bool& mark) {
   mark = false;
+  // Unmarked sets (most nodes) are charged as in the plain pass.
+  if (!ml && !mr) return UnordJoin(l, r, w, debt);
   if (!l || !r) {
     bool take_l = l && !r;
     mark = take_l ? ml : mr;
@@ -233,12 +235,13 @@ inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o,
 inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr,
                             StateSet mask, float w, float& debt, bool& mark) {
   mark = false;
+  // Unmarked sets (most nodes) are joined as in the plain pass.
+  if (!ml && !mr) return OrdDown(l, r, mask, w, debt);
   if (!l || !r) {
     bool take_l = l && !r;
     mark = take_l ? ml : mr;
     return take_l ? l : r;
   }
-  if (!ml && !mr) return OrdJoinCharged(l, r, mask, w, debt);
   StateSet x = OrdPolyJoinCharged(l, ml, r, mr, mask, w, debt);
   if (ml && mr && CountStates(l & r & mask) >= 2) mark = true;
   return x;

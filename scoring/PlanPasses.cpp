@@ -130,17 +130,22 @@ void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs,
     StateSet* out = s.node_row;
     const StateSet* a = s.first_row;
     const StateSet* b = s.second_row;
-    for (int k = 0; k < n; ++k) {
-      int c = chrs[k];
-      int cost = 0;
-      if (s.fixed) {
+    if (s.fixed) {
+      for (int k = 0; k < n; ++k) {
+        int c = chrs[k];
+        int cost = 0;
         bool f_unc = scoring_kernels::CountStates(a[c] & masks[k]) >= 2 &&
                      !data->GetPolymorph(s.first, c);
         out[c] = scoring_kernels::OrdDownFixedCost(a[c], f_unc, b[c], masks[k], cost);
-      } else {
-        out[c] = scoring_kernels::OrdDownCost(a[c], b[c], masks[k], cost);
+        steps[k] += cost;
       }
-      steps[k] += cost;
+    } else {
+      for (int k = 0; k < n; ++k) {
+        int c = chrs[k];
+        int cost = 0;
+        out[c] = scoring_kernels::OrdDownCost(a[c], b[c], masks[k], cost);
+        steps[k] += cost;
+      }
     }
   }
 }
