@@ -23,13 +23,18 @@ class ParsimonyClass {
   ParsimonyClass();
   ~ParsimonyClass();
 
-  // Unordered characters.
+  // Unordered characters (character chr; state_sets bound). The down
+  // passes run post-order from an internal node, write the down-pass sets
+  // of the internal nodes and add the weighted steps to debt; the Poly form
+  // also writes the working marks. The final pass runs pre-order from the
+  // root after a down pass and leaves the final sets (root unchanged).
   void DownPassUnord(NODE* node, DATA* data);
   void DownPassUnordPoly(NODE* node, DATA* data);
   void FinalPassUnord(NODE* node, DATA* data);
   void GetDownPassSet(NODE* tree, DATA* data, int* c);
 
-  // Ordered characters.
+  // Ordered characters: joins of two node sets (charged or not), of two
+  // raw sets, the median of three node sets, and the passes as above.
   unsigned long long OrdCombination(NODE* a, NODE* b, bool charge, DATA* data);
   unsigned long long OrdCombinationPoly(NODE* a, NODE* b, bool charge, DATA* data);
   unsigned long long OrdCombination(unsigned long long a, unsigned long long b, DATA* data);
@@ -38,7 +43,11 @@ class ParsimonyClass {
   void DownPassOrdPoly(NODE* node, DATA* data);
   void FinalPassOrd(NODE* node, DATA* data);
 
-  // Stratigraphic dating and debt.
+  // Stratigraphic dating and debt. DateTree dates the internal nodes
+  // (down pass, then up pass when a lineage is undated); DoStratDebtInt
+  // adds the weighted strat debt of the dates as they stand (nothing
+  // without ranges); GetStratDebt does both from debt 0 and returns it
+  // (0.0 without a stratigraphic character).
   void DateTree(NODE* root, DATA* data);
   void StratDownPassInt(NODE* node, DATA* data);
   void StratUpPassInt(NODE* node, DATA* data);
@@ -48,14 +57,17 @@ class ParsimonyClass {
   void StratUpPassChr(NODE* node, DATA* data);
   void DoStratDebtChr(NODE* node, DATA* data);
 
-  // Total debt and final sets.
+  // Total debt (morph + strat, from debt 0) of the tree below root;
+  // final sets of one character or of every morphological character of a
+  // tree array; the plain-pass total and the debt of one character.
   float TotalDebt(NODE* root, DATA* data);
   void GetFinalSet(NODE* root, DATA* data, int* c);
   void MakeFullFS(NODE* tree, DATA* data);
   float TotalDebtPolymorph(NODE* root, DATA* data);
   float SingleChrDebt(NODE* tree, DATA* data, int* c);
 
-  // Fit indices (take a tree array).
+  // Fit indices of a tree array (CI, RI, RCI, StratRI and their one-
+  // character forms); StratRI reads the dates of the last DateTree.
   float FullConsistencyIndex(NODE* tree, DATA* data);
   float FullRetentionIndex(NODE* tree, DATA* data);
   float FullRescaledCI(NODE* tree, DATA* data);
