@@ -16,7 +16,12 @@ namespace {
 // arithmetic and the matrix from asking for more memory than a machine has.
 const long long kMaxTaxa = 1000000;
 const long long kMaxChrs = 10000000;
-const long long kMaxBytes = 4LL * 1024 * 1024 * 1024;
+// A build may lower the byte limit (the fuzzing build does, so that its
+// runs stay small); the program itself uses the default.
+#ifndef MORVAKINE_MATRIX_BYTE_LIMIT
+#define MORVAKINE_MATRIX_BYTE_LIMIT (4LL * 1024 * 1024 * 1024)
+#endif
+const long long kMaxBytes = MORVAKINE_MATRIX_BYTE_LIMIT;
 
 // Types above 3 (stratigraphic, first- and last-appearance) are not
 // morphological.
@@ -150,6 +155,15 @@ void DATA::AllocateMatrix() {
     // A fresh table holds no marks (a second matrix must not inherit the
     // flag of the first).
     has_polymorph = false;
+    // Nor its stratigraphic character and ranges: the types are made afresh
+    // below, and the ranges were sized for the earlier taxa.
+    has_strat = false;
+    strat_chr = 0;
+    max_int = 0;
+    delete[] f_int;
+    delete[] l_int;
+    f_int = nullptr;
+    l_int = nullptr;
   }
   AllocateTaxonLabels();
   AllocateChrType();

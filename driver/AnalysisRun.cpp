@@ -79,7 +79,9 @@ int RunAnalysis(RunRecord& run) {
   RunRelease release{run};
   const long start = ClockIn();
   int status = 1;
-  if (!run.matrix_read || run.data == nullptr) {
+  // A matrix block read while a count was still unknown (a CHARACTERS block
+  // before the TAXA block) made no matrix, whatever the counts became later.
+  if (!run.matrix_read || run.data == nullptr || run.data->PassMatrix() == nullptr) {
     std::cout << "No valid matrix in NEXUS file\n";
   } else {
     status = SearchAndWrite(run);

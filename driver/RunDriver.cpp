@@ -27,17 +27,7 @@ const int kBeginWidth = 5;
 // run takes it over (an answer other than y, an error, an exception).
 struct RecordRelease {
   RunRecord& run;
-  ~RecordRelease() {
-    delete run.search;
-    run.search = nullptr;
-    delete run.data;
-    run.data = nullptr;
-    if (usertrees != nullptr) {
-      FreeTreeList(usertrees, &n_starttrees);
-      usertrees = nullptr;
-      n_starttrees = 0;
-    }
-  }
+  ~RecordRelease() { ReleaseRunRecord(run); }
 };
 
 // One frame line of the start-up box: '|', text after `indent` blanks,
@@ -190,6 +180,26 @@ void MakeStem(const char* name, char* stem, int size) {
   stem[i] = '\0';
 }
 
+bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
+  run.input_name = name;
+  MakeStem(name, run.stem, sizeof run.stem);
+  std::snprintf(run.tree_file, sizeof run.tree_file, "%s_trees_MorvaKine.nex", run.stem);
+  std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", run.stem);
+  return ScanBlocks(in, run) == ScanEnd::kComplete;
+}
+
+void ReleaseRunRecord(RunRecord& run) {
+  delete run.search;
+  run.search = nullptr;
+  delete run.data;
+  run.data = nullptr;
+  if (usertrees != nullptr) {
+    FreeTreeList(usertrees, &n_starttrees);
+    usertrees = nullptr;
+    n_starttrees = 0;
+  }
+}
+
 int RunMorvaKine() {
   std::ifstream in;
   PrintSplash();
@@ -199,12 +209,7 @@ int RunMorvaKine() {
 
   char name[kNameSize] = {0};
   if (!PromptForFile(in, name)) return 1;
-  run.input_name = name;
-  MakeStem(name, run.stem, sizeof run.stem);
-  std::snprintf(run.tree_file, sizeof run.tree_file, "%s_trees_MorvaKine.nex", run.stem);
-  std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", run.stem);
-
-  if (ScanBlocks(in, run) == ScanEnd::kStop) return 1;
+  if (!ReadNexusFile(in, name, run)) return 1;
 
   switch (Confirm(run.data)) {
     case Answer::kEnd:

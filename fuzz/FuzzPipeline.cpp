@@ -1,0 +1,108 @@
+#include "fuzz/FuzzPipeline.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <sstream>
+
+#include "data/DATA.h"
+#include "driver/AnalysisRun.h"
+#include "driver/RunDriver.h"
+#include "search/HeuristicSearchClass.h"
+#include "util/RunAbort.h"
+
+namespace {
+
+// Name of the input file written in the working directory. Its stem gives
+// the tree file fuzz_input_trees_MorvaKine.nex.
+char kInputName[] = "fuzz_input.nex";
+
+// Limits of the bounded search: small enough that one run takes
+// milliseconds, large enough that the island and tree-list code is used.
+const int kMaxTrees = 12;
+const int kMaxChannel = 24;
+const unsigned int kSeed = 12345;
+
+// A stream buffer that drops everything written to it.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Puts the standard streams back however the run ends.
+struct StreamSwap {
+  std::streambuf* old_in;
+  std::streambuf* old_out;
+  StreamSwap(std::streambuf* in, std::streambuf* out)
+      : old_in(std::cin.rdbuf(in)), old_out(std::cout.rdbuf(out)) {
+    std::cin.clear();
+    std::cout.clear();
+  }
+  ~StreamSwap() {
+    std::cout.flush();
+    std::cin.rdbuf(old_in);
+    std::cout.rdbuf(old_out);
+    std::cin.clear();
+    std::cout.clear();
+  }
+};
+
+struct RecordGuard {
+  RunRecord& run;
+  ~RecordGuard() { ReleaseRunRecord(run); }
+};
+
+// Bounds the search the analysis run will make. Without a settings block
+// the default search object is made here as the analysis run would make it
+// (after the stratigraphic ranges), so that it too can be bounded.
+void BoundSearch(RunRecord& run) {
+  DATA* data = run.data;
+  if (!run.settings_read) {
+    if (!data->has_strat) data->MakeStrat();
+    delete run.search;
+    run.search = new HeuristicSearchClass(data->GetNTaxa());
+    run.settings_read = true;
+  }
+  HeuristicSearchClass* search = run.search;
+  if (*search->GetMaxTrees() > kMaxTrees) search->SetMaxTrees(kMaxTrees);
+  if (*search->GetChannel() > kMaxChannel) search->SetChannel(kMaxChannel);
+  search->SetSearchReps(1);
+  search->SetAncSearchReps(1);
+  search->SetSeed(kSeed);
+}
+
+int ReadAndSearch() {
+  RunRecord run;
+  RecordGuard guard{run};
+  run.data = new DATA();
+  std::ifstream in(kInputName);
+  if (!in.is_open()) return 1;
+  if (!ReadNexusFile(in, kInputName, run)) return 1;
+  in.close();
+  if (run.matrix_read && *run.data->GetNTaxa() > kFuzzSearchTaxa) return 0;
+  if (run.matrix_read && *run.data->GetNTaxa() >= 2) BoundSearch(run);
+  return RunAnalysis(run);
+}
+
+}  // namespace
+
+int RunNexusBytes(const uint8_t* bytes, size_t size, std::streambuf* out) {
+  {
+    std::FILE* f = std::fopen(kInputName, "wb");
+    if (f == nullptr) return 1;
+    if (size > 0) std::fwrite(bytes, 1, size, f);
+    std::fclose(f);
+  }
+  NullBuffer discard;
+  std::stringbuf no_input;
+  StreamSwap swap(&no_input, out != nullptr ? out : &discard);
+  try {
+    return ReadAndSearch();
+  } catch (const RunAbort& end) {
+    return end.status;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+
+// One whole reading of a NEXUS text as the program does it, for the fuzzing
+// target and the regression runner: the text is written to a file in the
+// working directory, read through the block scan and every block reader,
+// and, when it gives a matrix of at most kFuzzSearchTaxa taxa, searched
+// with a bounded search (one replicate, fixed seed, small tree limits).
+// Standard input is empty during the run (a waiting prompt sees its end),
+// standard output goes to `out` (discarded when null). The working
+// directory receives the input file, the tree file and trees_temp.nex.
+// Returns the exit status the program would end with.
+
+// Largest taxon count that is searched; larger matrices are only read.
+const int kFuzzSearchTaxa = 8;
+
+int RunNexusBytes(const uint8_t* bytes, size_t size, std::streambuf* out);
