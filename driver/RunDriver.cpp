@@ -117,6 +117,28 @@ ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run) {
   return ScanEnd::kComplete;
 }
 
+// User trees and a search object are sized and numbered for the taxa count
+// they were read with. When a later block changes the count (a second
+// matrix of other taxa, a TAXA block before it), they would index past
+// their arrays, so they are dropped with a warning.
+void DropForOtherTaxa(RunRecord& run, int before) {
+  const int now = *run.data->GetNTaxa();
+  if (usertrees != nullptr) {
+    std::cout << "	*** The taxa count changed from " << before << " to " << now
+              << ": the trees of the earlier TREES block are dropped\n";
+    FreeTreeList(usertrees, &n_starttrees);
+    usertrees = nullptr;
+    n_starttrees = 0;
+  }
+  if (run.search != nullptr) {
+    std::cout << "	*** The taxa count changed from " << before << " to " << now
+              << ": the settings of the earlier MORVAKINE block are dropped\n";
+    delete run.search;
+    run.search = nullptr;
+    run.settings_read = false;
+  }
+}
+
 // The block scan: every BEGIN found selects a reader by the block name.
 ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
   while (in.is_open() && !in.eof()) {
@@ -125,7 +147,9 @@ ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
     if (in.fail()) in.clear();
     char name[kBlockNameLength + 1];
     FindNextBlock(in, name);
+    const int before = *run.data->GetNTaxa();
     if (DispatchBlock(in, name, run) == ScanEnd::kStop) return ScanEnd::kStop;
+    if (*run.data->GetNTaxa() != before) DropForOtherTaxa(run, before);
   }
   return ScanEnd::kComplete;
 }
