@@ -2,6 +2,9 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <new>
+
+#include <unistd.h>
 
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
@@ -17,6 +20,17 @@ namespace {
 // Name of the file that always holds the optimal trees found so far.
 char kTempTreeFile[] = "trees_temp.nex";
 
+// The working storage is made of many small blocks, each of which the
+// system grants lazily; storage larger than the machine's memory would end
+// the process when it is touched rather than fail when it is asked for.
+// Such a request is turned into the out-of-memory exception up front.
+void RequireMemory(long double bytes) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return;
+  if (bytes > static_cast<long double>(pages) * page_size) throw std::bad_alloc();
+}
+
 }  // namespace
 
 void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
@@ -31,6 +45,11 @@ void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   // (max_trees+2 trees) covers the default channel of max_trees, and a larger
   // channel gets a list that reaches it.
   island_list_size = (channel > max_trees ? channel : max_trees) + 1;
+  const int island_limit = channel > 0 ? channel : max_trees;
+  cube_stack_size = max_trees + island_limit;
+  if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
+  RequireMemory(static_cast<long double>(cube_stack_size) * 2 * n * (n + 1 + sizeof(bool*)) +
+                static_cast<long double>(island_list_size + 1) * 2 * n * sizeof(NODE));
   island_trees = AllocateTreeList(&island_list_size, ntaxa);
 
   swap_tree = GetInitializedTree(ntaxa);
@@ -41,9 +60,6 @@ void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   // Cube ntrees+k tables island tree k, with ntrees at most max_trees-1 and
   // k at most channel: max_trees+channel cubes reach the highest index. With
   // the usual channel of max_trees that is 2*max_trees.
-  const int island_limit = channel > 0 ? channel : max_trees;
-  cube_stack_size = max_trees + island_limit;
-  if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
   cube_stack = bcube(cube_stack_size, 2 * n, n + 1);
   work_cube = bmatrix(2 * n, n + 1);
   addition_sequence = ivector(n + 1);
