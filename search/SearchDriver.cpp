@@ -2,9 +2,6 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
-#include <new>
-
-#include <unistd.h>
 
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
@@ -19,17 +16,6 @@ namespace {
 
 // Name of the file that always holds the optimal trees found so far.
 char kTempTreeFile[] = "trees_temp.nex";
-
-// The working storage is made of many small blocks, each of which the
-// system grants lazily; storage larger than the machine's memory would end
-// the process when it is touched rather than fail when it is asked for.
-// Such a request is turned into the out-of-memory exception up front.
-void RequireMemory(long double bytes) {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return;
-  if (bytes > static_cast<long double>(pages) * page_size) throw std::bad_alloc();
-}
 
 }  // namespace
 
@@ -48,6 +34,8 @@ void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   const int island_limit = channel > 0 ? channel : max_trees;
   cube_stack_size = max_trees + island_limit;
   if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
+  // The island list and the clade tables together (each alone is checked
+  // when it is made).
   RequireMemory(static_cast<long double>(cube_stack_size) * 2 * n * (n + 1 + sizeof(bool*)) +
                 static_cast<long double>(island_list_size + 1) * 2 * n * sizeof(NODE));
   island_trees = AllocateTreeList(&island_list_size, ntaxa);

@@ -1,5 +1,7 @@
 #include "tree/TreeStore.h"
 
+#include "util/Alloc.h"
+
 #include <iostream>
 
 NODE* GetInitializedTree(int* ntaxa) {
@@ -45,6 +47,8 @@ void GetAncs(NODE* node) {
 }
 
 NODE** AllocateTreeList(int* m, int* ntaxa) {
+  // One block of 2*ntaxa nodes per tree (allocator bookkeeping included).
+  RequireMemory((*m + 1.0L) * (2.0L * *ntaxa * sizeof(NODE) + sizeof(NODE*) + 16));
   NODE** list = new NODE*[*m + 1];
   for (int i = 0; i <= *m; ++i) list[i] = GetInitializedTree(ntaxa);
   return list;

@@ -1,10 +1,17 @@
 #include "util/Alloc.h"
 
+#include <unistd.h>
+
+#include <new>
+
 namespace {
 
 // Negative counts never reach the allocator as huge sizes: they make empty
 // arrays, like a count of zero.
 inline int Count(int n) { return n > 0 ? n : 0; }
+
+// Bookkeeping of the allocator for each block, as counted by RequireMemory.
+const long double kBlockOverhead = 16;
 
 template <typename T>
 T* MakeVector(int n, bool clear) {
@@ -17,6 +24,7 @@ T* MakeVector(int n, bool clear) {
 
 template <typename T>
 T** MakeMatrix(int rows, int cols, bool clear) {
+  RequireMemory(Count(rows) * (Count(cols) * (long double)sizeof(T) + sizeof(T*) + kBlockOverhead));
   T** m = new T*[Count(rows)];
   for (int r = 0; r < Count(rows); r++) m[r] = new T[Count(cols)];
   if (clear) {
@@ -28,6 +36,8 @@ T** MakeMatrix(int rows, int cols, bool clear) {
 
 template <typename T>
 T*** MakeCube(int len, int width, int height) {
+  RequireMemory((long double)Count(len) * Count(width) *
+                (Count(height) * (long double)sizeof(T) + sizeof(T*) + kBlockOverhead));
   T*** q = new T**[Count(len)];
   for (int i = 0; i < Count(len); i++) q[i] = new T*[Count(width)];
   for (int i = 0; i < Count(len); i++)
@@ -55,6 +65,15 @@ void FreeCube(T*** q, int len, int width) {
 }
 
 }  // namespace
+
+void RequireMemory(long double bytes) {
+  // Small requests are left to the allocator itself.
+  if (bytes < 64.0L * 1024 * 1024) return;
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return;
+  if (bytes > (long double)pages * page_size) throw std::bad_alloc();
+}
 
 bool** bmatrix(int rows, int cols) { return MakeMatrix<bool>(rows, cols, true); }
 bool*** bcube(int len, int width, int height) { return MakeCube<bool>(len, width, height); }

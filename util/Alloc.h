@@ -6,6 +6,14 @@
 // buffers the caller fills. Each maker has a matching release function that
 // takes the same outer counts. Memory comes from the throwing operator new.
 
+// Throws std::bad_alloc when `bytes` exceed the machine's physical memory.
+// The system grants memory lazily, so an array made of many small blocks
+// whose total cannot fit would otherwise not fail when it is asked for but
+// end the process when it is touched. The makers below call it for their
+// whole array; callers that make several arrays at once may call it for the
+// sum.
+void RequireMemory(long double bytes);
+
 bool** bmatrix(int rows, int cols);
 bool*** bcube(int len, int width, int height);
 int* ivector(int n);

@@ -43,5 +43,11 @@ if [[ $sanitized -eq 0 ]]; then
                for (i = 1; i <= n; i++) print "T" i " " (i % 2) (int(i / 2) % 2);
                print ";\nEND;" }' > search_beyond_memory.nex
   check search_beyond_memory "Out of memory: the data set is too large" "ulimit -v 2000000;"
+
+  # A tree limit whose result tree list is far larger than any memory: it is
+  # refused as a whole instead of being made tree by tree.
+  printf '#NEXUS\nBEGIN DATA;\n\tDIMENSIONS NTAX=4 NCHAR=2;\n\tMATRIX\nA 00\nB 01\nC 11\nD 10\n;\nEND;\nBEGIN MORVAKINE;\n\tMAXTREES=400000000;\nEND;\n' \
+    > huge_tree_limit.nex
+  check huge_tree_limit "Out of memory: the data set is too large" "ulimit -v 4000000;"
 fi
 exit $((failures > 0))
