@@ -1,45 +1,83 @@
 #!/usr/bin/env bash
 # Whole-run benchmark: generates data sets of 20, 40 and 80 taxa (100
-# characters and a stratigraphic character, a fixed SEED, a few replicates),
-# runs the program on each and records wall time, peak resident memory and
-# the number of candidate trees judged per second.
+# characters and a stratigraphic character, fixed seeds), runs the program
+# on each (typing the file name and y at its prompts) and records wall time,
+# CPU time and peak resident memory (from /usr/bin/time -v) and the number
+# of candidate trees judged per second of CPU time.
 #
 # Usage: bench/whole_run.sh [BUILD_DIR] [TAXA...]
-#   BUILD_DIR  a build configured with -DCMAKE_BUILD_TYPE=Release
-#              -DMORVAKINE_COUNT_TREES=ON (default: build-bench)
+#   BUILD_DIR  build directory (default: build-bench beside this folder); it
+#              is configured with -DCMAKE_BUILD_TYPE=Release
+#              -DMORVAKINE_COUNT_TREES=ON and the program and the generator
+#              are built in it
 #   TAXA       data-set sizes (default: 20 40 80)
-# Prints one Markdown table row per data set.
+# Environment:
+#   REPS        search replicates (SEARCHREPS) for sets up to SMALL_TAXA taxa [3]
+#   LARGE_REPS  replicates for larger sets [1]
+#   SMALL_TAXA  [20]
+#   KEEP        a directory to keep the data sets and run logs in (default:
+#               a temporary one, removed at the end)
+# Prints the machine load and a Markdown table, one row per data set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
-shift || true
+[ $# -gt 0 ] && shift
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20 40 80)
 reps=${REPS:-3}
+large_reps=${LARGE_REPS:-1}
+small_taxa=${SMALL_TAXA:-20}
 
-if [ ! -x "$build/morvakine" ] || [ ! -x "$build/tools/morvakine-simulate" ]; then
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON \
-    -DMORVAKINE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
+program=$build/morvakine
+simulate=$build/morvakine-simulate
+
+if [ -n "${KEEP:-}" ]; then
+  work=$KEEP
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-echo "| taxa | characters | replicates | wall time (s) | peak RSS (MiB) | trees judged | trees judged / s | best debt |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
+echo
+echo "| taxa | characters | replicates | wall time (s) | CPU time (s) | peak RSS (MiB) | trees judged | trees judged / CPU s | best debt |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizes[@]}"; do
+  r=$reps
+  [ "$n" -gt "$small_taxa" ] && r=$large_reps
   file=sim$n.nex
-  "$build/tools/morvakine-simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
+  "$simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
     --ordered 0.2 --missing 0.05 --ancestors 0.1 \
-    --morvakine "SEARCHREPS=$reps; SEED=11;" -o "$work/$file"
+    --morvakine "SEARCHREPS=$r; SEED=11;" -o "$work/$file"
+  status=0
   ( cd "$work" && printf '%s\ny\n' "$file" |
-      /usr/bin/time -v -o "time$n.txt" "$build/morvakine" > "run$n.log" )
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time$n.txt")
-  secs=$(echo "$wall" | awk -F: '{ if (NF==3) print $1*3600+$2*60+$3; else print $1*60+$2 }')
-  rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$work/time$n.txt")
+      /usr/bin/time -v -o "time$n.txt" "$program" > "run$n.log" ) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "| $n | 100 | $r | run ended with status $status (see run$n.log) | | | | | |"
+    continue
+  fi
+  t=$work/time$n.txt
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$t")
+  secs=$(echo "$wall" | awk -F: '{ if (NF==3) printf "%.1f", $1*3600+$2*60+$3; else printf "%.1f", $1*60+$2 }')
+  cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
+  rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
   judged=$(awk -F': ' '/Candidate trees judged/ {print $2}' "$work/run$n.log" | tail -1)
-  judged=${judged:-0}
-  rate=$(awk -v j="$judged" -v s="$secs" 'BEGIN { if (s > 0) printf "%.0f", j / s; else print "n/a" }')
-  best=$(grep -o '[0-9.]* total debt' "$work/run$n.log" | tail -1 | cut -d' ' -f1)
-  echo "| $n | 100 | $reps | $secs | $rss | $judged | $rate | ${best:-?} |"
+  if [ -n "$judged" ]; then
+    rate=$(awk -v j="$judged" -v s="$cpu" 'BEGIN { if (s > 0) printf "%.0f", j / s; else print "n/a" }')
+  else
+    judged="n/a"
+    rate="n/a"
+  fi
+  # The best debt is the lowest debt in the island table.
+  best=$(awk '/\tIsland\tDebt/ {on=1; next} on && NF >= 2 && $1 ~ /^[0-9]+$/ {
+                if (b == "" || $2 + 0 < b + 0) b = $2 } on && NF < 2 {on=0}
+              END {print b}' "$work/run$n.log")
+  echo "| $n | 100 | $r | $secs | $cpu | $rss | $judged | $rate | ${best:-?} |"
 done
+echo
+echo "Load after the runs: $(uptime | sed 's/.*load average/load average/')"
