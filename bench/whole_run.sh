@@ -15,6 +15,10 @@
 #   REPS        search replicates (SEARCHREPS) for sets up to SMALL_TAXA taxa [3]
 #   LARGE_REPS  replicates for larger sets [1]
 #   SMALL_TAXA  [20]
+#   TIME_LIMIT  seconds after which a run is stopped and reported as such
+#               [1800]
+#   STRAT       0 to generate the data sets without the stratigraphic
+#               character (no ancestor search) [1]
 #   KEEP        a directory to keep the data sets and run logs in (default:
 #               a temporary one, removed at the end)
 # Prints the machine load and a Markdown table, one row per data set.
@@ -29,6 +33,9 @@ sizes=("$@")
 reps=${REPS:-3}
 large_reps=${LARGE_REPS:-1}
 small_taxa=${SMALL_TAXA:-20}
+time_limit=${TIME_LIMIT:-1800}
+strat_option=
+[ "${STRAT:-1}" = 0 ] && strat_option=--no-strat
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
@@ -43,6 +50,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 
+echo "Data: 100 characters$([ -n "$strat_option" ] && echo ", no stratigraphic character" || echo " and a stratigraphic character of 20 intervals"); runs stopped after $time_limit s"
 echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
 echo
 echo "| taxa | characters | replicates | wall time (s) | CPU time (s) | peak RSS (MiB) | trees judged | trees judged / CPU s | best debt |"
@@ -52,16 +60,22 @@ for n in "${sizes[@]}"; do
   [ "$n" -gt "$small_taxa" ] && r=$large_reps
   file=sim$n.nex
   "$simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
-    --ordered 0.2 --missing 0.05 --ancestors 0.1 \
+    --ordered 0.2 --missing 0.05 --ancestors 0.1 $strat_option \
     --morvakine "SEARCHREPS=$r; SEED=11;" -o "$work/$file"
   status=0
   ( cd "$work" && printf '%s\ny\n' "$file" |
-      /usr/bin/time -v -o "time$n.txt" "$program" > "run$n.log" ) || status=$?
+      /usr/bin/time -v -o "time$n.txt" timeout "$time_limit" "$program" > "run$n.log" ) ||
+    status=$?
+  t=$work/time$n.txt
+  if [ "$status" -eq 124 ]; then
+    rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
+    echo "| $n | 100 | $r | stopped after $time_limit | | $rss | | | |"
+    continue
+  fi
   if [ "$status" -ne 0 ]; then
     echo "| $n | 100 | $r | run ended with status $status (see run$n.log) | | | | | |"
     continue
   fi
-  t=$work/time$n.txt
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$t")
   secs=$(echo "$wall" | awk -F: '{ if (NF==3) printf "%.1f", $1*3600+$2*60+$3; else printf "%.1f", $1*60+$2 }')
   cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
