@@ -267,32 +267,18 @@ void DATA::SetPolymorph(int row, int chr, bool v) {
 
 // ---- getters ----
 
-unsigned long long** DATA::PassMatrix() const { return matrix; }
 unsigned long long** DATA::PassBootMatrix() const { return boot_matrix; }
 bool DATA::IsDNA() const { return dna; }
-int* DATA::GetNTaxa() const { return ntaxa; }
-int* DATA::GetNChrs() const { return nchrs; }
-int DATA::GetStratChr() const { return strat_chr; }
-unsigned long long* DATA::GetMatrix(int row, int chr) const { return &matrix[row][chr]; }
-int* DATA::GetNStates(int chr) const { return &nstates[chr]; }
 int* DATA::GetMaxObsState() { return &max_obs_state; }
-int* DATA::GetChrType(int chr) const { return &chr_type[chr]; }
 int DATA::GetMaxInt() const { return max_int; }
-int* DATA::GetFInt(int row) const { return &f_int[row]; }
-int* DATA::GetLInt(int row) const { return &l_int[row]; }
 int* DATA::GetFInt(NODE* node) const { return &f_int[node->index]; }
 int* DATA::GetLInt(NODE* node) const { return &l_int[node->index]; }
 int* DATA::GetPattern(int chr) const { return &pattern[chr]; }
-bool DATA::GetInc(int chr) const { return included_chrs[chr]; }
 bool DATA::GetInfChr(int chr) const { return inf_chr[chr]; }
-float* DATA::GetChrWeight(int chr) const { return &chr_weight[chr]; }
 
-bool DATA::GetPolymorph(int row, int chr) const {
-  if (polymorph == nullptr) {
-    std::cout << "\n\n***\tPolymorphic matrix has not yet beend constructed\n";
-    return false;
-  }
-  return polymorph[row][chr];
+bool DATA::ReportNoPolymorphTable() const {
+  std::cout << "\n\n***\tPolymorphic matrix has not yet beend constructed\n";
+  return false;
 }
 
 void DATA::DefaultTaxonLabels() {

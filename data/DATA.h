@@ -69,6 +69,14 @@ class DATA {
   // Ends the run with the report of a symbol that is no state (c is the
   // character read, EOF for the end of the file).
   [[noreturn]] void StateError(int c, int row, int chr) const;
+  // Reports a polymorphism query made before the table exists; false.
+  bool ReportNoPolymorphTable() const;
+  // The bits of states 0..n-1.
+  static unsigned long long StatesBelow(int n) {
+    if (n <= 0) return 0ULL;
+    if (n >= 64) return ~0ULL;
+    return (1ULL << n) - 1ULL;
+  }
 
  public:
   DATA();
@@ -104,27 +112,32 @@ class DATA {
   void SetDNA(bool v);
   void SetPolymorph(int row, int chr, bool v);
 
-  // Getters; several hand out the address of the stored value.
-  unsigned long long** PassMatrix() const;
+  // Getters; several hand out the address of the stored value. The ones
+  // the scoring and the search call for every node and character are
+  // defined here so that they inline.
+  unsigned long long** PassMatrix() const { return matrix; }
   unsigned long long** PassBootMatrix() const;
   bool IsDNA() const;
-  int* GetNTaxa() const;
-  int* GetNChrs() const;
-  int GetStratChr() const;
-  unsigned long long* GetMatrix(int row, int chr) const;
-  int* GetNStates(int chr) const;
+  int* GetNTaxa() const { return ntaxa; }
+  int* GetNChrs() const { return nchrs; }
+  int GetStratChr() const { return strat_chr; }
+  unsigned long long* GetMatrix(int row, int chr) const { return &matrix[row][chr]; }
+  int* GetNStates(int chr) const { return &nstates[chr]; }
   int* GetMaxObsState();
-  int* GetChrType(int chr) const;
+  int* GetChrType(int chr) const { return &chr_type[chr]; }
   int GetMaxInt() const;
-  int* GetFInt(int row) const;
-  int* GetLInt(int row) const;
+  int* GetFInt(int row) const { return &f_int[row]; }
+  int* GetLInt(int row) const { return &l_int[row]; }
   int* GetFInt(NODE* node) const;
   int* GetLInt(NODE* node) const;
   int* GetPattern(int chr) const;
-  bool GetInc(int chr) const;
+  bool GetInc(int chr) const { return included_chrs[chr]; }
   bool GetInfChr(int chr) const;
-  float* GetChrWeight(int chr) const;
-  bool GetPolymorph(int row, int chr) const;
+  float* GetChrWeight(int chr) const { return &chr_weight[chr]; }
+  bool GetPolymorph(int row, int chr) const {
+    if (polymorph == nullptr) return ReportNoPolymorphTable();
+    return polymorph[row][chr];
+  }
   void DefaultTaxonLabels();
 
   // Reading the MATRIX rows (one row per line; LF, CR or CR LF ends a row)
@@ -157,9 +170,17 @@ class DATA {
   // there is no such state.
   bool HasState(int row, int chr, int s) const;
   bool isUncertain(int row, int chr) const;
-  int getNumStates(int row, int chr) const;
-  int MinState(int row, int chr) const;
-  int MaxState(int row, int chr) const;
+  int getNumStates(int row, int chr) const {
+    return __builtin_popcountll(matrix[row][chr] & StatesBelow(nstates[chr]));
+  }
+  int MinState(int row, int chr) const {
+    const unsigned long long set = matrix[row][chr] & StatesBelow(nstates[chr]);
+    return set ? __builtin_ctzll(set) : 0;
+  }
+  int MaxState(int row, int chr) const {
+    const unsigned long long set = matrix[row][chr] & StatesBelow(nstates[chr]);
+    return set ? 63 - __builtin_clzll(set) : 0;
+  }
   int MinSharedState(int row1, int row2, int chr) const;
   bool ShareAnyState(int row1, int row2, int chr) const;
   bool IsMissing(int row, int chr) const;

@@ -33,18 +33,6 @@ bool DATA::isUncertain(int row, int chr) const {
   return __builtin_popcountll(set & StateMask(nstates[chr])) >= 2;
 }
 
-int DATA::getNumStates(int row, int chr) const {
-  return __builtin_popcountll(matrix[row][chr] & StateMask(nstates[chr]));
-}
-
-int DATA::MinState(int row, int chr) const {
-  return LowestState(matrix[row][chr] & StateMask(nstates[chr]));
-}
-
-int DATA::MaxState(int row, int chr) const {
-  return HighestState(matrix[row][chr] & StateMask(nstates[chr]));
-}
-
 int DATA::MinSharedState(int row1, int row2, int chr) const {
   return LowestState(matrix[row1][chr] & matrix[row2][chr] & StateMask(nstates[chr]));
 }

@@ -7,26 +7,31 @@
 // stand at its parent node, so every character whose tip set shares no
 // state with the parent's final set (left by MakeFullFS) costs a change.
 void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
-  *out = 0.0f;
   const int t = tip->index;
   const int a = tip->anc->index;
   const int nchrs = *data->GetNChrs();
+  unsigned long long** rows = data->PassMatrix();
+  const unsigned long long* trow = rows[t];
+  const unsigned long long* prow = rows[a];
+  // Summed in character order, as single-precision additions.
+  float sum = 0.0f;
   for (int c = 1; c <= nchrs; ++c) {
+    const unsigned long long tset = trow[c];
+    const unsigned long long pset = prow[c];
+    // Most characters share a state with the parent: test that first.
+    if (tset == 0ULL || (tset & pset) != 0ULL) continue;
     if (!data->GetInc(c) || *data->GetNStates(c) <= 1) continue;
-    const unsigned long long tset = *data->GetMatrix(t, c);
-    if (tset == 0ULL) continue;
-    const unsigned long long pset = *data->GetMatrix(a, c);
-    if ((tset & pset) != 0ULL) continue;
     const int type = *data->GetChrType(c);
     const float w = *data->GetChrWeight(c);
     if (type == 0) {
-      *out += w;
+      sum += w;
     } else if (type == 1) {
       const int gap = tset > pset ? data->MinState(t, c) - data->MaxState(a, c)
                                   : data->MinState(a, c) - data->MaxState(t, c);
-      *out += w * static_cast<float>(gap);
+      sum += w * static_cast<float>(gap);
     }
   }
+  *out = sum;
 }
 
 // Stratigraphic debt that fixing a tip would save: the intervals of its
