@@ -13,7 +13,8 @@
 # keeps its transcript up to the last line printed.
 # The run's transcript, memory figures and tree files stay in the work folder;
 # the table is printed and kept as table.md there.
-# MORVAKINE_REAL_DATA points at another data folder.
+# MORVAKINE_REAL_DATA points at another data folder; MORVAKINE_TABLE_ONLY=1
+# makes the table again from the runs already in the work folder.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -52,7 +53,16 @@ export -f run_one
 files=()
 while IFS= read -r f; do files+=("$f"); done < <(
   find "$data" -name '*.nex' | sort)
-printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$program" "$cap" "$work" {}
+if [[ ${MORVAKINE_TABLE_ONLY:-0} != 1 ]]; then
+  {
+    echo "machine: $(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+    echo "program: $program ($(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown))"
+    echo "runs: $jobs at a time, cap $cap s"
+    echo "start: $(date -u '+%F %T UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  } >"$work/machine.txt"
+  printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$program" "$cap" "$work" {}
+  echo "end: $(date -u '+%F %T UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)" >>"$work/machine.txt"
+fi
 
 # Last number that stands before the given words on a transcript line.
 last_count() {
@@ -98,6 +108,10 @@ table=$work/table.md
       if [[ -n $last ]]; then
         rep=$(sed -E 's/^AddSeqRep ([0-9]+) of ([0-9]+).*/\1 of \2/' <<<"$last")
         debt="$(sed -E 's/.*\t([0-9.e+-]+) total debt$/\1/' <<<"$last") (capped: AddSeqRep $rep)"
+        # The least debt any tree reached before the cap, as progress lines show.
+        seen=$(grep -oE '(tree|cladogram) of length [0-9.e+-]+|optimal trees[[:space:]]+[0-9.e+-]+ total debt' "$out" |
+          grep -oE '[0-9.e+-]+( total debt)?$' | sed 's/ total debt//' | sort -g | head -1 || true)
+        [[ -n $seen ]] && debt="$debt; least seen $seen"
       fi
     elif [[ -n $signal ]]; then
       time_cell="$wall (killed by signal $signal)"
@@ -107,6 +121,10 @@ table=$work/table.md
     [[ $read == yes ]] || debt="–"
     echo "| $name | $read | ${taxa:-–} | ${chars:-–} | $time_cell | ${debt:-–} | ${rss:-–} |"
   done
+  if [[ -f $work/machine.txt ]]; then
+    echo
+    sed 's/^/    /' "$work/machine.txt"
+  fi
 } >"$table"
 cat "$table"
 echo
