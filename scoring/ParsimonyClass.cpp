@@ -1,5 +1,6 @@
 #include "scoring/ParsimonyClass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -196,6 +197,7 @@ void ParsimonyClass::TotalDebtSwept(NODE* root, DATA* data) {
 }
 
 float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
+  kept.valid = false;
   state_sets = data->PassMatrix();
   debt = 0.0f;
   if (!root || root->tip) return debt;
@@ -208,6 +210,7 @@ float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
 }
 
 float ParsimonyClass::TotalDebtPolymorph(NODE* root, DATA* data) {
+  kept.valid = false;
   state_sets = data->PassMatrix();
   debt = 0.0f;
   if (!root || root->tip) return debt;
@@ -233,6 +236,7 @@ float ParsimonyClass::TotalDebtPolymorph(NODE* root, DATA* data) {
 }
 
 void ParsimonyClass::GetFinalSet(NODE* root, DATA* data, int* c) {
+  kept.valid = false;
   state_sets = data->PassMatrix();
   chr = *c;
   int type = *data->GetChrType(chr);
@@ -267,12 +271,17 @@ static bool FullFSIsExactInAnyOrder(const PassPlan& plan, DATA* data, float star
 }
 
 void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
+  kept.valid = false;
+  const bool keep = keep_final_sets;
+  keep_final_sets = false;
   state_sets = data->PassMatrix();
   int ntaxa = *data->GetNTaxa();
   int nchrs = *data->GetNChrs();
   NODE* root = GetRoot(tree, &ntaxa);
   if (!root || root->tip) return;
   plan.Build(root, state_sets, ntaxa);
+  if (keep) StartKeeping(tree, root, data);
+  const size_t stride = static_cast<size_t>(nchrs) + 1;
   if (!FullFSIsExactInAnyOrder(plan, data, debt)) {
     for (int c = 1; c <= nchrs; ++c) {
       int type = *data->GetChrType(c);
@@ -282,11 +291,14 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
         // as GetFinalSet.
         chr = c;
         PlanDownUnord(plan, c, *data->GetChrWeight(c), debt);
+        if (keep)
+          for (const PassStep& s : plan.steps) kept.down[s.node * stride + c] = s.node_row[c];
         PlanFinalUnord(plan, c);
       } else {
         GetFinalSet(root, data, &c);
       }
     }
+    kept.valid = keep;
     return;
   }
   // Node by node where the sum cannot change (see the note above): the
@@ -309,6 +321,9 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
     }
   }
   int64_t total = static_cast<int64_t>(debt) + SweepUnordWeighted(plan, data);
+  if (keep)
+    for (const PassStep& s : plan.steps)
+      std::copy(s.node_row, s.node_row + stride, kept.down.begin() + s.node * stride);
   PlanSweepFinalUnord(plan, plan.sweep_unord.data(),
                       static_cast<int>(plan.sweep_unord.size()));
   int no = static_cast<int>(plan.sweep_ord.size());
@@ -322,6 +337,7 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   }
   debt = static_cast<float>(total);
   if (last) chr = last;
+  kept.valid = keep;
 }
 
 float ParsimonyClass::SingleChrDebt(NODE* tree, DATA* data, int* c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/KeptFinalSets.h"
 #include "scoring/PassPlan.h"
 
 class DATA;
@@ -19,6 +20,9 @@ class ParsimonyClass {
   // Post-order plan of the tree being scored by TotalDebt or MakeFullFS
   // (working storage, rebuilt for every tree).
   PassPlan plan;
+  // The final sets of the last MakeFullFS made through RefreshFullFS
+  // (working storage).
+  KeptFinalSets kept;
 
   ParsimonyClass();
   ~ParsimonyClass();
@@ -63,6 +67,15 @@ class ParsimonyClass {
   float TotalDebt(NODE* root, DATA* data);
   void GetFinalSet(NODE* root, DATA* data, int* c);
   void MakeFullFS(NODE* tree, DATA* data);
+  // Leaves in the working rows and marks exactly what MakeFullFS(tree, data)
+  // leaves, for the tree and its ancestor marks as they stand. When this
+  // object made the final sets of the same tree (same links) with
+  // RefreshFullFS, and no scoring of any tree has written the working rows
+  // since, only the nodes whose sets a changed mark can reach are made
+  // again; otherwise everything is. Precondition: no other ParsimonyClass
+  // and nothing else has written the working rows or marks since then.
+  // debt and chr are left as they were.
+  void RefreshFullFS(NODE* tree, DATA* data);
   float TotalDebtPolymorph(NODE* root, DATA* data);
   float SingleChrDebt(NODE* tree, DATA* data, int* c);
 
@@ -77,6 +90,13 @@ class ParsimonyClass {
   float SingleChrRescaledCI(NODE* tree, int* c, DATA* data);
 
  private:
+  // Set by RefreshFullFS around the MakeFullFS whose sets it keeps.
+  bool keep_final_sets = false;
+  // Records the shape of the planned tree and the character lists in kept.
+  void StartKeeping(NODE* tree, NODE* root, DATA* data);
+  // The update of RefreshFullFS; false when kept does not describe the
+  // working rows of this tree.
+  bool UpdateKeptFinalSets(NODE* tree, DATA* data);
   // The two ways TotalDebt sums the planned tree: character by character
   // in the plain order, or node by node where that cannot change the sum.
   void TotalDebtInOrder(NODE* root, DATA* data);

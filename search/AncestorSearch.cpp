@@ -46,6 +46,10 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     if (MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa)) return;
     NODE* root = GetRoot(swap_tree, ntaxa);
     const float d = parsimony.TotalDebt(root, data);
+    if (CeilingCannotReachIsland(swap_tree, data, d)) {
+      SkipMaxStratSavings(swap_tree);
+      return;
+    }
     const float s = MaxStratSavings(swap_tree, data, &anc_search_reps, max_savings_method);
     if (!(d - s <= island_debt)) return;
     topology_stored = false;
@@ -80,6 +84,10 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     }
     if (MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa)) return;
     const float d = parsimony.TotalDebt(root, data);
+    if (CeilingCannotReachIsland(rooting_tree, data, d)) {
+      SkipMaxStratSavings(rooting_tree);
+      continue;
+    }
     const float s = MaxStratSavings(rooting_tree, data, &anc_search_reps, max_savings_method);
     if (!(d <= island_debt + s)) continue;
     topology_stored = false;
@@ -125,7 +133,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // from position depth on unfixed.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                               int& ntrees) {
-  parsimony.MakeFullFS(tree, data);
+  parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];
   NODE* s = t->sister;
   float g = -1.0f;

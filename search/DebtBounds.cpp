@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "data/DATA.h"
 #include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
@@ -51,6 +53,72 @@ void HeuristicSearchClass::QuickStratSavings(NODE* tip, DATA* data, float* out) 
     *out = w * static_cast<float>(fs - ft);
 }
 
+// A bound of the debt ceiling. Every greedy pass fixes tips one at a time
+// and adds, for each tip it fixes, its strat savings less its morph
+// estimate (heuristic ceiling) or its strat savings alone (strat ceiling).
+// The strat savings of a tip depend only on its own range and the date of
+// its sister, which the passes do not change; so when the morph estimates
+// cannot be negative, no pass adds more than U, the sum of the positive
+// strat savings of all tips, and neither does the largest of them. Sums of
+// non-negative floats only grow with their terms, whatever their order, up
+// to a rounding of at most one part in 2^23 per addition; the margin below
+// covers that, so a tree judged here could never pass the ceiling test.
+//
+// The morph estimate of a tip adds, per character whose tip set shares no
+// state with its parent's final set, the weight (unordered) or the weight
+// times the distance from the one set to the other (ordered). With no
+// negative weight that is never negative, unless an ordered distance is:
+// that needs two disjoint sets that interleave, such as {0,2} and {1}.
+// The ordered passes make every internal set from tip sets by
+// intersections, spans between two ranges and copies of one side, so when
+// every tip cell of an ordered character is a range of states (or
+// missing), every set is, and disjoint ranges never interleave.
+void HeuristicSearchClass::CheckQuickMorphSign(DATA* data) {
+  quick_morph_nonnegative = false;
+  const int n = *data->GetNTaxa();
+  const int nchrs = *data->GetNChrs();
+  unsigned long long** rows = data->PassMatrix();
+  if (rows == nullptr) return;
+  for (int c = 1; c <= nchrs; ++c) {
+    const int type = *data->GetChrType(c);
+    if (type != 0 && type != 1) continue;
+    if (!data->GetInc(c) || *data->GetNStates(c) <= 1) continue;
+    if (!(*data->GetChrWeight(c) >= 0.0f)) return;
+    if (type != 1) continue;
+    for (int t = 1; t <= n; ++t) {
+      const unsigned long long set = rows[t][c];
+      if (set == 0ULL) continue;
+      const unsigned long long low = set >> __builtin_ctzll(set);
+      if ((low & (low + 1ULL)) != 0ULL) return;
+    }
+  }
+  quick_morph_nonnegative = true;
+}
+
+bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, float d) {
+  if (anc_search_reps < 1) return false;
+  if (max_savings_method && !quick_morph_nonnegative) return false;
+  const int n = *ntaxa;
+  double bound = 0.0;
+  for (int t = 1; t <= n; ++t) {
+    if (*data->GetFInt(t) < 0) continue;
+    float save = 0.0f;
+    QuickStratSavings(&tree[t], data, &save);
+    if (save > 0.0f) bound += save;
+  }
+  if (!(bound == bound)) return false;
+  bound *= 1.0 + 1.2e-7 * (n + 2);
+  const double gap = static_cast<double>(d) - bound - static_cast<double>(island_debt);
+  const double margin =
+      1e-6 * (std::fabs(static_cast<double>(d)) + bound + std::fabs(static_cast<double>(island_debt)));
+  return gap > margin + 1e-30;
+}
+
+void HeuristicSearchClass::SkipMaxStratSavings(NODE* tree) {
+  for (int r = 1; r <= anc_search_reps; ++r) PutRandomAdditionSequence(addition_sequence, ntaxa);
+  if (anc_search_reps >= 1) UnfixTree(tree, ntaxa);
+}
+
 // The debt ceiling of a tree: the largest saving found by reps greedy passes
 // over fresh random tip orders. Leaves every tip of the tree unfixed and
 // addition_sequence overwritten.
@@ -61,7 +129,7 @@ float HeuristicSearchClass::MaxStratSavings(NODE* tree, DATA* data, int* reps, b
     float value = 0.0f;
     PutRandomAdditionSequence(addition_sequence, ntaxa);
     if (method) {
-      parsimony.MakeFullFS(tree, data);
+      parsimony.RefreshFullFS(tree, data);
       DoMinTotalDebt(tree, root, 1, data, value, addition_sequence);
     } else {
       DoMinStratDebt(tree, root, 1, data, value);
@@ -106,7 +174,7 @@ void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DAT
     if (g > 0.0f && (g > g2 || (g == g2 && t->index < s->index))) {
       total += g;
       t->Fix();
-      parsimony.MakeFullFS(tree, data);
+      parsimony.RefreshFullFS(tree, data);
     }
   }
 }

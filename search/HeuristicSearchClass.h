@@ -82,6 +82,19 @@ class HeuristicSearchClass {
   // only, it changes no result.
   long long trees_judged = 0;
 
+  // Whether QuickMorphDebt can never come out negative on this search's
+  // data (see DebtBounds.cpp); set by HeuristicSearch, false otherwise.
+  bool quick_morph_nonnegative = false;
+  // True when no debt ceiling of the tree can be large enough for the tree
+  // of total debt d to reach island_debt, judged from a bound of the
+  // ceiling that needs no final sets; false when it may.
+  bool CeilingCannotReachIsland(NODE* tree, DATA* data, float d);
+  // What MaxStratSavings leaves besides its value: its addition sequences
+  // drawn (and so the generator advanced) and the tree's marks cleared.
+  void SkipMaxStratSavings(NODE* tree);
+  // Sets quick_morph_nonnegative for the data.
+  void CheckQuickMorphSign(DATA* data);
+
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
   // still tables island tree k.

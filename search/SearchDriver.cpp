@@ -229,6 +229,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   if (channel == 0) channel = max_trees;
   AllocateWorkingStorage(data);
   initializeOutgroup(data);
+  CheckQuickMorphSign(data);
 
   current_rep = 0;
   while (current_rep < search_reps) {
