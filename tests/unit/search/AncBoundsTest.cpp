@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "SwapTestUtil.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/TreeStore.h"
@@ -166,6 +171,105 @@ TEST(AncBounds, GreedyPassesSkipTheSisterOfAFixedTip) {
     EXPECT_EQ(Describe(tree.get(), 4), "((1*,2),(3*,4))") << net;
   }
   SwapTestAccess::Release(search);
+}
+
+}  // namespace
+
+namespace {
+
+// A random nested description of the taxa 1..n (draws from rand()).
+std::string RandomTreeText(int n) {
+  std::vector<std::string> pool;
+  for (int t = 1; t <= n; ++t) pool.push_back(std::to_string(t));
+  while (pool.size() > 1) {
+    size_t i = std::rand() % pool.size();
+    std::string a = pool[i];
+    pool.erase(pool.begin() + i);
+    size_t j = std::rand() % pool.size();
+    std::string b = pool[j];
+    pool.erase(pool.begin() + j);
+    pool.push_back("(" + a + "," + b + ")");
+  }
+  return pool[0];
+}
+
+// Where the quick test says no ceiling can bring a tree to the island
+// debt, the ceiling the greedy passes find must fail the ceiling test in
+// both of its forms, for either method and for one or two repetitions.
+TEST(AncBounds, QuickCeilingTestNeverDropsATreeTheCeilingWouldKeep) {
+  std::srand(4242);
+  int dropped = 0;
+  for (int rep = 0; rep < 40; ++rep) {
+    const int n = 4 + rep % 11;
+    const int nchrs = 1 + rep % 6;
+    std::vector<std::string> rows;
+    std::vector<int> types;
+    for (int c = 0; c < nchrs; ++c) types.push_back(std::rand() % 2);
+    std::vector<std::pair<int, int>> ranges;
+    for (int t = 0; t < n; ++t) {
+      std::string row;
+      for (int c = 0; c < nchrs; ++c)
+        row += std::rand() % 8 == 0 ? '?' : static_cast<char>('0' + std::rand() % 3);
+      rows.push_back(row);
+      const int fa = std::rand() % 7 - (std::rand() % 9 == 0 ? 8 : 0);
+      ranges.push_back(fa < 0 ? std::make_pair(-1, -1) : std::make_pair(fa, fa + std::rand() % 3));
+    }
+    auto data = MakeData(rows, types, ranges);
+    if (rep % 5 == 4) data->SetChrWeight(1, 0.75f);
+    HeuristicSearchClass search(data->GetNTaxa());
+    SwapTestAccess::Allocate(search, 4, 4);
+    ASSERT_TRUE(SwapTestAccess::QuickMorphNonNegative(search, data.get()));
+    auto tree = ParseTree(n, RandomTreeText(n));
+    ParsimonyClass scorer;
+    const float d = scorer.TotalDebt(tree.root(), data.get());
+    for (bool method : {true, false}) {
+      for (int reps : {1, 2}) {
+        SwapTestAccess::max_savings_method(search) = method;
+        SwapTestAccess::anc_search_reps(search) = reps;
+        for (float below = 0.0f; below <= 12.0f; below += 0.5f) {
+          const float island = d - below;
+          SwapTestAccess::island_debt(search) = island;
+          if (!SwapTestAccess::CeilingCannotReachIsland(search, tree.get(), data.get(), d))
+            continue;
+          ++dropped;
+          int r = reps;
+          const float s = search.MaxStratSavings(tree.get(), data.get(), &r, method);
+          EXPECT_FALSE(d - s <= island) << "rep " << rep << " below " << below;
+          EXPECT_FALSE(d <= island + s) << "rep " << rep << " below " << below;
+        }
+      }
+    }
+    SwapTestAccess::Release(search);
+  }
+  EXPECT_GT(dropped, 100);
+}
+
+// The quick test relies on morph estimates that cannot be negative: no
+// negative weight, and ordered characters whose tip cells are ranges.
+TEST(AncBounds, QuickCeilingTestNeedsNonNegativeMorphEstimates) {
+  struct Case {
+    const char* what;
+    int type;
+    unsigned long long cell;  // of tip 1
+    float weight;
+    bool included;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"ordered range cell", 1, 2 | 4, 1.0f, true, true},
+      {"ordered cell with a gap", 1, 1 | 4, 1.0f, true, false},
+      {"unordered cell with a gap", 0, 1 | 4, 1.0f, true, true},
+      {"negative weight", 0, 1, -1.0f, true, false},
+      {"negative weight, excluded", 0, 1, -1.0f, false, true},
+  };
+  for (const Case& c : cases) {
+    auto data = MakeData({"0", "1", "2"}, {c.type}, {{0, 0}, {1, 1}, {2, 2}});
+    data->SetMatrix(1, 1, c.cell);
+    data->SetChrWeight(1, c.weight);
+    if (!c.included) data->ExcludeChr(1);
+    HeuristicSearchClass search(data->GetNTaxa());
+    EXPECT_EQ(SwapTestAccess::QuickMorphNonNegative(search, data.get()), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -91,4 +91,11 @@ struct SwapTestAccess {
   static bool& anc_search_type(H& s) { return s.anc_search_type; }
   static int& anc_search_reps(H& s) { return s.anc_search_reps; }
   static bool& max_savings_method(H& s) { return s.max_savings_method; }
+  static bool CeilingCannotReachIsland(H& s, NODE* tree, DATA* data, float d) {
+    return s.CeilingCannotReachIsland(tree, data, d);
+  }
+  static bool QuickMorphNonNegative(H& s, DATA* data) {
+    s.CheckQuickMorphSign(data);
+    return s.quick_morph_nonnegative;
+  }
 };
