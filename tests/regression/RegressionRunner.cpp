@@ -2,7 +2,8 @@
 // command line is read (and, when small, searched) exactly as the fuzzing
 // target does it, in a scratch directory of its own. A fault shows as a
 // sanitizer report or a crash; an input beside which a file <name>.status
-// holds a number must also end with that exit status.
+// holds a number must also end with that exit status, and every line of a
+// file <name>.expect must appear in its transcript.
 
 #include <unistd.h>
 
@@ -33,6 +34,17 @@ int ExpectedStatus(const std::string& path) {
   int status = -1;
   if (in && !(in >> status)) status = -1;
   return status;
+}
+
+// Lines of <path>.expect that the transcript lacks.
+std::vector<std::string> MissingLines(const std::string& path, const std::string& transcript) {
+  std::vector<std::string> missing;
+  std::ifstream in(path + ".expect");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && transcript.find(line) == std::string::npos) missing.push_back(line);
+  }
+  return missing;
 }
 
 }  // namespace
@@ -74,9 +86,14 @@ int main(int argc, char** argv) {
     int status = RunNexusBytes(bytes.data(), bytes.size(), &transcript);
     if (verbose) std::cout << transcript.str() << "\n";
     int expected = ExpectedStatus(path);
+    std::vector<std::string> missing = MissingLines(path, transcript.str());
     if (expected >= 0 && status != expected) {
       std::cout << "FAIL " << path << ": exit status " << status << ", expected " << expected
                 << "\n";
+      failures++;
+    } else if (!missing.empty()) {
+      std::cout << "FAIL " << path << ": the transcript lacks\n";
+      for (const std::string& line : missing) std::cout << "\t" << line << "\n";
       failures++;
     } else {
       std::cout << "ok   " << path << " (status " << status << ")\n";
