@@ -82,7 +82,11 @@ int ReadAndSearch() {
   if (!ReadNexusFile(in, kInputName, run)) return 1;
   in.close();
   if (run.matrix_read && *run.data->GetNTaxa() > kFuzzSearchTaxa) return 0;
-  if (run.matrix_read && *run.data->GetNTaxa() >= 2) BoundSearch(run);
+  // The analysis run refuses a matrix flag without a matrix before it
+  // would make the default search; so is it bounded only with a matrix.
+  if (run.matrix_read && *run.data->GetNTaxa() >= 2 && run.data->PassMatrix() != nullptr) {
+    BoundSearch(run);
+  }
   return RunAnalysis(run);
 }
 
