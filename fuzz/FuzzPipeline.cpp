@@ -83,7 +83,7 @@ int ReadAndSearch() {
   in.close();
   if (run.matrix_read && *run.data->GetNTaxa() > kFuzzSearchTaxa) return 0;
   // The analysis run refuses a matrix flag without a matrix before it
-  // would make the default search; so is it bounded only with a matrix.
+  // would make the default search, so the search is bounded only then.
   if (run.matrix_read && *run.data->GetNTaxa() >= 2 && run.data->PassMatrix() != nullptr) {
     BoundSearch(run);
   }
