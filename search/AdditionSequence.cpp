@@ -1,5 +1,6 @@
 #include "search/AdditionSequence.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -72,8 +73,17 @@ void PutSimpleAdditionSequence(int* seq, int* ntaxa) {
 void PutRandomAdditionSequence(int* seq, int* ntaxa) {
   const int n = *ntaxa;
   if (n < 1) return;
-  std::vector<bool> taken(n + 1, false);
-  taken[0] = true;
+  // The search draws a sequence for every ceiling pass and ancestor search:
+  // the marks live on the stack for trees of usual size.
+  unsigned char small[512];
+  std::vector<unsigned char> large;
+  unsigned char* taken = small;
+  if (n >= 512) {
+    large.resize(n + 1);
+    taken = large.data();
+  }
+  std::fill(taken, taken + n + 1, 0);
+  taken[0] = 1;
   for (int i = 1; i <= n; i++) {
     int a;
     do {
@@ -85,7 +95,7 @@ void PutRandomAdditionSequence(int* seq, int* ntaxa) {
       a = static_cast<int>(x) + 1;
     } while (a > n || taken[a]);
     seq[i] = a;
-    taken[a] = true;
+    taken[a] = 1;
   }
 }
 
