@@ -50,7 +50,7 @@ void HeuristicSearchClass::SingleHeuristicSearch(DATA* data, int& ntrees) {
   while (swap_index < island_size) {
     abort_swap = false;
     ++swap_index;
-    std::cout << "\tSwapping Tree " << swap_index << " of " << island_size;
+    std::cout << "\tSwapping Tree " << swap_index << " of " << island_size << std::flush;
     if (swap_index > 1 && !cube_stack[ntrees + swap_index][0][0]) {
       std::cout << "\t Identical topology\n";
       abort_swap = true;

@@ -245,7 +245,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     if (current_rep == 1) best_debt = island_debt;
 
     std::cout << "\nAddSeqRep " << current_rep << " of " << search_reps << "\t" << ntrees
-              << " optimal trees\t" << best_debt << " total debt\n";
+              << " optimal trees\t" << best_debt << " total debt\n"
+              << std::flush;  // progress shows at once, also through a pipe or a log file
 
     CheckStartTree(data, ntrees);
     if (hit_optimal) {
@@ -254,7 +255,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     }
 
     std::cout << "\tBeginning search with " << island_size << " tree(s) of length "
-              << island_debt << "\n";
+              << island_debt << "\n"
+              << std::flush;
     SingleHeuristicSearch(data, ntrees);
     if (hit_optimal) continue;
 
