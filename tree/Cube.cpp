@@ -1,6 +1,8 @@
 #include "tree/Cube.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 #include <iostream>
 
 #include "tree/TreeStore.h"
@@ -26,17 +28,46 @@ void AddTreeToCube(NODE* tree, bool** cube, int* ntaxa) {
   if (root != nullptr && !root->tip) AddToCubeMachine(root, cube, ntaxa);
 }
 
+namespace {
+
+// The cells of a row's first eight taxa (fewer when there are fewer) as one
+// word. Rows that differ mostly differ there, so one word comparison tells
+// them apart without a call.
+inline uint64_t RowHead(const bool* row, std::size_t head) {
+  uint64_t word = 0;
+  std::memcpy(&word, row + 1, head);
+  return word;
+}
+
+}  // namespace
+
 bool CompareCubes(bool** a, bool** b, int* ntaxa) {
   const int n = *ntaxa;
   const int last = 2 * n - 1;
+  if (last <= n) return true;
   const std::size_t width = static_cast<std::size_t>(n) * sizeof(bool);
+  const std::size_t head = width < sizeof(uint64_t) ? width : sizeof(uint64_t);
+  const std::size_t rest = width - head;
+  // Heads of b's internal rows, on the stack for trees of usual size.
+  uint64_t small[256];
+  std::vector<uint64_t> large;
+  uint64_t* heads = small;
+  if (n - 1 > 256) {
+    large.resize(n - 1);
+    heads = large.data();
+  }
+  for (int j = n + 1; j <= last; ++j) heads[j - n - 1] = RowHead(b[j], head);
+  auto same = [&](const bool* row, uint64_t row_head, int j) {
+    return heads[j - n - 1] == row_head &&
+           (rest == 0 || std::memcmp(row + 1 + head, b[j] + 1 + head, rest) == 0);
+  };
   for (int i = last; i > n; --i) {
-    const bool* row = a[i] + 1;
+    const bool* row = a[i];
+    const uint64_t row_head = RowHead(row, head);
     // Trees in canonical form that share a topology mostly share numbering
     // too, so the row of the same number is the likeliest match.
-    bool found = std::memcmp(row, b[i] + 1, width) == 0;
-    for (int j = last; !found && j > n; --j)
-      found = j != i && std::memcmp(row, b[j] + 1, width) == 0;
+    bool found = same(row, row_head, i);
+    for (int j = last; !found && j > n; --j) found = j != i && same(row, row_head, j);
     if (!found) return false;
   }
   return true;
