@@ -2,7 +2,8 @@
 """Turns the JSON written by morvakine_bench --benchmark_out=FILE into one
 Markdown table per benchmark: one row per case, the arguments as columns,
 the CPU time per iteration and the counters. With repetitions, the
-medians are shown.
+medians are shown, with the coefficient of variation of the CPU time
+across the repetitions.
 
 Usage: bench/bench_to_markdown.py FILE.json
 """
@@ -37,6 +38,7 @@ def main():
         report = json.load(f)
     families = {}
     with_median = {b["run_name"] for b in report["benchmarks"] if b.get("aggregate_name") == "median"}
+    cv = {b["run_name"]: b["cpu_time"] for b in report["benchmarks"] if b.get("aggregate_name") == "cv"}
     iterations = {}
     for b in report["benchmarks"]:
         if b.get("run_type") != "aggregate":
@@ -52,11 +54,15 @@ def main():
         arg_names = [p.split(":")[0] for p in rows[0][0]]
         counters = [k for k in rows[0][1] if k not in SKIP]
         print(f"### {family}\n")
-        print("| " + " | ".join(arg_names + ["CPU time", "wall time", "iterations" if not with_median else "iterations (each run)"] + counters) + " |")
-        print("|" + "---:|" * (len(arg_names) + 3 + len(counters)))
+        spread = ["CPU cv"] if cv else []
+        print("| " + " | ".join(arg_names + ["CPU time"] + spread + ["wall time", "iterations" if not with_median else "iterations (each run)"] + counters) + " |")
+        print("|" + "---:|" * (len(arg_names) + 3 + len(spread) + len(counters)))
         for args, b in rows:
             cells = [a.split(":")[1] for a in args]
-            cells += [fmt_time(b["cpu_time"], b["time_unit"]), fmt_time(b["real_time"], b["time_unit"]),
+            cells += [fmt_time(b["cpu_time"], b["time_unit"])]
+            if cv:
+                cells += [f"{100 * cv.get(b['run_name'], 0):.1f}%"]
+            cells += [fmt_time(b["real_time"], b["time_unit"]),
                       str(iterations.get(b["run_name"], b["iterations"]))]
             cells += [fmt_count(b[c]) for c in counters]
             print("| " + " | ".join(cells) + " |")
