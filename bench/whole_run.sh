@@ -68,8 +68,9 @@ for n in "${sizes[@]}"; do
     status=$?
   t=$work/time$n.txt
   if [ "$status" -eq 124 ]; then
+    cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
     rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
-    echo "| $n | 100 | $r | stopped after $time_limit | | $rss | | | |"
+    echo "| $n | 100 | $r | stopped after $time_limit | $cpu | $rss | (unfinished) | | |"
     continue
   fi
   if [ "$status" -ne 0 ]; then
