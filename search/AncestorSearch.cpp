@@ -27,6 +27,23 @@ bool MarkedInIsland(bool*** cubes, bool** work, int ntrees, int size, int* ntaxa
 
 }  // namespace
 
+// Tables tree in work_cube and compares it with the marked stored optimal
+// trees, then with the marked island trees. True when the topology is known
+// already: a stored optimal one ends the replicate (the hit is credited), an
+// island one needs no ancestor search.
+bool HeuristicSearchClass::TopologyAlreadyKnown(NODE* tree, int& ntrees) {
+  AddTreeToCube(tree, work_cube, ntaxa);
+  const int hit = FindMarkedOptimal(cube_stack, work_cube, ntrees, ntaxa);
+  if (hit != 0) {
+    hit_optimal = true;
+    abort_swap = true;
+    CreditHit(hit);
+    std::cout << "\t*** Topology identical to a previous optimal tree\n";
+    return true;
+  }
+  return MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa);
+}
+
 // Judges the rearranged tree in swap_tree: under a single outgroup taxon its
 // one rooting, otherwise every admissible rooting in slot order. A topology
 // already stored as optimal ends the replicate; one already in the island,
@@ -34,16 +51,7 @@ bool MarkedInIsland(bool*** cubes, bool** work, int ntrees, int size, int* ntaxa
 void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
   const int n = *ntaxa;
   if (single_outgroup) {
-    AddTreeToCube(swap_tree, work_cube, ntaxa);
-    const int hit = FindMarkedOptimal(cube_stack, work_cube, ntrees, ntaxa);
-    if (hit != 0) {
-      hit_optimal = true;
-      abort_swap = true;
-      CreditHit(hit);
-      std::cout << "\t*** Topology identical to a previous optimal tree\n";
-      return;
-    }
-    if (MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa)) return;
+    if (TopologyAlreadyKnown(swap_tree, ntrees)) return;
     NODE* root = GetRoot(swap_tree, ntaxa);
     const float d = parsimony.TotalDebt(root, data);
     if (CeilingCannotReachIsland(swap_tree, data, d)) {
@@ -73,16 +81,7 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     Reroot(rooting_tree, &rooting_tree[i], ntaxa);
     if (!IsAdmissibleRooting(rooting_tree)) continue;
     NODE* root = GetRoot(rooting_tree, ntaxa);
-    AddTreeToCube(rooting_tree, work_cube, ntaxa);
-    const int hit = FindMarkedOptimal(cube_stack, work_cube, ntrees, ntaxa);
-    if (hit != 0) {
-      hit_optimal = true;
-      abort_swap = true;
-      CreditHit(hit);
-      std::cout << "\t*** Topology identical to a previous optimal tree\n";
-      return;
-    }
-    if (MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa)) return;
+    if (TopologyAlreadyKnown(rooting_tree, ntrees)) return;
     const float d = parsimony.TotalDebt(root, data);
     if (CeilingCannotReachIsland(rooting_tree, data, d)) {
       SkipMaxStratSavings(rooting_tree);

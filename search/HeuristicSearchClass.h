@@ -89,6 +89,7 @@ class HeuristicSearchClass {
   // of total debt d to reach island_debt, judged from a bound of the
   // ceiling that needs no final sets; false when it may.
   bool CeilingCannotReachIsland(NODE* tree, DATA* data, float d);
+  bool TopologyAlreadyKnown(NODE* tree, int& ntrees);
   // What MaxStratSavings leaves besides its value: its addition sequences
   // drawn (and so the generator advanced) and the tree's marks cleared.
   void SkipMaxStratSavings(NODE* tree);
