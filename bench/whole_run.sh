@@ -23,76 +23,82 @@
 #               a temporary one, removed at the end)
 # Prints the machine load and a Markdown table, one row per data set.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build-bench}
-[ $# -gt 0 ] && shift
-mkdir -p "$build"
-build=$(cd "$build" && pwd)
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(20 40 80)
-reps=${REPS:-3}
-large_reps=${LARGE_REPS:-1}
-small_taxa=${SMALL_TAXA:-20}
-time_limit=${TIME_LIMIT:-1800}
-strat_option=
-[ "${STRAT:-1}" = 0 ] && strat_option=--no-strat
+# The whole script is one function, read in full before it runs, so that
+# editing the file during a long run cannot change the run.
+main() {
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  build=${1:-$here/build-bench}
+  [ $# -gt 0 ] && shift
+  mkdir -p "$build"
+  build=$(cd "$build" && pwd)
+  sizes=("$@")
+  [ ${#sizes[@]} -gt 0 ] || sizes=(20 40 80)
+  reps=${REPS:-3}
+  large_reps=${LARGE_REPS:-1}
+  small_taxa=${SMALL_TAXA:-20}
+  time_limit=${TIME_LIMIT:-1800}
+  strat_option=
+  [ "${STRAT:-1}" = 0 ] && strat_option=--no-strat
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
-program=$build/morvakine
-simulate=$build/morvakine-simulate
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
+  program=$build/morvakine
+  simulate=$build/morvakine-simulate
 
-if [ -n "${KEEP:-}" ]; then
-  work=$KEEP
-  mkdir -p "$work"
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
+  if [ -n "${KEEP:-}" ]; then
+    work=$KEEP
+    mkdir -p "$work"
+  else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+  fi
 
-echo "Data: 100 characters$([ -n "$strat_option" ] && echo ", no stratigraphic character" || echo " and a stratigraphic character of 20 intervals"); runs stopped after $time_limit s"
-echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
-echo
-echo "| taxa | characters | replicates | wall time (s) | CPU time (s) | peak RSS (MiB) | trees judged | trees judged / CPU s | best debt |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for n in "${sizes[@]}"; do
-  r=$reps
-  [ "$n" -gt "$small_taxa" ] && r=$large_reps
-  file=sim$n.nex
-  "$simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
-    --ordered 0.2 --missing 0.05 --ancestors 0.1 $strat_option \
-    --morvakine "SEARCHREPS=$r; SEED=11;" -o "$work/$file"
-  status=0
-  ( cd "$work" && printf '%s\ny\n' "$file" |
-      /usr/bin/time -v -o "time$n.txt" timeout "$time_limit" "$program" > "run$n.log" ) ||
-    status=$?
-  t=$work/time$n.txt
-  if [ "$status" -eq 124 ]; then
+  echo "Data: 100 characters$([ -n "$strat_option" ] && echo ", no stratigraphic character" || echo " and a stratigraphic character of 20 intervals"); runs stopped after $time_limit s"
+  echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
+  echo
+  echo "| taxa | characters | replicates | wall time (s) | CPU time (s) | peak RSS (MiB) | trees judged | trees judged / CPU s | best debt |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for n in "${sizes[@]}"; do
+    r=$reps
+    [ "$n" -gt "$small_taxa" ] && r=$large_reps
+    file=sim$n.nex
+    "$simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
+      --ordered 0.2 --missing 0.05 --ancestors 0.1 $strat_option \
+      --morvakine "SEARCHREPS=$r; SEED=11;" -o "$work/$file"
+    status=0
+    ( cd "$work" && printf '%s\ny\n' "$file" |
+        /usr/bin/time -v -o "time$n.txt" timeout "$time_limit" "$program" > "run$n.log" ) ||
+      status=$?
+    t=$work/time$n.txt
+    if [ "$status" -eq 124 ]; then
+      cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
+      rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
+      echo "| $n | 100 | $r | stopped after $time_limit | $cpu | $rss | (unfinished) | | |"
+      continue
+    fi
+    if [ "$status" -ne 0 ]; then
+      echo "| $n | 100 | $r | run ended with status $status (see run$n.log) | | | | | |"
+      continue
+    fi
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$t")
+    secs=$(echo "$wall" | awk -F: '{ if (NF==3) printf "%.1f", $1*3600+$2*60+$3; else printf "%.1f", $1*60+$2 }')
     cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
     rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
-    echo "| $n | 100 | $r | stopped after $time_limit | $cpu | $rss | (unfinished) | | |"
-    continue
-  fi
-  if [ "$status" -ne 0 ]; then
-    echo "| $n | 100 | $r | run ended with status $status (see run$n.log) | | | | | |"
-    continue
-  fi
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$t")
-  secs=$(echo "$wall" | awk -F: '{ if (NF==3) printf "%.1f", $1*3600+$2*60+$3; else printf "%.1f", $1*60+$2 }')
-  cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.1f", u+s}' "$t")
-  rss=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2/1024}' "$t")
-  judged=$(awk -F': ' '/Candidate trees judged/ {print $2}' "$work/run$n.log" | tail -1)
-  if [ -n "$judged" ]; then
-    rate=$(awk -v j="$judged" -v s="$cpu" 'BEGIN { if (s > 0) printf "%.0f", j / s; else print "n/a" }')
-  else
-    judged="n/a"
-    rate="n/a"
-  fi
-  # The best debt is the lowest debt in the island table.
-  best=$(awk '/\tIsland\tDebt/ {on=1; next} on && NF >= 2 && $1 ~ /^[0-9]+$/ {
-                if (b == "" || $2 + 0 < b + 0) b = $2 } on && NF < 2 {on=0}
-              END {print b}' "$work/run$n.log")
-  echo "| $n | 100 | $r | $secs | $cpu | $rss | $judged | $rate | ${best:-?} |"
-done
-echo
-echo "Load after the runs: $(uptime | sed 's/.*load average/load average/')"
+    judged=$(awk -F': ' '/Candidate trees judged/ {print $2}' "$work/run$n.log" | tail -1)
+    if [ -n "$judged" ]; then
+      rate=$(awk -v j="$judged" -v s="$cpu" 'BEGIN { if (s > 0) printf "%.0f", j / s; else print "n/a" }')
+    else
+      judged="n/a"
+      rate="n/a"
+    fi
+    # The best debt is the lowest debt in the island table.
+    best=$(awk '/\tIsland\tDebt/ {on=1; next} on && NF >= 2 && $1 ~ /^[0-9]+$/ {
+                  if (b == "" || $2 + 0 < b + 0) b = $2 } on && NF < 2 {on=0}
+                END {print b}' "$work/run$n.log")
+    echo "| $n | 100 | $r | $secs | $cpu | $rss | $judged | $rate | ${best:-?} |"
+  done
+  echo
+  echo "Load after the runs: $(uptime | sed 's/.*load average/load average/')"
+}
+main "$@"
+exit
