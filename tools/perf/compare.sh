@@ -32,8 +32,9 @@ undate() { local name=$1; shift
   for t in "$@"; do sed -i -E "/^$t /s/(\{[^}]*\}|.)\$/?/" "$work/corpus/$name.nex"; done; }
 
 cp "$here/examples/example.nex" "$work/corpus/example.nex"
-if [ -f /work/shared/data/real/graptolites/grapt020.nex ] && [ ! -f "$work/corpus/grapt020.nex" ]; then
-  sed 's/\r$//' /work/shared/data/real/graptolites/grapt020.nex > "$work/corpus/grapt020.nex"
+real=${MORVAKINE_REAL_DATA:-$here/data/real}
+if [ -f "$real/graptolites/grapt020.nex" ] && [ ! -f "$work/corpus/grapt020.nex" ]; then
+  sed 's/\r$//' "$real/graptolites/grapt020.nex" > "$work/corpus/grapt020.nex"
   printf '\nBEGIN MORVAKINE;\n\tSEARCHREPS=1;\n\tSEED=1;\nEND;\n' >> "$work/corpus/grapt020.nex"
 fi
 gen poly       "SEED=3; SEARCHREPS=3;" --seed 11 --taxa 12 --chars 30 --polymorphic 0.1 --uncertain 0.1
