@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "tree/NODE.h"
-#include "util/Alloc.h"
 #include "util/RunAbort.h"
 
 namespace {
@@ -34,30 +33,14 @@ DATA::DATA()
       has_strat(false),
       has_fa_chr(false),
       has_la_chr(false),
-      taxon_labels(nullptr),
       dna(false),
-      ntaxa(new int(0)),
-      nchrs(new int(0)),
+      ntaxa(std::make_unique<int>(0)),
+      nchrs(std::make_unique<int>(0)),
       strat_chr(0),
       fa_chr(0),
       la_chr(0),
       max_int(0),
-      matrix(nullptr),
-      boot_matrix(nullptr),
-      nstates(nullptr),
-      chr_type(nullptr),
-      included_chrs(nullptr),
-      inf_chr(nullptr),
-      chr_weight(nullptr),
-      polymorph(nullptr),
-      max_obs_state(0),
-      pattern(nullptr),
-      f_int(nullptr),
-      l_int(nullptr),
-      alloc_rows(0),
-      labels_rows(0),
-      boot_rows(0),
-      nstates_len(0) {}
+      max_obs_state(0) {}
 
 DATA::DATA(int n_taxa, int n_chrs) : DATA() {
   *ntaxa = n_taxa;
@@ -67,45 +50,16 @@ DATA::DATA(int n_taxa, int n_chrs) : DATA() {
   AllocateMatrix();
 }
 
-DATA::~DATA() {
-  FreeArrays();
-  delete ntaxa;
-  delete nchrs;
-}
+// The arrays free themselves, each with the counts it was made with.
+DATA::~DATA() = default;
 
 void DATA::FreeChrArrays() {
-  delete[] nstates;
-  delete[] chr_type;
-  delete[] included_chrs;
-  delete[] inf_chr;
-  delete[] chr_weight;
-  delete[] pattern;
-  nstates = nullptr;
-  chr_type = nullptr;
-  included_chrs = nullptr;
-  inf_chr = nullptr;
-  chr_weight = nullptr;
-  pattern = nullptr;
-  nstates_len = 0;
-}
-
-void DATA::FreeArrays() {
-  free_matrix(matrix, alloc_rows);
-  free_matrix(polymorph, alloc_rows);
-  matrix = nullptr;
-  polymorph = nullptr;
-  alloc_rows = 0;
-  free_matrix(taxon_labels, labels_rows);
-  taxon_labels = nullptr;
-  labels_rows = 0;
-  free_matrix(boot_matrix, boot_rows);
-  boot_matrix = nullptr;
-  boot_rows = 0;
-  FreeChrArrays();
-  delete[] f_int;
-  delete[] l_int;
-  f_int = nullptr;
-  l_int = nullptr;
+  nstates.Release();
+  chr_type.Release();
+  included_chrs.Release();
+  inf_chr.Release();
+  chr_weight.Release();
+  pattern.Release();
 }
 
 void DATA::CheckCounts() const {
@@ -144,14 +98,12 @@ void DATA::AllocateMatrix() {
   } else if (*ntaxa == 0) {
     std::cout << "\n\n***\tCan't allocate matrix without ntaxa\n";
   } else {
-    free_matrix(matrix, alloc_rows);
-    free_matrix(polymorph, alloc_rows);
-    matrix = nullptr;
-    polymorph = nullptr;
-    alloc_rows = 0;
-    matrix = ullmatrix(2 * *ntaxa, *nchrs + 1);
-    polymorph = bmatrix(2 * *ntaxa, *nchrs + 1);
-    alloc_rows = 2 * *ntaxa;
+    // Both are freed before the new ones are made, so that two matrices
+    // never have to fit at once.
+    matrix.Release();
+    polymorph.Release();
+    matrix.Reset(2 * *ntaxa, *nchrs + 1);
+    polymorph.Reset(2 * *ntaxa, *nchrs + 1);
     // A fresh table holds no marks (a second matrix must not inherit the
     // flag of the first).
     has_polymorph = false;
@@ -160,10 +112,8 @@ void DATA::AllocateMatrix() {
     has_strat = false;
     strat_chr = 0;
     max_int = 0;
-    delete[] f_int;
-    delete[] l_int;
-    f_int = nullptr;
-    l_int = nullptr;
+    f_int.Release();
+    l_int.Release();
   }
   AllocateTaxonLabels();
   AllocateChrType();
@@ -176,10 +126,8 @@ void DATA::AllocateTaxonLabels() {
     std::cout << "\n\n***\tCan't allocate taxon labels without ntaxa\n";
     return;
   }
-  free_matrix(taxon_labels, labels_rows);
   int rows = *ntaxa > 0 ? *ntaxa + 1 : 0;
-  taxon_labels = smatrix(rows, kLabelSize);
-  labels_rows = rows;
+  taxon_labels.Reset(rows, kLabelSize);
   // An empty first byte lets the reports tell a row without a name.
   for (int i = 0; i < rows; i++) taxon_labels[i][0] = '\0';
 }
@@ -189,10 +137,7 @@ void DATA::AllocateChrType() {
     std::cout << "\n\n***\tCan't allocate type array without nchrs\n";
     return;
   }
-  delete[] chr_type;
-  int n = *nchrs > 0 ? *nchrs + 1 : 0;
-  chr_type = new int[n];
-  for (int i = 0; i < n; i++) chr_type[i] = 0;
+  chr_type.Reset(*nchrs > 0 ? *nchrs + 1 : 0);
 }
 
 void DATA::AllocateChrWeights() {
@@ -200,9 +145,8 @@ void DATA::AllocateChrWeights() {
     std::cout << "\n\n***\tCan't allocate weight array without nchrs\n";
     return;
   }
-  delete[] chr_weight;
   int n = *nchrs > 0 ? *nchrs + 1 : 0;
-  chr_weight = new float[n];
+  chr_weight.Reset(n);
   for (int i = 0; i < n; i++) chr_weight[i] = 1.0f;
 }
 
@@ -211,9 +155,8 @@ void DATA::AllocateIncludedChrs() {
     std::cout << "\n\n***\tCan't allocate inclusion array without nchrs\n";
     return;
   }
-  delete[] included_chrs;
   int n = *nchrs > 0 ? *nchrs + 1 : 0;
-  included_chrs = new bool[n];
+  included_chrs.Reset(n);
   if (n > 0) included_chrs[0] = false;
   for (int i = 1; i < n; i++) included_chrs[i] = true;
 }
@@ -283,7 +226,7 @@ bool DATA::ReportNoPolymorphTable() const {
 
 void DATA::DefaultTaxonLabels() {
   if (taxon_labels == nullptr) return;
-  for (int i = 1; i <= *ntaxa && i < labels_rows; i++) {
+  for (int i = 1; i <= *ntaxa && i < taxon_labels.rows(); i++) {
     std::snprintf(taxon_labels[i], kLabelSize, "Taxon_%d", i);
   }
 }

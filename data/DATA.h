@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+
+#include "util/OwnedMatrix.h"
+#include "util/OwnedVector.h"
 
 class NODE;
 
@@ -28,38 +32,29 @@ class DATA {
   bool has_la_chr;
 
  public:
-  char** taxon_labels;
+  OwnedMatrix<char> taxon_labels;
 
  private:
   bool dna;
-  int* ntaxa;
-  int* nchrs;
+  std::unique_ptr<int> ntaxa;
+  std::unique_ptr<int> nchrs;
   int strat_chr;
   int fa_chr;
   int la_chr;
   int max_int;
-  unsigned long long** matrix;
-  unsigned long long** boot_matrix;
-  int* nstates;
-  int* chr_type;
-  bool* included_chrs;
-  bool* inf_chr;
-  float* chr_weight;
-  bool** polymorph;
+  OwnedMatrix<unsigned long long> matrix;
+  OwnedMatrix<unsigned long long> boot_matrix;
+  OwnedVector<int> nstates;
+  OwnedVector<int> chr_type;
+  OwnedVector<bool> included_chrs;
+  OwnedVector<bool> inf_chr;
+  OwnedVector<float> chr_weight;
+  OwnedMatrix<bool> polymorph;
   int max_obs_state;
-  int* pattern;
-  int* f_int;
-  int* l_int;
-  // Sizes the arrays were made with, so that they are freed with the same
-  // counts even after SetNTaxa/SetNChrs change the counts.
-  int alloc_rows;
-  int labels_rows;
-  int boot_rows;
-  // Number of entries nstates was made with (nchrs+1 at the time).
-  int nstates_len;
+  OwnedVector<int> pattern;
+  OwnedVector<int> f_int;
+  OwnedVector<int> l_int;
 
-  // Frees every array and clears its pointer; the count holders stay.
-  void FreeArrays();
   // Frees the per-character arrays (type, weight, inclusion, states,
   // pattern, informative flags).
   void FreeChrArrays();
@@ -118,8 +113,8 @@ class DATA {
   unsigned long long** PassMatrix() const { return matrix; }
   unsigned long long** PassBootMatrix() const;
   bool IsDNA() const;
-  int* GetNTaxa() const { return ntaxa; }
-  int* GetNChrs() const { return nchrs; }
+  int* GetNTaxa() const { return ntaxa.get(); }
+  int* GetNChrs() const { return nchrs.get(); }
   int GetStratChr() const { return strat_chr; }
   unsigned long long* GetMatrix(int row, int chr) const { return &matrix[row][chr]; }
   int* GetNStates(int chr) const { return &nstates[chr]; }

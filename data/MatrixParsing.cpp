@@ -3,9 +3,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/DATA.h"
-#include "util/Alloc.h"
 #include "util/RunAbort.h"
 
 namespace {
@@ -86,7 +86,7 @@ bool DATA::MakeMatrixFromFile(char* path, long offset) {
 bool DATA::MakeMatrixFromFile(char* path) { return MakeMatrixFromFile(path, 0); }
 
 void DATA::GetTaxonNameFromFile(FILE* file, int* row) {
-  if (taxon_labels == nullptr || *row < 1 || *row >= labels_rows) {
+  if (taxon_labels == nullptr || *row < 1 || *row >= taxon_labels.rows()) {
     std::cout << "\n\n***\tNo label row " << *row << " for a taxon name: matrix not read\n";
     EndRun(1);
   }
@@ -145,7 +145,7 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     if (c != '?' && c != '-' && c != '(' && c != '{' && !ChrToState(text, &state)) {
       StateError(c, *row, *chr);
     }
-    std::cout << "\n\n***\tTaxon " << (taxon_labels && *row >= 1 && *row < labels_rows ? taxon_labels[*row] : "")
+    std::cout << "\n\n***\tTaxon " << (taxon_labels && *row >= 1 && *row < taxon_labels.rows() ? taxon_labels[*row] : "")
               << " (row " << *row << ") has more than " << *nchrs
               << " characters: matrix not read\n";
     EndRun(1);
@@ -238,22 +238,19 @@ void DATA::AddChrsToMatrix(int n) {
   *nchrs = old_chrs + n;
   CheckCounts();
   int cols = *nchrs + 1;
-  unsigned long long** wider = ullmatrix(alloc_rows, cols);
-  bool** wider_marks = bmatrix(alloc_rows, cols);
-  for (int r = 0; r < alloc_rows; r++) {
+  const int rows = matrix.rows();
+  OwnedMatrix<unsigned long long> wider(rows, cols);
+  OwnedMatrix<bool> wider_marks(rows, cols);
+  for (int r = 0; r < rows; r++) {
     for (int c = 0; c <= old_chrs; c++) {
       wider[r][c] = matrix[r][c];
       wider_marks[r][c] = polymorph[r][c];
     }
   }
-  free_matrix(matrix, alloc_rows);
-  free_matrix(polymorph, alloc_rows);
-  matrix = wider;
-  polymorph = wider_marks;
+  matrix = std::move(wider);
+  polymorph = std::move(wider_marks);
   // The resampled copy has the old width; it is made again on demand.
-  free_matrix(boot_matrix, boot_rows);
-  boot_matrix = nullptr;
-  boot_rows = 0;
+  boot_matrix.Release();
   FreeChrArrays();
   AllocateChrType();
   AllocateChrWeights();

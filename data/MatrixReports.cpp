@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/DATA.h"
-#include "util/Alloc.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ static std::string RenderCell(const DATA& d, int row, int chr, const CellStyle& 
 void DATA::PrintMatrix() {
   CellStyle style{kMaxState, false, false};
   for (int i = 1; i <= *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, labels_rows, "");
+    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "");
     std::cout << "\t";
     for (int j = 1; j <= *nchrs; j++) {
       std::cout << RenderCell(*this, i, j, style);
@@ -88,7 +87,7 @@ void DATA::PrintMatrix() {
 void DATA::PrintFullMatrix() {
   CellStyle style{max_obs_state - 1, true, true};
   for (int i = 1; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, labels_rows, "");
+    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "");
     std::cout << " ";
     for (int j = 1; j <= *nchrs; j++) {
       std::cout << RenderCell(*this, i, j, style);
@@ -101,7 +100,7 @@ void DATA::PrintFullMatrix() {
 void DATA::PrintSingleChr(int chr) {
   CellStyle style{kMaxState, true, false};
   for (int i = 1; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, labels_rows, "");
+    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "");
     std::cout << " " << RenderCell(*this, i, chr, style) << "\n";
   }
 }
@@ -109,7 +108,7 @@ void DATA::PrintSingleChr(int chr) {
 void DATA::PrintPolymorph() const {
   std::cout << "Polymorph:\n";
   for (int i = 0; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, labels_rows, "Summary");
+    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "Summary");
     std::cout << " ";
     for (int j = 1; j <= *nchrs; j++) {
       std::cout << (polymorph[i][j] ? 1 : 0);
@@ -123,7 +122,7 @@ void DATA::PrintPolymorph() const {
 void DATA::PrintNStatesPerTaxon() {
   std::cout << "NStatesPerTaxon:\n";
   for (int i = 0; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, labels_rows, "Row 0");
+    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "Row 0");
     std::cout << " ";
     for (int j = 1; j <= *nchrs; j++) {
       std::cout << getNumStates(i, j);
@@ -147,11 +146,11 @@ static void PrintChrLine(const char* title, int width, const T* values, int nchr
   std::cout << "\n";
 }
 
-void DATA::PrintInclusion() const { PrintChrLine("Inclusion", 20, included_chrs, *nchrs); }
+void DATA::PrintInclusion() const { PrintChrLine("Inclusion", 20, included_chrs.get(), *nchrs); }
 
-void DATA::PrintInfChr() const { PrintChrLine("InfChr", 23, inf_chr, *nchrs); }
+void DATA::PrintInfChr() const { PrintChrLine("InfChr", 23, inf_chr.get(), *nchrs); }
 
-void DATA::PrintNStates() const { PrintChrLine("NStates", 23, nstates, *nchrs); }
+void DATA::PrintNStates() const { PrintChrLine("NStates", 23, nstates.get(), *nchrs); }
 
 // The pick floor(n * r / 2^31) + 1 of a draw r of the C generator, 1..n.
 static int Pick(int n) {
@@ -162,8 +161,7 @@ static int Pick(int n) {
 
 void DATA::BootstrapMatrixByTaxa() {
   if (boot_matrix == nullptr) {
-    boot_rows = *ntaxa + 1;
-    boot_matrix = ullmatrix(boot_rows, *nchrs + 1);
+    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
   }
   for (int i = 1; i <= *ntaxa; i++) {
     int t = Pick(*ntaxa);
@@ -173,8 +171,7 @@ void DATA::BootstrapMatrixByTaxa() {
 
 void DATA::BootstrapMatrixByChrs() {
   if (boot_matrix == nullptr) {
-    boot_rows = *ntaxa + 1;
-    boot_matrix = ullmatrix(boot_rows, *nchrs + 1);
+    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
   }
   for (int i = 1; i <= *nchrs; i++) {
     int c = Pick(*nchrs);

@@ -57,15 +57,7 @@ void DATA::MakeNStates() {
     return;
   }
   max_obs_state = 0;
-  if (nstates != nullptr && nstates_len != *nchrs + 1) {
-    delete[] nstates;
-    nstates = nullptr;
-  }
-  if (nstates == nullptr) {
-    nstates_len = *nchrs + 1;
-    nstates = new int[nstates_len];
-    for (int i = 0; i < nstates_len; i++) nstates[i] = 0;
-  }
+  if (nstates == nullptr || nstates.size() != *nchrs + 1) nstates.Reset(*nchrs + 1);
   for (int i = 1; i <= *nchrs; i++) {
     unsigned long long seen = 0;
     for (int j = 1; j <= *ntaxa; j++) seen |= matrix[j][i];
@@ -79,8 +71,7 @@ void DATA::MakePattern() {
     std::cout << "\n\n***\tCan't get pattern counts without matrix\n";
     return;
   }
-  delete[] pattern;
-  pattern = new int[*nchrs + 1];
+  pattern.Reset(*nchrs + 1);
   pattern[0] = 0;
   for (int i = 1; i <= *nchrs; i++) pattern[i] = -1;
   for (int i = 1; i < *nchrs; i++) {
@@ -104,8 +95,7 @@ void DATA::MakeInfChrs() {
     std::cout << "\n\n***\tCan't get informative characters without matrix\n";
     return;
   }
-  delete[] inf_chr;
-  inf_chr = new bool[*nchrs + 1];
+  inf_chr.Reset(*nchrs + 1);
   inf_chr[0] = false;
   // A character varies when some taxon with data differs, in any state, from
   // the first taxon that has data in it.

@@ -9,11 +9,9 @@ inline bool IsStratType(int type) { return type > 3; }
 }  // namespace
 
 // Fresh range arrays: -1 (no interval) everywhere.
-static void MakeRangeArrays(int*& f_int, int*& l_int, int rows) {
-  delete[] f_int;
-  delete[] l_int;
-  f_int = new int[rows];
-  l_int = new int[rows];
+static void MakeRangeArrays(OwnedVector<int>& f_int, OwnedVector<int>& l_int, int rows) {
+  f_int.Reset(rows);
+  l_int.Reset(rows);
   for (int i = 0; i < rows; i++) f_int[i] = l_int[i] = -1;
 }
 

@@ -75,6 +75,7 @@ void RequireMemory(long double bytes) {
   if (bytes > (long double)pages * page_size) throw std::bad_alloc();
 }
 
+bool* bvector(int n) { return MakeVector<bool>(n, true); }
 bool** bmatrix(int rows, int cols) { return MakeMatrix<bool>(rows, cols, true); }
 bool*** bcube(int len, int width, int height) { return MakeCube<bool>(len, width, height); }
 int* ivector(int n) { return MakeVector<int>(n, true); }
@@ -98,6 +99,7 @@ double** dmatrix(int rows, int cols) { return MakeMatrix<double>(rows, cols, tru
 char* svector(int n) { return MakeVector<char>(n, true); }
 char** smatrix(int rows, int cols) { return MakeMatrix<char>(rows, cols, false); }
 
+void free_vector(bool* v) { delete[] v; }
 void free_vector(int* v) { delete[] v; }
 void free_vector(unsigned short* v) { delete[] v; }
 void free_vector(unsigned long* v) { delete[] v; }

@@ -14,6 +14,7 @@
 // sum.
 void RequireMemory(long double bytes);
 
+bool* bvector(int n);
 bool** bmatrix(int rows, int cols);
 bool*** bcube(int len, int width, int height);
 int* ivector(int n);
@@ -33,6 +34,7 @@ double** dmatrix(int rows, int cols);
 char* svector(int n);
 char** smatrix(int rows, int cols);
 
+void free_vector(bool* v);
 void free_vector(int* v);
 void free_vector(unsigned short* v);
 void free_vector(unsigned long* v);
