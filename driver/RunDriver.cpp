@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "data/DATA.h"
@@ -12,7 +13,6 @@
 #include "driver/NexusStream.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
-#include "tree/TreeStore.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ const int kNameSize = 100;
 // so a shortened name never matches one.
 const int kBlockNameLength = 14;
 const int kBeginWidth = 5;
-
-// Frees what the run record owns when the dialogue ends before the analysis
-// run takes it over (an answer other than y, an error, an exception).
-struct RecordRelease {
-  RunRecord& run;
-  ~RecordRelease() { ReleaseRunRecord(run); }
-};
 
 // One frame line of the start-up box: '|', text after `indent` blanks,
 // padded to 72 characters, '|'.
@@ -85,7 +78,7 @@ enum class ScanEnd { kComplete, kStop };
 // Hands one block to its reader. kStop when the run must end at once (a
 // settings block before any matrix).
 ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run) {
-  DATA* data = run.data;
+  DATA* data = run.data.get();
   if (WindowIs(name, {"DATA", "data"})) {
     MatrixBlock got = ReadDATABlock(in, data, run.input_name);
     if (got != MatrixBlock::kSkipped) run.matrix_read = got == MatrixBlock::kRead;
@@ -104,10 +97,9 @@ ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run) {
       return ScanEnd::kStop;
     }
     // Each settings block starts from the defaults.
-    delete run.search;
-    run.search = nullptr;
-    run.search = new HeuristicSearchClass(data->GetNTaxa());
-    run.settings_read = GetMORVAKINEBlock(in, data, run.search);
+    run.search.reset();
+    run.search = std::make_unique<HeuristicSearchClass>(data->GetNTaxa());
+    run.settings_read = GetMORVAKINEBlock(in, data, run.search.get());
   } else if (in.eof() || !in) {
     std::cout << "\tReading of NEXUS file complete...\n";
     in.close();
@@ -126,15 +118,12 @@ void DropForOtherTaxa(RunRecord& run, int before) {
   if (usertrees != nullptr) {
     std::cout << "	*** The taxa count changed from " << before << " to " << now
               << ": the trees of the earlier TREES block are dropped\n";
-    FreeTreeList(usertrees, &n_starttrees);
-    usertrees = nullptr;
-    n_starttrees = 0;
+    ReleaseUserTrees();
   }
   if (run.search != nullptr) {
     std::cout << "	*** The taxa count changed from " << before << " to " << now
               << ": the settings of the earlier MORVAKINE block are dropped\n";
-    delete run.search;
-    run.search = nullptr;
+    run.search.reset();
     run.settings_read = false;
   }
 }
@@ -212,30 +201,18 @@ bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
   return ScanBlocks(in, run) == ScanEnd::kComplete;
 }
 
-void ReleaseRunRecord(RunRecord& run) {
-  delete run.search;
-  run.search = nullptr;
-  delete run.data;
-  run.data = nullptr;
-  if (usertrees != nullptr) {
-    FreeTreeList(usertrees, &n_starttrees);
-    usertrees = nullptr;
-    n_starttrees = 0;
-  }
-}
-
 int RunMorvaKine() {
   std::ifstream in;
   PrintSplash();
+  // The record frees what it owns however the dialogue ends.
   RunRecord run;
-  RecordRelease release{run};
-  run.data = new DATA();
+  run.data = std::make_unique<DATA>();
 
   char name[kNameSize] = {0};
   if (!PromptForFile(in, name)) return 1;
   if (!ReadNexusFile(in, name, run)) return 1;
 
-  switch (Confirm(run.data)) {
+  switch (Confirm(run.data.get())) {
     case Answer::kEnd:
       return 1;
     case Answer::kNo:

@@ -15,11 +15,8 @@ void MakeStem(const char* name, char* stem, int size);
 // stem and the output file names; then the block scan hands every block to
 // its reader. False when the run must end at once (a settings block before
 // any matrix). A matrix text error ends the run from deep code (RunAbort);
-// the record then still owns what was made, for ReleaseRunRecord.
+// the record then still owns what was made and frees it when destroyed.
 bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run);
-// Frees what the run record owns (DATA, search object, user tree list) and
-// clears the pointers. Safe to call on a record already released.
-void ReleaseRunRecord(RunRecord& run);
 // Runs the whole program on standard input and output; returns the exit
 // status.
 int RunMorvaKine();

@@ -1,9 +1,16 @@
 #include "driver/UserTrees.h"
 
 #include "tree/NODE.h"
+#include "tree/TreeStore.h"
 
 NODE** usertrees = nullptr;
 int n_starttrees = 0;
+
+void ReleaseUserTrees() {
+  FreeTreeList(usertrees, &n_starttrees);
+  usertrees = nullptr;
+  n_starttrees = 0;
+}
 
 int UserTreeTaxa(NODE* tree) {
   NODE* node = &tree[1];

@@ -8,6 +8,10 @@ class NODE;
 extern NODE** usertrees;
 extern int n_starttrees;
 
+// Frees the user tree list and clears both globals; safe to call when no
+// list exists.
+void ReleaseUserTrees();
+
 // The number of taxa a tree of the user tree list was read for. The trees
 // block reader makes the whole tree the clade of slot ntaxa+1, so the root,
 // found by climbing from taxon 1, tells the size of the array without

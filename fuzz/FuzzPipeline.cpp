@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -49,23 +50,17 @@ struct StreamSwap {
   }
 };
 
-struct RecordGuard {
-  RunRecord& run;
-  ~RecordGuard() { ReleaseRunRecord(run); }
-};
-
 // Bounds the search the analysis run will make. Without a settings block
 // the default search object is made here as the analysis run would make it
 // (after the stratigraphic ranges), so that it too can be bounded.
 void BoundSearch(RunRecord& run) {
-  DATA* data = run.data;
+  DATA* data = run.data.get();
   if (!run.settings_read) {
     if (!data->has_strat) data->MakeStrat();
-    delete run.search;
-    run.search = new HeuristicSearchClass(data->GetNTaxa());
+    run.search = std::make_unique<HeuristicSearchClass>(data->GetNTaxa());
     run.settings_read = true;
   }
-  HeuristicSearchClass* search = run.search;
+  HeuristicSearchClass* search = run.search.get();
   if (*search->GetMaxTrees() > kMaxTrees) search->SetMaxTrees(kMaxTrees);
   if (*search->GetChannel() > kMaxChannel) search->SetChannel(kMaxChannel);
   search->SetSearchReps(1);
@@ -75,8 +70,7 @@ void BoundSearch(RunRecord& run) {
 
 int ReadAndSearch() {
   RunRecord run;
-  RecordGuard guard{run};
-  run.data = new DATA();
+  run.data = std::make_unique<DATA>();
   std::ifstream in(kInputName);
   if (!in.is_open()) return 1;
   if (!ReadNexusFile(in, kInputName, run)) return 1;

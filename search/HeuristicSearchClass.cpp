@@ -4,7 +4,6 @@
 
 #include "data/DATA.h"
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
 
 namespace {
 
@@ -36,15 +35,6 @@ HeuristicSearchClass::HeuristicSearchClass(int* ntaxa)
       anc_search_type(true),
       anc_search_reps(1),
       max_savings_method(true),
-      island_trees(nullptr),
-      swap_tree(nullptr),
-      clade_tree(nullptr),
-      prune_tree(nullptr),
-      rooting_tree(nullptr),
-      start_trees(nullptr),
-      addition_sequence(nullptr),
-      cube_stack(nullptr),
-      work_cube(nullptr),
       ntaxa(ntaxa),
       root_taxon(1),
       search_reps(10),
@@ -57,30 +47,21 @@ HeuristicSearchClass::HeuristicSearchClass(int* ntaxa)
       channel(0),
       n_start_trees(0),
       n_islands(0),
-      islands(nullptr),
       abort_swap(false),
       hit_optimal(false),
       topology_stored(false),
-      outgroup(nullptr),
       single_outgroup(false),
       seed_set(false),
       seed(0) {
   AllocateOutgroup();
 }
 
-HeuristicSearchClass::~HeuristicSearchClass() {
-  ReleaseWorkingStorage();
-  FreeTreeList(start_trees, &n_start_trees);
-  start_trees = nullptr;
-  delete[] outgroup;
-  outgroup = nullptr;
-}
+// The holders free the working storage, the start trees and the outgroup.
+HeuristicSearchClass::~HeuristicSearchClass() = default;
 
 void HeuristicSearchClass::AllocateOutgroup() {
-  delete[] outgroup;
   const int n = ntaxa ? *ntaxa : 0;
-  outgroup_size = n > 0 ? 2 * n : 0;
-  outgroup = new bool[outgroup_size > 0 ? outgroup_size : 1]();
+  outgroup.Reset(n > 0 ? 2 * n : 0);
 }
 
 void HeuristicSearchClass::SetMaxTrees(int n) {
@@ -115,10 +96,8 @@ int* HeuristicSearchClass::GetChannel() { return &channel; }
 
 void HeuristicSearchClass::SetStartTrees(NODE** trees, int* n) {
   // A second start tree setting replaces the first list.
-  FreeTreeList(start_trees, &n_start_trees);
-  start_trees = nullptr;
   n_start_trees = (trees != nullptr && n != nullptr && *n > 0) ? *n : 0;
-  start_trees = AllocateTreeList(&n_start_trees, ntaxa);
+  start_trees.Reset(n_start_trees, *ntaxa);
   for (int i = 1; i <= n_start_trees; i++) CopyTree(trees[i], start_trees[i], ntaxa);
   search_reps = n_start_trees;
 }
@@ -127,12 +106,12 @@ void HeuristicSearchClass::SetOutgroup(int taxon, bool member) {
   // The array is released with the working storage of a search; a later
   // setting starts a fresh one.
   if (outgroup == nullptr) AllocateOutgroup();
-  if (taxon < 0 || taxon >= outgroup_size) return;
+  if (taxon < 0 || taxon >= outgroup.size()) return;
   outgroup[taxon] = member;
 }
 
 bool HeuristicSearchClass::GetOutgroup(int node) const {
-  if (outgroup == nullptr || node < 0 || node >= outgroup_size) return false;
+  if (outgroup == nullptr || node < 0 || node >= outgroup.size()) return false;
   return outgroup[node];
 }
 
@@ -140,7 +119,7 @@ void HeuristicSearchClass::MakeOutgroupFromTree(NODE* node) {
   if (node == nullptr || node->tip || node->ldesc == nullptr || node->rdesc == nullptr) return;
   if (!node->ldesc->tip) MakeOutgroupFromTree(node->ldesc);
   if (!node->rdesc->tip) MakeOutgroupFromTree(node->rdesc);
-  if (node->index < 0 || node->index >= outgroup_size) return;
+  if (node->index < 0 || node->index >= outgroup.size()) return;
   outgroup[node->index] = GetOutgroup(node->ldesc->index) && GetOutgroup(node->rdesc->index);
 }
 
@@ -214,14 +193,7 @@ void HeuristicSearchClass::DiscardOptimalTrees(int& ntrees) {
 ISLAND& HeuristicSearchClass::AddIslandRecord() {
   // Records 1..n_islands; at most one per replicate, so the room grows with
   // the replicates that are recorded rather than with the setting.
-  if (n_islands + 1 >= islands_room) {
-    const int room = islands_room < 16 ? 16 : 2 * islands_room;
-    ISLAND* grown = new ISLAND[room];
-    for (int r = 1; r <= n_islands; r++) grown[r] = islands[r];
-    delete[] islands;
-    islands = grown;
-    islands_room = room;
-  }
+  if (islands.size() < static_cast<size_t>(n_islands) + 2) islands.resize(n_islands + 2);
   n_islands++;
   islands[n_islands] = ISLAND();
   return islands[n_islands];

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "scoring/ParsimonyClass.h"
 #include "search/ISLAND.h"
+#include "tree/OwnedTree.h"
+#include "tree/OwnedTreeList.h"
+#include "util/OwnedCube.h"
+#include "util/OwnedMatrix.h"
+#include "util/OwnedVector.h"
 
 class DATA;
 class NODE;
@@ -23,15 +30,15 @@ class HeuristicSearchClass {
   bool anc_search_type;
   int anc_search_reps;
   bool max_savings_method;
-  NODE** island_trees;
-  NODE* swap_tree;
-  NODE* clade_tree;
-  NODE* prune_tree;
-  NODE* rooting_tree;
-  NODE** start_trees;
-  int* addition_sequence;
-  bool*** cube_stack;
-  bool** work_cube;
+  OwnedTreeList island_trees;
+  OwnedTree swap_tree;
+  OwnedTree clade_tree;
+  OwnedTree prune_tree;
+  OwnedTree rooting_tree;
+  OwnedTreeList start_trees;
+  OwnedVector<int> addition_sequence;
+  OwnedCube<bool> cube_stack;
+  OwnedMatrix<bool> work_cube;
   int* ntaxa;
   int root_taxon;
   int search_reps;
@@ -44,27 +51,21 @@ class HeuristicSearchClass {
   int channel;
   int n_start_trees;
   int n_islands;
-  ISLAND* islands;
+  // Records 1..n_islands (entry 0 unused).
+  std::vector<ISLAND> islands;
   ParsimonyClass parsimony;
   bool abort_swap;
   bool hit_optimal;
   bool topology_stored;
-  bool* outgroup;
+  OwnedVector<bool> outgroup;
   bool single_outgroup;
-  // Counts the working storage was made with, so that it is released with
-  // the same counts however the taxon count or the settings change later.
-  int work_ntaxa = 0;
-  int island_list_size = 0;
-  int cube_stack_size = 0;
-  int islands_room = 0;
-  int outgroup_size = 0;
 
   // With an outgroup, a rooting of the tree is admissible when one side of
   // its root holds outgroup taxa only; without one every rooting is.
   // Derives the internal outgroup marks of the tree on the way.
   bool IsAdmissibleRooting(NODE* tree);
-  // Working storage of one search (made at its start, released at its end
-  // or by the destructor when the search is left by an exception).
+  // Working storage of one search (made at its start, released at its end;
+  // the holders free themselves when the search is left by an exception).
   void AllocateWorkingStorage(DATA* data);
   void ReleaseWorkingStorage();
   // Steps of one replicate of HeuristicSearch.

@@ -21,8 +21,7 @@ char kTempTreeFile[] = "trees_temp.nex";
 
 void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   ReleaseWorkingStorage();
-  work_ntaxa = *ntaxa;
-  const int n = work_ntaxa;
+  const int n = *ntaxa;
 
   // Island records grow as replicates are recorded (AddIslandRecord).
   n_islands = 0;
@@ -30,48 +29,39 @@ void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   // The island buffer holds indexes 1..channel; the usual max_trees+1 list
   // (max_trees+2 trees) covers the default channel of max_trees, and a larger
   // channel gets a list that reaches it.
-  island_list_size = (channel > max_trees ? channel : max_trees) + 1;
+  const int island_list_size = (channel > max_trees ? channel : max_trees) + 1;
   const int island_limit = channel > 0 ? channel : max_trees;
-  cube_stack_size = max_trees + island_limit;
+  int cube_stack_size = max_trees + island_limit;
   if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
   // The island list and the clade tables together (each alone is checked
   // when it is made).
   RequireMemory(static_cast<long double>(cube_stack_size) * 2 * n * (n + 1 + sizeof(bool*)) +
                 static_cast<long double>(island_list_size + 1) * 2 * n * sizeof(NODE));
-  island_trees = AllocateTreeList(&island_list_size, ntaxa);
+  island_trees.Reset(island_list_size, n);
 
-  swap_tree = GetInitializedTree(ntaxa);
-  clade_tree = GetInitializedTree(ntaxa);
-  prune_tree = GetInitializedTree(ntaxa);
-  if (data->has_strat) rooting_tree = GetInitializedTree(ntaxa);
+  swap_tree.Reset(n);
+  clade_tree.Reset(n);
+  prune_tree.Reset(n);
+  if (data->has_strat) rooting_tree.Reset(n);
 
   // Cube ntrees+k tables island tree k, with ntrees at most max_trees-1 and
   // k at most channel: max_trees+channel cubes reach the highest index. With
   // the usual channel of max_trees that is 2*max_trees.
-  cube_stack = bcube(cube_stack_size, 2 * n, n + 1);
-  work_cube = bmatrix(2 * n, n + 1);
-  addition_sequence = ivector(n + 1);
+  cube_stack.Reset(cube_stack_size, 2 * n, n + 1);
+  work_cube.Reset(2 * n, n + 1);
+  addition_sequence.Reset(n + 1);
 }
 
 void HeuristicSearchClass::ReleaseWorkingStorage() {
-  FreeTreeList(island_trees, &island_list_size);
-  island_trees = nullptr;
-  island_list_size = 0;
-  delete[] swap_tree;
-  delete[] clade_tree;
-  delete[] prune_tree;
-  delete[] rooting_tree;
-  swap_tree = clade_tree = prune_tree = rooting_tree = nullptr;
-  free_cube(cube_stack, cube_stack_size, 2 * work_ntaxa);
-  cube_stack = nullptr;
-  cube_stack_size = 0;
-  free_matrix(work_cube, 2 * work_ntaxa);
-  work_cube = nullptr;
-  free_vector(addition_sequence);
-  addition_sequence = nullptr;
-  delete[] islands;
-  islands = nullptr;
-  islands_room = 0;
+  island_trees.Release();
+  swap_tree.Release();
+  clade_tree.Release();
+  prune_tree.Release();
+  rooting_tree.Release();
+  cube_stack.Release();
+  work_cube.Release();
+  addition_sequence.Release();
+  islands.clear();
   n_islands = 0;
 }
 
@@ -269,9 +259,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   std::cout << "\tCandidate trees judged: " << trees_judged << "\n";
 #endif
   ReleaseWorkingStorage();
-  delete[] outgroup;
-  outgroup = nullptr;
-  outgroup_size = 0;
+  outgroup.Release();
 }
 
 void HeuristicSearchClass::PrintIslandData() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -43,8 +44,7 @@ class AnalysisRun : public ::testing::Test {
     run_.input_name = input_;
   }
   void TearDown() override {
-    delete run_.search;
-    delete run_.data;
+    run_.Release();
     std::remove(run_.tree_file);
     std::remove(run_.summary_file);
     std::remove((dir_ + "/trees_temp.nex").c_str());
@@ -61,7 +61,7 @@ class AnalysisRun : public ::testing::Test {
   void SetMatrix(int n, bool flat = false) {
     std::vector<std::string> labels;
     for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
-    run_.data = MakeData(labels).release();
+    run_.data = MakeData(labels);
     CaptureCout quiet;
     run_.data->AllocateChrType();
     run_.data->AllocateChrWeights();
@@ -92,7 +92,7 @@ class AnalysisRun : public ::testing::Test {
 };
 
 TEST_F(AnalysisRun, NoMatrixEndsTheRunWithStatusOne) {
-  run_.data = new DATA();
+  run_.data = std::make_unique<DATA>();
   int m = 2, n = 3;
   usertrees = AllocateTreeList(&m, &n);
   n_starttrees = m;
@@ -143,7 +143,7 @@ TEST_F(AnalysisRun, DefaultRunWritesTheTreeFileOnly) {
 
 TEST_F(AnalysisRun, SettingsBlockSearchObjectIsUsedAndReleased) {
   SetMatrix(3);
-  run_.search = new HeuristicSearchClass(run_.data->GetNTaxa());
+  run_.search = std::make_unique<HeuristicSearchClass>(run_.data->GetNTaxa());
   run_.search->SetSearchReps(2);
   run_.search->SetSeed(5);
   run_.settings_read = true;

@@ -12,8 +12,10 @@
 #include "SwapTestUtil.h"
 #include "search/AdditionSequence.h"
 #include "tree/Cube.h"
+#include "tree/OwnedTree.h"
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
+#include "util/OwnedMatrix.h"
 
 using swaptest::Describe;
 using swaptest::MakeData;
@@ -55,7 +57,7 @@ TEST(DriverAddition, SimpleAndStratSequences) {
 
 TEST(DriverAddition, DefaultLadder) {
   int n = 4;
-  std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+  OwnedTree tree(n);
   PutDefaultLadder(tree.get(), n);
   EXPECT_EQ(Describe(tree.get(), n), "(1,(2,(3,4)))");
   EXPECT_EQ(GetRoot(tree.get(), &n)->index, n + 1);
@@ -64,7 +66,7 @@ TEST(DriverAddition, DefaultLadder) {
 TEST(DriverAddition, TwoTaxaGiveTheCherryInTheFirstInternalSlot) {
   auto data = MakeData({"0", "1"});
   int n = 2;
-  std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+  OwnedTree tree(n);
   int seq[] = {0, 2, 1};
   GetStepwiseAdditionTree(tree.get(), seq, data.get());
   NODE* root = GetRoot(tree.get(), &n);
@@ -105,7 +107,7 @@ TEST(DriverAddition, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
         EXPECT_GE(debts[i], debts[c.expected]);
       }
     }
-    std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+    OwnedTree tree(n);
     int seq[] = {0, 1, 2, 3};
     GetStepwiseAdditionTree(tree.get(), seq, data.get());
     auto expected = ParseTree(n, positions[c.expected]);
@@ -139,7 +141,7 @@ TEST(DriverAddition, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
     auto data = MakeData({"01", "01", "10", "11"}, {}, c.ranges);
     const float debt = Rescore(ParseTree(n, c.expected).get(), data.get());
     ASSERT_FLOAT_EQ(Rescore(ParseTree(n, c.tied_later).get(), data.get()), debt);
-    std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+    OwnedTree tree(n);
     int seq[] = {0, 1, 2, 3, 4};
     GetStepwiseAdditionTree(tree.get(), seq, data.get());
     auto expected = ParseTree(n, c.expected);
@@ -153,24 +155,23 @@ TEST(DriverAddition, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
 TEST(DriverAddition, OldAncestorMarksSurviveOnlyOnTheLastTaxon) {
   auto data = MakeData({"00", "01", "11", "10"});
   int n = 4;
-  std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+  OwnedTree tree(n);
   swaptest::BuildTree(tree.get(), n, "((1*,2),(3,4*))");
   int seq[] = {0, 1, 2, 3, 4};
   GetStepwiseAdditionTree(tree.get(), seq, data.get());
   EXPECT_FALSE(tree[1].fixed);
   EXPECT_TRUE(tree[4].fixed);
   // Whatever the order, the result is a complete tree of all taxa.
-  bool** cube = bmatrix(2 * n, n + 1);
+  OwnedMatrix<bool> cube(2 * n, n + 1);
   AddTreeToCube(tree.get(), cube, &n);
   NODE* root = GetRoot(tree.get(), &n);
   for (int t = 1; t <= n; t++) EXPECT_TRUE(cube[root->index][t]);
-  free_matrix(cube, 2 * n);
 }
 
 TEST(DriverAddition, StepwiseTreeIsCompleteAndLadderized) {
   auto data = MakeData({"000000", "110000", "111100", "111111", "001111", "000011"});
   int n = 6;
-  std::unique_ptr<NODE[]> tree(GetInitializedTree(&n));
+  OwnedTree tree(n);
   int seq[] = {0, 4, 1, 6, 2, 5, 3};
   GetStepwiseAdditionTree(tree.get(), seq, data.get());
   int used = 0;

@@ -11,6 +11,7 @@
 #include "DriverTestUtil.h"
 #include "SwapTestUtil.h"
 #include "tree/Cube.h"
+#include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
 
 using swaptest::BuildTree;
@@ -23,14 +24,6 @@ using A = DriverTestAccess;
 namespace {
 
 const char kTableHead[] = "\n\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n";
-
-// The optimal tree list a caller makes for the search (max_trees+1 trees).
-struct Result {
-  int size;
-  NODE** trees;
-  Result(int m, int* ntaxa) : size(m), trees(AllocateTreeList(&size, ntaxa)) {}
-  ~Result() { FreeTreeList(trees, &size); }
-};
 
 std::string ReadFile(const char* path) {
   std::ifstream in(path);
@@ -69,12 +62,12 @@ TEST(DriverIslands, RecordsTableAndTemporaryTreeFile) {
   int* n = data->GetNTaxa();
   HeuristicSearchClass s(n);
   A::Allocate(s, data.get());
-  Result optimal(*s.GetMaxTrees(), n);
+  OwnedTreeList optimal(*s.GetMaxTrees(), *n);
   int ntrees = 0;
 
   BuildTree(A::island_tree(s, 1), *n, "((1,2),(3,4))");
   testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal.trees, ntrees, 1, 10.0f, 10.0f);
+  A::Close(s, data.get(), optimal, ntrees, 1, 10.0f, 10.0f);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(ntrees, 1);
   EXPECT_EQ(Table(s), std::string(kTableHead) +
@@ -85,12 +78,12 @@ TEST(DriverIslands, RecordsTableAndTemporaryTreeFile) {
   BuildTree(A::island_tree(s, 2), *n, "(1,(3,(2,4)))");
   for (int rep = 0; rep < 2; rep++) {
     testing::internal::CaptureStdout();
-    A::Close(s, data.get(), optimal.trees, ntrees, 2, 12.0f, 10.0f);
+    A::Close(s, data.get(), optimal, ntrees, 2, 12.0f, 10.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\t*** Unoptimal Island found with 2 trees of length 12\n");
   }
   testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal.trees, ntrees, 1, 12.0f, 10.0f);
+  A::Close(s, data.get(), optimal, ntrees, 1, 12.0f, 10.0f);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(ntrees, 1);
   EXPECT_EQ(A::n_islands(s), 3);
@@ -103,11 +96,11 @@ TEST(DriverIslands, RecordsTableAndTemporaryTreeFile) {
   BuildTree(A::island_tree(s, 1), *n, "(4,(3,(1,2)))");
   BuildTree(A::island_tree(s, 2), *n, "(4,(1,(2,3)))");
   testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal.trees, ntrees, 2, 8.5f, 10.0f);
+  A::Close(s, data.get(), optimal, ntrees, 2, 8.5f, 10.0f);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(ntrees, 2);
-  EXPECT_EQ(Describe(optimal.trees[1], *n), "(4,(3,(1,2)))");
-  EXPECT_EQ(Describe(optimal.trees[2], *n), "(4,(1,(2,3)))");
+  EXPECT_EQ(Describe(optimal[1], *n), "(4,(3,(1,2)))");
+  EXPECT_EQ(Describe(optimal[2], *n), "(4,(1,(2,3)))");
   EXPECT_EQ(A::island(s, 1).first, -1);
   EXPECT_EQ(A::island(s, 1).last, -1);
   EXPECT_EQ(Table(s), std::string(kTableHead) +
@@ -142,12 +135,12 @@ TEST(DriverIslands, TreeLimitAndRepeatedTopologies) {
     HeuristicSearchClass s(n);
     s.SetMaxTrees(c.max_trees);
     A::Allocate(s, data.get());
-    Result optimal(*s.GetMaxTrees(), n);
+    OwnedTreeList optimal(*s.GetMaxTrees(), *n);
     int ntrees = 0;
     BuildTree(A::island_tree(s, 1), *n, "((1,2),(3,4))");
     BuildTree(A::island_tree(s, 2), *n, "((1*,2),(3,4))");  // same topology
     for (int k = 3; k <= c.island; k++) BuildTree(A::island_tree(s, k), *n, "(1,(2,(3,4)))");
-    A::Close(s, data.get(), optimal.trees, ntrees, c.island, 4.0f, 4.0f);
+    A::Close(s, data.get(), optimal, ntrees, c.island, 4.0f, 4.0f);
     EXPECT_EQ(ntrees, c.stored);
     EXPECT_EQ(A::island(s, 1).first, 1);
     EXPECT_EQ(A::island(s, 1).last, c.island);
@@ -160,7 +153,7 @@ TEST(DriverIslands, TreeLimitAndRepeatedTopologies) {
     if (c.stored > 3) {
       EXPECT_FALSE(A::cube(s, 4)[0][0]);
     }
-    EXPECT_TRUE(optimal.trees[2][1].fixed);
+    EXPECT_TRUE(optimal[2][1].fixed);
     EXPECT_EQ(CountOf(ReadFile("trees_temp.nex"), "\tTREE\t"), c.stored);
   }
 }
@@ -173,9 +166,9 @@ TEST(DriverSearch, ThreeTaxaRepeatTheStoredTree) {
   HeuristicSearchClass s(data->GetNTaxa());
   s.SetSearchReps(3);
   s.SetSeed(1);
-  Result optimal(*s.GetMaxTrees(), data->GetNTaxa());
+  OwnedTreeList optimal(*s.GetMaxTrees(), *data->GetNTaxa());
   int ntrees = -1;
-  const std::string out = Search(s, data.get(), optimal.trees, ntrees);
+  const std::string out = Search(s, data.get(), optimal, ntrees);
   EXPECT_EQ(out,
             "\n\n***********************************************\n"
             "Beginning Heuristic Search (3 RandSeqAdd reps)\n"
@@ -190,8 +183,8 @@ TEST(DriverSearch, ThreeTaxaRepeatTheStoredTree) {
                 std::string(kTableHead) +
                 "         1     2             1(1)          1         3\n");
   ASSERT_EQ(ntrees, 1);
-  EXPECT_EQ(Describe(optimal.trees[1], 3), "(1,(2,3))");
-  EXPECT_EQ(GetRoot(optimal.trees[1], data->GetNTaxa())->index, 4);
+  EXPECT_EQ(Describe(optimal[1], 3), "(1,(2,3))");
+  EXPECT_EQ(GetRoot(optimal[1], data->GetNTaxa())->index, 4);
 }
 
 // No replicates: the banner (in each of its forms), the outgroup report and
@@ -219,9 +212,9 @@ TEST(DriverSearch, ZeroReplicates) {
     s.SetStartTrees(nullptr, &none);
     s.SetAncSearchType(c.heuristic);
     s.SetAncSearchReps(c.anc_reps);
-    Result optimal(*s.GetMaxTrees(), data->GetNTaxa());
+    OwnedTreeList optimal(*s.GetMaxTrees(), *data->GetNTaxa());
     int ntrees = 7;
-    const std::string out = Search(s, data.get(), optimal.trees, ntrees);
+    const std::string out = Search(s, data.get(), optimal, ntrees);
     EXPECT_EQ(out, std::string("\n\n***********************************************\n"
                                "Beginning Heuristic Search (0 RandSeqAdd reps") +
                        c.banner_end + "\tNo outgroup specified\n" + kTableHead);
@@ -232,9 +225,9 @@ TEST(DriverSearch, ZeroReplicates) {
 TEST(DriverSearch, FewerThanTwoTaxaSearchNothing) {
   auto data = MakeData({"0"});
   HeuristicSearchClass s(data->GetNTaxa());
-  Result optimal(*s.GetMaxTrees(), data->GetNTaxa());
+  OwnedTreeList optimal(*s.GetMaxTrees(), *data->GetNTaxa());
   int ntrees = 3;
-  EXPECT_EQ(Search(s, data.get(), optimal.trees, ntrees), "");
+  EXPECT_EQ(Search(s, data.get(), optimal, ntrees), "");
   EXPECT_EQ(ntrees, 0);
 }
 
@@ -253,9 +246,9 @@ TEST(DriverSearch, StratSearchReturnsCanonicalTreesAtTheBestDebt) {
     s.SetSeed(11);
     s.SetOutgroup(1, true);
     s.outgroup_set = true;
-    Result optimal(*s.GetMaxTrees(), n);
+    OwnedTreeList optimal(*s.GetMaxTrees(), *n);
     int ntrees = 0;
-    const std::string out = Search(s, data.get(), optimal.trees, ntrees);
+    const std::string out = Search(s, data.get(), optimal, ntrees);
     if (run == 0) {
       first_run = out;
     } else {
@@ -266,13 +259,13 @@ TEST(DriverSearch, StratSearchReturnsCanonicalTreesAtTheBestDebt) {
               std::string::npos);
     ASSERT_GE(ntrees, 1);
     float best = 1e30f;
-    for (int i = 1; i <= ntrees; i++) best = std::min(best, Rescore(optimal.trees[i], data.get()));
+    for (int i = 1; i <= ntrees; i++) best = std::min(best, Rescore(optimal[i], data.get()));
     for (int i = 1; i <= ntrees; i++) {
-      SCOPED_TRACE(Describe(optimal.trees[i], *n));
-      NODE* root = GetRoot(optimal.trees[i], n);
+      SCOPED_TRACE(Describe(optimal[i], *n));
+      NODE* root = GetRoot(optimal[i], n);
       EXPECT_EQ(root->index, *n + 1);
       EXPECT_TRUE(root->ldesc->index == 1 || root->rdesc->index == 1);  // rooted on the outgroup
-      EXPECT_FLOAT_EQ(Rescore(optimal.trees[i], data.get()), best);
+      EXPECT_FLOAT_EQ(Rescore(optimal[i], data.get()), best);
     }
     EXPECT_EQ(CountOf(ReadFile("trees_temp.nex"), "\tTREE\t"), ntrees);
     // The outgroup marks went with the working storage; using them stays safe.
@@ -292,9 +285,9 @@ TEST(DriverSearch, ChannelAboveTheTreeLimit) {
   s.SetChannel(6);
   s.SetSearchReps(2);
   s.SetSeed(3);
-  Result optimal(*s.GetMaxTrees(), data->GetNTaxa());
+  OwnedTreeList optimal(*s.GetMaxTrees(), *data->GetNTaxa());
   int ntrees = 0;
-  const std::string out = Search(s, data.get(), optimal.trees, ntrees);
+  const std::string out = Search(s, data.get(), optimal, ntrees);
   EXPECT_EQ(ntrees, 1);
   EXPECT_NE(out.find("         1     0             6(6)          1-6         "),
             std::string::npos)
@@ -315,9 +308,9 @@ TEST(DriverSearch, ReplicatesBeyondTheStartTrees) {
   FreeTreeList(list, &one);
   s.SetSearchReps(3);
   s.SetSeed(2);
-  Result optimal(*s.GetMaxTrees(), n);
+  OwnedTreeList optimal(*s.GetMaxTrees(), *n);
   int ntrees = 0;
-  const std::string out = Search(s, data.get(), optimal.trees, ntrees);
+  const std::string out = Search(s, data.get(), optimal, ntrees);
   EXPECT_NE(out.find("\nAddSeqRep 1 of 3\t0 optimal trees\t"), std::string::npos);
   EXPECT_NE(out.find("\nAddSeqRep 3 of 3\t"), std::string::npos);
   EXPECT_GE(ntrees, 1);

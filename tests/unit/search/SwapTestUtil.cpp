@@ -95,8 +95,7 @@ void BuildTree(NODE* tree, int n, const std::string& text) {
 }
 
 Tree ParseTree(int n, const std::string& text) {
-  int count = n;
-  Tree t{n, std::unique_ptr<NODE[]>(GetInitializedTree(&count))};
+  Tree t{n, OwnedTree(n)};
   BuildTree(t.get(), n, text);
   return t;
 }
@@ -131,20 +130,19 @@ TempWorkDir::~TempWorkDir() {
 }  // namespace swaptest
 
 void SwapTestAccess::Allocate(H& s, int max_trees, int channel, int reps) {
-  int* n = s.ntaxa;
+  const int n = *s.ntaxa;
   s.max_trees = max_trees;
   s.channel = channel;
-  int list = max_trees + 1;
-  s.island_trees = AllocateTreeList(&list, n);
-  s.swap_tree = GetInitializedTree(n);
-  s.clade_tree = GetInitializedTree(n);
-  s.prune_tree = GetInitializedTree(n);
-  s.rooting_tree = GetInitializedTree(n);
-  s.cube_stack = bcube(2 * max_trees, 2 * *n, *n + 1);
-  s.work_cube = bmatrix(2 * *n, *n + 1);
-  s.addition_sequence = new int[*n + 1]();
+  s.island_trees.Reset(max_trees + 1, n);
+  s.swap_tree.Reset(n);
+  s.clade_tree.Reset(n);
+  s.prune_tree.Reset(n);
+  s.rooting_tree.Reset(n);
+  s.cube_stack.Reset(2 * max_trees, 2 * n, n + 1);
+  s.work_cube.Reset(2 * n, n + 1);
+  s.addition_sequence.Reset(n + 1);
   s.search_reps = reps;
-  s.islands = new ISLAND[reps + 1];
+  s.islands.assign(reps + 1, ISLAND());
   s.n_islands = 0;
   s.root_taxon = 1;
   s.single_outgroup = false;
@@ -158,25 +156,7 @@ void SwapTestAccess::Allocate(H& s, int max_trees, int channel, int reps) {
   s.topology_stored = false;
 }
 
-void SwapTestAccess::Release(H& s) {
-  int* n = s.ntaxa;
-  int list = s.max_trees + 1;
-  FreeTreeList(s.island_trees, &list);
-  delete[] s.swap_tree;
-  delete[] s.clade_tree;
-  delete[] s.prune_tree;
-  delete[] s.rooting_tree;
-  free_cube(s.cube_stack, 2 * s.max_trees, 2 * *n);
-  free_matrix(s.work_cube, 2 * *n);
-  delete[] s.addition_sequence;
-  delete[] s.islands;
-  s.island_trees = nullptr;
-  s.swap_tree = s.clade_tree = s.prune_tree = s.rooting_tree = nullptr;
-  s.cube_stack = nullptr;
-  s.work_cube = nullptr;
-  s.addition_sequence = nullptr;
-  s.islands = nullptr;
-}
+void SwapTestAccess::Release(H& s) { s.ReleaseWorkingStorage(); }
 
 void SwapTestAccess::StartIsland(H& s, NODE* tree, float island_debt, int ntrees) {
   CopyTree(tree, s.island_trees[1], s.ntaxa);

@@ -12,6 +12,7 @@
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/NODE.h"
+#include "tree/OwnedTree.h"
 
 namespace swaptest {
 
@@ -29,7 +30,7 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
 // internal slots numbered in pre-order from n+1.
 struct Tree {
   int n;
-  std::unique_ptr<NODE[]> nodes;
+  OwnedTree nodes;
   NODE* get() { return nodes.get(); }
   NODE* root();
 };

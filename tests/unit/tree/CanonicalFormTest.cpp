@@ -9,7 +9,7 @@
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
+#include "util/OwnedMatrix.h"
 
 using treetest::CanonicalFormFaults;
 using treetest::Clades;
@@ -20,15 +20,10 @@ using treetest::TreeArray;
 
 namespace {
 
+// The cube of a tree of n taxa.
 struct CubeOf {
-  int rows;
-  bool** cells;
-  CubeOf(NODE* tree, int n) : rows(2 * n), cells(bmatrix(2 * n, n + 1)) {
-    AddTreeToCube(tree, cells, &n);
-  }
-  ~CubeOf() { free_matrix(cells, rows); }
-  CubeOf(const CubeOf&) = delete;
-  CubeOf& operator=(const CubeOf&) = delete;
+  OwnedMatrix<bool> cells;
+  CubeOf(NODE* tree, int n) : cells(2 * n, n + 1) { AddTreeToCube(tree, cells, &n); }
 };
 
 std::set<int> FixedTips(NODE* tree, int n) {

@@ -5,7 +5,7 @@
 #include "TreeFixtures.h"
 #include "tree/Cube.h"
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
+#include "util/OwnedMatrix.h"
 
 using treetest::Console;
 using treetest::Join;
@@ -22,16 +22,8 @@ const std::vector<Join> kBalancedRootAt7 = {{7, 5, 6}, {5, 2, 1}, {6, 4, 3}};
 const std::vector<Join> kRootedAt1 = {{5, 1, 6}, {6, 2, 7}, {7, 3, 4}};
 const std::vector<Join> kRootedAt2 = {{5, 2, 6}, {6, 1, 7}, {7, 3, 4}};
 
-class Cube {
- public:
-  Cube() : cells_(bmatrix(2 * kN, kN + 1)) {}
-  ~Cube() { free_matrix(cells_, 2 * kN); }
-  Cube(const Cube&) = delete;
-  Cube& operator=(const Cube&) = delete;
-  bool** get() { return cells_; }
-
- private:
-  bool** cells_;
+struct Cube : OwnedMatrix<bool> {
+  Cube() : OwnedMatrix<bool>(2 * kN, kN + 1) {}
 };
 
 bool SameTopology(const std::vector<Join>& a, const std::vector<Join>& b) {

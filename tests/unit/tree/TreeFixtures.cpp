@@ -9,10 +9,7 @@ namespace treetest {
 
 namespace {
 
-TreeArray Fresh(int n) {
-  int count = n;
-  return TreeArray{n, std::unique_ptr<NODE[]>(GetInitializedTree(&count))};
-}
+TreeArray Fresh(int n) { return TreeArray{n, OwnedTree(n)}; }
 
 // Nodes reachable from the root in pre-order (left clade first).
 std::vector<NODE*> PreOrder(NODE* root) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tree/NODE.h"
+#include "tree/OwnedTree.h"
 
 namespace treetest {
 
@@ -22,7 +23,7 @@ struct Join {
 
 struct TreeArray {
   int n;
-  std::unique_ptr<NODE[]> nodes;
+  OwnedTree nodes;
   NODE* get() { return nodes.get(); }
   NODE& operator[](int i) { return nodes[i]; }
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TreeFixtures.h"
+#include "tree/OwnedTree.h"
+#include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
 
 using treetest::Console;
@@ -19,7 +23,7 @@ TreeArray FourTaxa() { return MakeTree(4, {{5, 6, 7}, {6, 1, 2}, {7, 3, 4}}); }
 
 TEST(TreeStore, FreshArrayIsNumberedAndRootedAtFirstInternalSlot) {
   int n = 4;
-  TreeArray tree{n, std::unique_ptr<NODE[]>(GetInitializedTree(&n))};
+  TreeArray tree{n, OwnedTree(n)};
   for (int i = 0; i < 2 * n; ++i) {
     EXPECT_EQ(tree[i].index, i);
     EXPECT_EQ(tree[i].tip, i >= 1 && i <= n) << i;
@@ -172,4 +176,25 @@ TEST(TreeStore, TreeListsHoldFreshArrays) {
     }
     FreeTreeList(list, &m);
   }
+}
+
+TEST(TreeStore, OwnedListsAndArraysKeepTheCountsTheyWereMadeWith) {
+  OwnedTreeList none(-3, 4);
+  EXPECT_EQ(none.m(), 0);
+  ASSERT_NE(none.get(), nullptr);
+  EXPECT_EQ(none[0][5].index, 5);
+  OwnedTreeList list(3, 4);
+  EXPECT_EQ(list.m(), 3);
+  EXPECT_EQ(list[3][2 * 4 - 1].index, 7);
+  OwnedTreeList moved(std::move(list));
+  EXPECT_EQ(list.get(), nullptr);
+  EXPECT_EQ(list.m(), 0);
+  EXPECT_EQ(moved.m(), 3);
+  OwnedTree tree(5);
+  EXPECT_EQ(tree.ntaxa(), 5);
+  EXPECT_TRUE(tree[5].tip);
+  EXPECT_FALSE(tree[6].tip);
+  tree.Reset(2);
+  EXPECT_EQ(tree.ntaxa(), 2);
+  EXPECT_FALSE(tree[3].tip);
 }

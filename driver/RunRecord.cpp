@@ -1,0 +1,9 @@
+#include "driver/RunRecord.h"
+
+#include "driver/UserTrees.h"
+
+void RunRecord::Release() {
+  search.reset();
+  data.reset();
+  ReleaseUserTrees();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "data/DATA.h"
+#include "search/HeuristicSearchClass.h"
+
+// The run record the driver holds for one run. It owns the DATA object,
+// the current search object and the user tree list (the globals usertrees
+// and n_starttrees), and frees them when it is released or destroyed,
+// however the run ends.
+struct RunRecord {
+  std::unique_ptr<DATA> data;
+  std::unique_ptr<HeuristicSearchClass> search;
+  char* input_name = nullptr;
+  char stem[128] = {0};
+  char tree_file[160] = {0};
+  char summary_file[160] = {0};
+  bool matrix_read = false;
+  bool settings_read = false;
+
+  RunRecord() = default;
+  ~RunRecord() { Release(); }
+  RunRecord(const RunRecord&) = delete;
+  RunRecord& operator=(const RunRecord&) = delete;
+
+  // Frees the DATA object, the search object and the user tree list and
+  // clears their pointers (input_name stays the caller's). Safe to call
+  // again.
+  void Release();
+};
