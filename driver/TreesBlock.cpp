@@ -107,9 +107,11 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
   FreeTreeList(list, count);
   int n = static_cast<int>(trees.size());
   list = AllocateTreeList(&n, ntaxa);
+  // Each tree array read is a fresh array holding the tree in the slots a
+  // copy would give it: it takes the place of the list's fresh array.
   for (int k = 1; k <= n; ++k) {
-    CopyTree(trees[k - 1], list[k], ntaxa);
-    delete[] trees[k - 1];
+    delete[] list[k];
+    list[k] = trees[k - 1];
   }
   *count = n;
   std::cout << "\t\t" << n << " trees read from file.\n"
