@@ -4,18 +4,14 @@
 #include <cstdio>
 #include <iostream>
 
+#include "data/CountLimits.h"
 #include "tree/NODE.h"
 #include "util/RunAbort.h"
 
 namespace {
 
-// Limits of what one run can hold. The tree search keeps tables of
-// 2*ntaxa by ntaxa+1 entries per tree, so far fewer taxa are usable in
-// practice; these limits only keep the counts from overflowing int
-// arithmetic and the matrix from asking for more memory than a machine has.
-const long long kMaxTaxa = 1000000;
-const long long kMaxChrs = 10000000;
-// A build may lower the byte limit (the fuzzing build does, so that its
+// The count limits (data/CountLimits.h) are those of the readers, so a
+// count no file can give never reaches the store. A build may lower the byte limit (the fuzzing build does, so that its
 // runs stay small); the program itself uses the default.
 #ifndef MORVAKINE_MATRIX_BYTE_LIMIT
 #define MORVAKINE_MATRIX_BYTE_LIMIT (4LL * 1024 * 1024 * 1024)
@@ -70,9 +66,9 @@ void DATA::CheckCounts() const {
               << " characters: counts must not be negative\n";
     EndRun(1);
   }
-  if (nt > kMaxTaxa || nc > kMaxChrs) {
+  if (nt > kMaxTaxaCount || nc > kMaxChrsCount) {
     std::cout << "\n\n***\tCan't allocate matrix for " << nt << " taxa and " << nc
-              << " characters: at most " << kMaxTaxa << " taxa and " << kMaxChrs
+              << " characters: at most " << kMaxTaxaCount << " taxa and " << kMaxChrsCount
               << " characters can be held\n";
     EndRun(1);
   }

@@ -82,7 +82,7 @@ class DATA {
 
   // Allocation (each checks its precondition and reports on standard output).
   // AllocateMatrix ends the run for negative counts or counts whose arrays
-  // could not be held (above 1000000 taxa, 10000000 characters or 4 GiB).
+  // could not be held (above the limits of data/CountLimits.h or 4 GiB).
   void AllocateMatrix();
   void AllocateTaxonLabels();
   void AllocateChrType();

@@ -14,7 +14,6 @@
 
 namespace {
 
-const int kKeywordWidth = 4;
 // Type names hold up to five characters ("unord", "strat").
 const int kTypeNameSize = 5;
 
@@ -324,19 +323,18 @@ void GetAssumptionsBlock(std::istream& in, DATA* data) {
     std::cout << "\t*** ASSUMPTIONS block before any matrix; block skipped\n";
     return;
   }
-  char window[kKeywordWidth + 1];
-  bool more = FillWindow(in, window, kKeywordWidth);
-  while (more && !WindowIs(window, {"END;", "end;", "End;"})) {
-    if (WindowIs(window, {"TYPE", "type", "Type"})) {
-      ReadTypeSet(in, data);
-    } else if (WindowIs(window, {"WTSE", "wtse", "Wtse"})) {
-      ReadWeightSet(in, data);
-    } else if (WindowIs(window, {"EXSE", "exse", "Exse"})) {
-      ReadExclusionSet(in, data);
-    }
-    more = SlideWindow(in, window, kKeywordWidth);
-  }
-  if (!more) {
+  const BlockClose close =
+      ReadBlockCommands(in, {"END;", "end;", "End;"}, [&](const char* window) {
+        if (WindowIs(window, {"TYPE", "type", "Type"})) {
+          ReadTypeSet(in, data);
+        } else if (WindowIs(window, {"WTSE", "wtse", "Wtse"})) {
+          ReadWeightSet(in, data);
+        } else if (WindowIs(window, {"EXSE", "exse", "Exse"})) {
+          ReadExclusionSet(in, data);
+        }
+        return true;
+      });
+  if (close == BlockClose::kFileEnd) {
     std::cout << "\n\t*** ASSUMPTIONS block: end of file before END; - block ends here\n";
   }
   if (data->has_strat) data->MakeStrat();

@@ -2,12 +2,9 @@
 
 #include <istream>
 
-class DATA;
+#include "data/CountLimits.h"
 
-// Largest counts the TAXA, CHARACTERS and DATA readers accept; larger
-// counts cannot be held by the matrix store and are refused with a warning.
-const long kMaxTaxaCount = 100000;
-const long kMaxChrsCount = 1000000;
+class DATA;
 
 // Reads one count of a block (the count step: up to the next '=', then a
 // number) and checks that it lies in 1..limit. On failure prints a "***"

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <istream>
-#include <string>
-#include <vector>
 
 class DATA;
 class NODE;
@@ -41,26 +39,5 @@ bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* searc
 // and remade to hold exactly the trees of the block, so it can always be
 // released with FreeTreeList(list, count). A block met before the taxa
 // count is known is skipped with a warning and leaves list and count alone.
+// The descriptions are read by ReadCladeFromFile (driver/TreeDescription.h).
 void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count);
-// Reads one tree description (from the stream's next '(' after blanks) into
-// tree, a tree array of *ntaxa taxa; only the slots of the tree read are
-// written. Tips are taxon numbers or, when labels (rows 1..*ntaxa) are
-// given, taxon labels. True when the description is a binary tree of
-// distinct taxa 1..*ntaxa (not all taxa need to be in it); otherwise tree
-// is left as it was, the reason is put in fault (when given) and the
-// character that stopped the reading is left in the stream.
-bool ReadCladeFromFile(std::istream& in, NODE* tree, int* ntaxa, char** labels = nullptr,
-                       std::string* fault = nullptr);
-
-// What the clade reader keeps while it reads one description.
-struct CladeReading {
-  char** labels = nullptr;   // accepted in place of numbers (may be null)
-  std::vector<bool> seen;    // tips met so far, by taxon number
-  std::string fault;         // the first fault found; empty while none
-};
-// Reads the two items of the clade of node *ntaxa+k, whose '(' has been
-// read, and its closing: "(a,b)", "(a)t" or "(a t)" with t a fixed tip
-// (ancestor of a). Items are read in order, clades recursively (pre-order);
-// last is the number of internal nodes given out. False on the first fault.
-bool ReadCladeMachine(std::istream& in, NODE* tree, int k, int& last, int* ntaxa,
-                      CladeReading& reading);

@@ -180,13 +180,13 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
 
 bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   std::cout << "\tReading MORVAKINE Block...\n";
-  char window[5] = {0};
-  bool open = FillWindow(in, window, 4);
-  while (open && !WindowIs(window, {"END;", "end;"})) {
+  const BlockClose close = ReadBlockCommands(in, {"END;", "end;"}, [&](const char* window) {
     RunCommand(window, in, data, search);
-    open = SlideWindow(in, window, 4);
+    return true;
+  });
+  if (close == BlockClose::kFileEnd) {
+    std::cout << "\t***\tThe file ends before the END; of the MORVAKINE block\n";
   }
-  if (!open) std::cout << "\t***\tThe file ends before the END; of the MORVAKINE block\n";
   std::cout << "\tMORVAKINE Block Read.\n";
   return true;
 }

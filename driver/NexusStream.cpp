@@ -1,5 +1,6 @@
 #include "driver/NexusStream.h"
 
+#include <cctype>
 #include <cstring>
 
 bool ReadNonWhite(std::istream& in, char& c) {
@@ -7,6 +8,10 @@ bool ReadNonWhite(std::istream& in, char& c) {
   if (!(in >> std::skipws >> got)) return false;
   c = got;
   return true;
+}
+
+void SkipWhiteSpace(std::istream& in) {
+  while (std::isspace(in.peek())) in.get();
 }
 
 bool ReadNext(std::istream& in, char& c) {
@@ -81,4 +86,14 @@ CountRead ReadCount(std::istream& in, long& n) {
   }
   n = value;
   return CountRead::kOk;
+}
+
+BlockClose ReadBlockCommands(std::istream& in, std::initializer_list<const char*> end_forms,
+                             const std::function<bool(const char*)>& on_window) {
+  char window[kCommandWidth + 1];
+  bool open = FillWindow(in, window, kCommandWidth);
+  while (open && !WindowIs(window, end_forms)) {
+    open = on_window(window) && SlideWindow(in, window, kCommandWidth);
+  }
+  return open ? BlockClose::kEnd : BlockClose::kFileEnd;
 }

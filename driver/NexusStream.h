@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <istream>
 
@@ -17,6 +18,10 @@ const int kSkipLimit = 1000;
 // Reads the next character that is not white space (blank, tab, line end)
 // into c. False at the end of the file or on a read error (c is unchanged).
 bool ReadNonWhite(std::istream& in, char& c);
+
+// Passes over white space (blanks, tabs, line ends) without reading the
+// character after it.
+void SkipWhiteSpace(std::istream& in);
 
 // Reads the very next character, white space included. False at the end of
 // the file or on a read error.
@@ -54,3 +59,19 @@ enum class CountRead { kOk, kNoEquals, kNotANumber };
 // cleared (an end of file stays detectable by the next read), so the caller
 // can go on scanning.
 CountRead ReadCount(std::istream& in, long& n);
+
+// Width of the command window: the commands of the blocks read to their
+// END; are known by their first four letters (MAXTREES and MAXT are one).
+const int kCommandWidth = 4;
+
+// How the command loop of a block ended.
+enum class BlockClose { kEnd, kFileEnd };
+
+// The command loop of a block read to its END;. Fills a window of
+// kCommandWidth characters (white space left out) and slides it one
+// character at a time, handing every position to on_window, until the
+// window equals one of end_forms. on_window may read on from the stream (a
+// command's value, a whole table); it returns false when the file ended in
+// what it read, which ends the loop as the end of the file does.
+BlockClose ReadBlockCommands(std::istream& in, std::initializer_list<const char*> end_forms,
+                             const std::function<bool(const char*)>& on_window);

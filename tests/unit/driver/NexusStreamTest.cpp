@@ -80,3 +80,47 @@ TEST(NexusStream, ReadSkippingBlanksStopsAtLineEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command loop of the blocks read to their END;: every window position
+// up to the closing form, white space left out; a handler that reads on
+// moves the window past what it read; a handler's false ends the loop as
+// the end of the file does.
+TEST(NexusStream, BlockCommandLoop) {
+  struct Case {
+    std::string text;
+    bool skip_value;  // the handler reads on to the ';' after "SEED"
+    BlockClose close;
+    std::string windows;  // every window handed over, '|' after each
+    std::string left;
+  };
+  const Case cases[] = {
+      {"AB C\nDE; END; x", false, BlockClose::kEnd, "ABCD|BCDE|CDE;|DE;E|E;EN|;END|", " x"},
+      {"SEED=5 END;", true, BlockClose::kEnd, "SEED|EEDE|EDEN|DEND|", ""},
+      {"ABCDE", false, BlockClose::kFileEnd, "ABCD|BCDE|", ""},
+      {"AB", false, BlockClose::kFileEnd, "", ""},
+      {"SEED=5", true, BlockClose::kFileEnd, "SEED|", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    std::string windows;
+    const BlockClose close = ReadBlockCommands(in, {"END;", "end;"}, [&](const char* w) {
+      windows += std::string(w) + "|";
+      if (c.skip_value && std::string(w) == "SEED") {
+        if (!SkipPast(in, ' ')) return false;
+      }
+      return true;
+    });
+    EXPECT_EQ(close, c.close);
+    EXPECT_EQ(windows, c.windows);
+    std::string rest;
+    char ch;
+    in.clear();
+    while (in.get(ch)) rest += ch;
+    EXPECT_EQ(rest, c.left);
+  }
+}
+
+}  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/BlockReaders.h"
+#include "driver/TreeDescription.h"
 #include "driver/SummaryTable.h"
 #include "RunTestUtil.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/BlockReaders.h"
+#include "driver/TreeDescription.h"
 #include "tree/Cube.h"
 #include "RunTestUtil.h"
 

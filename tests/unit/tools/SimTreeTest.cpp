@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/BlockReaders.h"
+#include "driver/TreeDescription.h"
 #include "output/WriteNexus.h"
 #include "tools/simulate/SimRandom.h"
 #include "tools/simulate/SimTree.h"
