@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "data/ChrType.h"
 #include "data/CountLimits.h"
 #include "tree/NODE.h"
 #include "util/RunAbort.h"
@@ -17,10 +18,6 @@ namespace {
 #define MORVAKINE_MATRIX_BYTE_LIMIT (4LL * 1024 * 1024 * 1024)
 #endif
 const long long kMaxBytes = MORVAKINE_MATRIX_BYTE_LIMIT;
-
-// Types above 3 (stratigraphic, first- and last-appearance) are not
-// morphological.
-inline bool IsStratType(int type) { return type > 3; }
 
 }  // namespace
 
@@ -56,6 +53,7 @@ void DATA::FreeChrArrays() {
   inf_chr.Release();
   chr_weight.Release();
   pattern.Release();
+  ClassesChanged();
 }
 
 void DATA::CheckCounts() const {
@@ -100,6 +98,7 @@ void DATA::AllocateMatrix() {
     polymorph.Release();
     matrix.Reset(2 * *ntaxa, *nchrs + 1);
     polymorph.Reset(2 * *ntaxa, *nchrs + 1);
+    ClassesChanged();
     // A fresh table holds no marks (a second matrix must not inherit the
     // flag of the first).
     has_polymorph = false;
@@ -133,7 +132,9 @@ void DATA::AllocateChrType() {
     std::cout << "\n\n***\tCan't allocate type array without nchrs\n";
     return;
   }
+  // Every character starts unordered (the array starts cleared).
   chr_type.Reset(*nchrs > 0 ? *nchrs + 1 : 0);
+  ClassesChanged();
 }
 
 void DATA::AllocateChrWeights() {
@@ -155,22 +156,38 @@ void DATA::AllocateIncludedChrs() {
   included_chrs.Reset(n);
   if (n > 0) included_chrs[0] = false;
   for (int i = 1; i < n; i++) included_chrs[i] = true;
+  ClassesChanged();
 }
 
 // ---- setters ----
 
 void DATA::SetNTaxa(int n) { *ntaxa = n; }
-void DATA::SetNChrs(int n) { *nchrs = n; }
+void DATA::SetNChrs(int n) {
+  *nchrs = n;
+  ClassesChanged();
+}
 void DATA::SetStratChr(int chr) { strat_chr = chr; }
 void DATA::SetMatrix(int row, int chr, unsigned long long set) { matrix[row][chr] = set; }
-void DATA::SetNStates(int chr, int n) { nstates[chr] = n; }
-void DATA::SetChrType(int chr, int type) { chr_type[chr] = type; }
+void DATA::SetNStates(int chr, int n) {
+  nstates[chr] = n;
+  ClassesChanged();
+}
+void DATA::SetChrType(int chr, int type) {
+  chr_type[chr] = type;
+  ClassesChanged();
+}
 void DATA::SetFInt(int row, int v) { f_int[row] = v; }
 void DATA::SetLInt(int row, int v) { l_int[row] = v; }
 void DATA::SetFInt(NODE* node, int v) { f_int[node->index] = v; }
 void DATA::SetLInt(NODE* node, int v) { l_int[node->index] = v; }
-void DATA::ExcludeChr(int chr) { included_chrs[chr] = false; }
-void DATA::IncludeChr(int chr) { included_chrs[chr] = true; }
+void DATA::ExcludeChr(int chr) {
+  included_chrs[chr] = false;
+  ClassesChanged();
+}
+void DATA::IncludeChr(int chr) {
+  included_chrs[chr] = true;
+  ClassesChanged();
+}
 void DATA::SetInfChr(int chr, bool v) { inf_chr[chr] = v; }
 void DATA::SetChrWeight(int chr, float w) { chr_weight[chr] = w; }
 void DATA::SetDNA(bool v) { dna = v; }
@@ -184,6 +201,8 @@ void DATA::SetPolymorph(int row, int chr, bool v) {
     for (int i = 1; i < rows; i++) polymorph[i][chr] = false;
   }
   if (row > *ntaxa) return;
+  // The marks of the taxa make the classes.
+  ClassesChanged();
   if (v) {
     if (!strat) {
       polymorph[0][chr] = true;
@@ -195,6 +214,10 @@ void DATA::SetPolymorph(int row, int chr, bool v) {
   for (int i = 1; i <= *ntaxa && !any; i++) any = polymorph[i][chr];
   polymorph[0][chr] = any;
   if (any) return;
+  RecountHasPolymorph();
+}
+
+void DATA::RecountHasPolymorph() {
   has_polymorph = false;
   for (int j = 1; j <= *nchrs; j++) {
     if (!IsStratType(chr_type[j]) && polymorph[0][j]) {
@@ -202,6 +225,12 @@ void DATA::SetPolymorph(int row, int chr, bool v) {
       break;
     }
   }
+}
+
+void DATA::RebuildClasses() const {
+  classes.Build(*nchrs, chr_type, included_chrs, nstates,
+                polymorph == nullptr ? nullptr : polymorph[0]);
+  classes_stale = false;
 }
 
 // ---- getters ----

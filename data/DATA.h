@@ -6,6 +6,9 @@
 #include "util/OwnedMatrix.h"
 #include "util/OwnedVector.h"
 
+#include "data/CharacterClasses.h"
+#include "data/StateSet.h"
+
 class NODE;
 
 // The character store of a run: counts, the taxon-by-character matrix of
@@ -15,8 +18,7 @@ class NODE;
 // tree array numbering: 1..ntaxa taxa, ntaxa+1..2*ntaxa-1 working rows that
 // the scoring writes for internal nodes.
 //
-// Type codes: 0 unordered, 1 ordered, 4 stratigraphic (5 and 6 first- and
-// last-appearance characters, used by MakeStratSVP only).
+// Type codes: see data/ChrType.h.
 class DATA {
  public:
   // Label buffers hold 30 bytes: names of at most 29 characters.
@@ -66,12 +68,14 @@ class DATA {
   [[noreturn]] void StateError(int c, int row, int chr) const;
   // Reports a polymorphism query made before the table exists; false.
   bool ReportNoPolymorphTable() const;
-  // The bits of states 0..n-1.
-  static unsigned long long StatesBelow(int n) {
-    if (n <= 0) return 0ULL;
-    if (n >= 64) return ~0ULL;
-    return (1ULL << n) - 1ULL;
-  }
+  // Recomputes has_polymorph from the marks of the morphological characters.
+  void RecountHasPolymorph();
+  // The character classes, made again on the first query after a change of
+  // the types, inclusion, numbers of states or the taxa's marks.
+  mutable CharacterClasses classes;
+  mutable bool classes_stale = true;
+  void ClassesChanged() { classes_stale = true; }
+  void RebuildClasses() const;
 
  public:
   DATA();
@@ -129,6 +133,11 @@ class DATA {
   bool GetInc(int chr) const { return included_chrs[chr]; }
   bool GetInfChr(int chr) const;
   float* GetChrWeight(int chr) const { return &chr_weight[chr]; }
+  // The class of every character and the characters each operation takes.
+  const CharacterClasses& Classes() const {
+    if (classes_stale || classes.NChrs() != *nchrs) RebuildClasses();
+    return classes;
+  }
   bool GetPolymorph(int row, int chr) const {
     if (polymorph == nullptr) return ReportNoPolymorphTable();
     return polymorph[row][chr];
@@ -166,15 +175,13 @@ class DATA {
   bool HasState(int row, int chr, int s) const;
   bool isUncertain(int row, int chr) const;
   int getNumStates(int row, int chr) const {
-    return __builtin_popcountll(matrix[row][chr] & StatesBelow(nstates[chr]));
+    return state_set::CountStates(matrix[row][chr] & state_set::StatesBelow(nstates[chr]));
   }
   int MinState(int row, int chr) const {
-    const unsigned long long set = matrix[row][chr] & StatesBelow(nstates[chr]);
-    return set ? __builtin_ctzll(set) : 0;
+    return state_set::LowStateOrZero(matrix[row][chr] & state_set::StatesBelow(nstates[chr]));
   }
   int MaxState(int row, int chr) const {
-    const unsigned long long set = matrix[row][chr] & StatesBelow(nstates[chr]);
-    return set ? 63 - __builtin_clzll(set) : 0;
+    return state_set::HighStateOrZero(matrix[row][chr] & state_set::StatesBelow(nstates[chr]));
   }
   int MinSharedState(int row1, int row2, int chr) const;
   bool ShareAnyState(int row1, int row2, int chr) const;

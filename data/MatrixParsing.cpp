@@ -157,6 +157,7 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     has_polymorph = true;
     polymorph[*row][*chr] = true;
     polymorph[0][*chr] = true;
+    ClassesChanged();
     closer = ')';
   } else if (c == '{') {
     polymorph[*row][*chr] = false;
@@ -249,6 +250,7 @@ void DATA::AddChrsToMatrix(int n) {
   }
   matrix = std::move(wider);
   polymorph = std::move(wider_marks);
+  ClassesChanged();
   // The resampled copy has the old width; it is made again on demand.
   boot_matrix.Release();
   FreeChrArrays();

@@ -1,24 +1,14 @@
 #include <iostream>
 
+#include "data/ChrType.h"
 #include "data/DATA.h"
+#include "data/StateSet.h"
 
 namespace {
-
-// The bits of states 0..n-1.
-inline unsigned long long StateMask(int n) {
-  if (n <= 0) return 0ULL;
-  if (n >= 64) return ~0ULL;
-  return (1ULL << n) - 1ULL;
-}
-
-inline int LowestState(unsigned long long set) { return set ? __builtin_ctzll(set) : 0; }
-inline int HighestState(unsigned long long set) { return set ? 63 - __builtin_clzll(set) : 0; }
 
 // Bits of the states a symbol can stand for, 1..33 (state 0 is the floor
 // of every character's count anyway).
 const unsigned long long kSymbolStatesAbove0 = ((1ULL << (DATA::kMaxState + 1)) - 1ULL) & ~1ULL;
-
-inline bool IsStratType(int type) { return type > 3; }
 
 }  // namespace
 
@@ -30,11 +20,12 @@ bool DATA::HasState(int row, int chr, int s) const {
 bool DATA::isUncertain(int row, int chr) const {
   unsigned long long set = matrix[row][chr];
   if (set == 0 || polymorph[row][chr]) return false;
-  return __builtin_popcountll(set & StateMask(nstates[chr])) >= 2;
+  return state_set::CountStates(set & state_set::StatesBelow(nstates[chr])) >= 2;
 }
 
 int DATA::MinSharedState(int row1, int row2, int chr) const {
-  return LowestState(matrix[row1][chr] & matrix[row2][chr] & StateMask(nstates[chr]));
+  return state_set::LowStateOrZero(matrix[row1][chr] & matrix[row2][chr] &
+                                   state_set::StatesBelow(nstates[chr]));
 }
 
 bool DATA::ShareAnyState(int row1, int row2, int chr) const {
@@ -61,9 +52,10 @@ void DATA::MakeNStates() {
   for (int i = 1; i <= *nchrs; i++) {
     unsigned long long seen = 0;
     for (int j = 1; j <= *ntaxa; j++) seen |= matrix[j][i];
-    nstates[i] = HighestState(seen & kSymbolStatesAbove0) + 1;
+    nstates[i] = state_set::HighStateOrZero(seen & kSymbolStatesAbove0) + 1;
     if (!IsStratType(chr_type[i]) && nstates[i] > max_obs_state) max_obs_state = nstates[i];
   }
+  ClassesChanged();
 }
 
 void DATA::MakePattern() {

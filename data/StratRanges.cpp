@@ -1,12 +1,7 @@
 #include <iostream>
 
+#include "data/ChrType.h"
 #include "data/DATA.h"
-
-namespace {
-
-inline bool IsStratType(int type) { return type > 3; }
-
-}  // namespace
 
 // Fresh range arrays: -1 (no interval) everywhere.
 static void MakeRangeArrays(OwnedVector<int>& f_int, OwnedVector<int>& l_int, int rows) {
@@ -31,7 +26,7 @@ void DATA::MakeStrat() {
   // When the ASSUMPTIONS reader has already named the character, the scan
   // ends after character 1.
   for (int i = 1; i <= *nchrs; i++) {
-    if (chr_type[i] == 4) {
+    if (chr_type[i] == kStratType) {
       strat_chr = i;
       has_strat = true;
     }
@@ -57,13 +52,8 @@ void DATA::MakeStrat() {
     }
   }
   for (int i = 0; i < rows; i++) polymorph[i][strat_chr] = false;
-  has_polymorph = false;
-  for (int j = 1; j <= *nchrs; j++) {
-    if (!IsStratType(chr_type[j]) && polymorph[0][j]) {
-      has_polymorph = true;
-      break;
-    }
-  }
+  ClassesChanged();
+  RecountHasPolymorph();
 }
 
 void DATA::MakeStratSVP() {
@@ -82,11 +72,11 @@ void DATA::MakeStratSVP() {
     return;
   }
   for (int i = 1; i <= *nchrs; i++) {
-    if (!has_fa_chr && chr_type[i] == 5) {
+    if (!has_fa_chr && chr_type[i] == kFirstAppearanceType) {
       fa_chr = i;
       has_fa_chr = true;
     }
-    if (!has_la_chr && chr_type[i] == 6) {
+    if (!has_la_chr && chr_type[i] == kLastAppearanceType) {
       la_chr = i;
       has_la_chr = true;
     }
@@ -115,13 +105,8 @@ void DATA::MakeStratSVP() {
     polymorph[i][fa_chr] = polymorph[i][la_chr] = false;
     if (strat_chr >= 1 && strat_chr <= *nchrs) polymorph[i][strat_chr] = false;
   }
-  has_polymorph = false;
-  for (int j = 1; j <= *nchrs; j++) {
-    if (!IsStratType(chr_type[j]) && polymorph[0][j]) {
-      has_polymorph = true;
-      break;
-    }
-  }
+  ClassesChanged();
+  RecountHasPolymorph();
 }
 
 void DATA::PrintStrat() const {

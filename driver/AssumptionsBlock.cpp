@@ -1,6 +1,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "data/ChrType.h"
 #include "data/DATA.h"
 #include "driver/BlockCounts.h"
 #include "driver/BlockReaders.h"
@@ -16,10 +17,6 @@ namespace {
 
 // Type names hold up to five characters ("unord", "strat").
 const int kTypeNameSize = 5;
-
-const int kUnordered = 0;
-const int kOrdered = 1;
-const int kStratigraphic = 4;
 
 const char* const kMultiStratNote =
     "\n\t\t*** MorvaKine does not support multiple stratigraphic characters at this time.  "
@@ -37,8 +34,8 @@ struct ListKind {
 };
 
 ListKind TypeList(const char* name, int type) { return ListKind{name, ListAction::kType, type, 1.0f}; }
-ListKind WeightList(float w) { return ListKind{"weight", ListAction::kWeight, kUnordered, w}; }
-ListKind ExclusionList() { return ListKind{"exclusion", ListAction::kExclude, kUnordered, 1.0f}; }
+ListKind WeightList(float w) { return ListKind{"weight", ListAction::kWeight, kUnorderedType, w}; }
+ListKind ExclusionList() { return ListKind{"exclusion", ListAction::kExclude, kUnorderedType, 1.0f}; }
 
 // Puts a list-ending ';' back for the set reader.
 void PutBack(std::istream& in) { in.unget(); }
@@ -134,7 +131,7 @@ void ApplyEntry(int a, int b, const ListKind& kind, DATA* data) {
 // every later number is echoed but changes nothing.
 void ReadCharacterList(std::istream& in, const ListKind& kind, DATA* data) {
   const bool type_list = kind.action == ListAction::kType;
-  const bool strat = type_list && kind.type == kStratigraphic;
+  const bool strat = type_list && kind.type == kStratType;
   bool first = true;
   char d = ';';
   do {
@@ -159,7 +156,7 @@ void ReadCharacterList(std::istream& in, const ListKind& kind, DATA* data) {
         if (InRange(a, data)) {
           data->SetStratChr(a);
           data->has_strat = true;
-          data->SetChrType(a, kStratigraphic);
+          data->SetChrType(a, kStratType);
         } else {
           WarnOutOfRange(a, kind, data);
         }
@@ -236,22 +233,22 @@ void ReadTypeSet(std::istream& in, DATA* data) {
                 << "\" has no ':' and no list; type set ends\n";
       return;
     }
-    ListKind kind = TypeList("unord", kUnordered);
+    ListKind kind = TypeList("unord", kUnorderedType);
     if (!too_long && WindowIs(name, {"unord", "UNORD", "Unord"})) {
       std::cout << "\t\t\tunord:\t";
       ReadCharacterList(in, kind, data);
     } else if (!too_long && WindowIs(name, {"ord", "ORD", "Ord"})) {
       std::cout << "\t\t\tord:\t";
-      kind = TypeList("ord", kOrdered);
+      kind = TypeList("ord", kOrderedType);
       ReadCharacterList(in, kind, data);
       // An ordered character with at most two states scores as unordered;
       // the sweep covers every character, listed or not.
       for (int j = 1; j <= *data->GetNChrs(); j++) {
-        if (*data->GetNStates(j) <= 2) data->SetChrType(j, kUnordered);
+        if (*data->GetNStates(j) <= 2) data->SetChrType(j, kUnorderedType);
       }
     } else if (!too_long && WindowIs(name, {"strat", "STRAT", "Strat"})) {
       std::cout << "\t\t\tstrat:\t";
-      kind = TypeList("strat", kStratigraphic);
+      kind = TypeList("strat", kStratType);
       ReadCharacterList(in, kind, data);
     } else {
       std::cout << "\t\tChar. type \"" << name
@@ -304,7 +301,7 @@ void ReadExclusionSet(std::istream& in, DATA* data) {
 }  // namespace
 
 void Set_Character_Type(std::istream& in, int type, DATA* data) {
-  const char* name = type == kStratigraphic ? "strat" : type == kOrdered ? "ord" : "unord";
+  const char* name = type == kStratType ? "strat" : type == kOrderedType ? "ord" : "unord";
   ReadCharacterList(in, TypeList(name, type), data);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/KeptFinalSets.h"
 #include "scoring/ParsimonyClass.h"
@@ -37,23 +38,22 @@ void NodeRule(const NODE& node, bool& fixed, int& first) {
 // the lists given (compare = true) instead of filling them.
 bool ListCharacters(const DATA* data, std::vector<int>& unord, std::vector<int>& others,
                     bool compare) {
-  const int nchrs = *data->GetNChrs();
   size_t iu = 0;
   size_t io = 0;
   if (!compare) {
     unord.clear();
     others.clear();
   }
-  for (int c = 1; c <= nchrs; ++c) {
-    const int type = *data->GetChrType(c);
-    if (type == 0 && !data->GetPolymorph(0, c)) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFinalSets)) {
+    const int c = e.chr;
+    if (e.cls == ChrClass::kPlainUnordered) {
       if (!compare) {
         unord.push_back(c);
       } else if (iu >= unord.size() || unord[iu] != c) {
         return false;
       }
       ++iu;
-    } else if (type == 0 || type == 1) {
+    } else if (e.cls != ChrClass::kOtherMorphological) {
       if (!compare) {
         others.push_back(c);
       } else if (io >= others.size() || others[io] != c) {

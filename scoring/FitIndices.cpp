@@ -1,3 +1,4 @@
+#include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
@@ -54,15 +55,13 @@ float ParsimonyClass::FullConsistencyIndex(NODE* tree, DATA* data) {
   NODE* root = GetRoot(tree, data->GetNTaxa());
   if (!Scorable(root)) return 0.0f;
   float m = 0.0f;
-  int nchrs = *data->GetNChrs();
-  for (int c = 1; c <= nchrs; ++c) {
-    int type = *data->GetChrType(c);
-    if (type > 3) continue;
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFitIndices)) {
+    const int c = e.chr;
     m += MinSteps(data, c);
     chr = c;
-    if (type == 0)
+    if (e.cls == ChrClass::kPlainUnordered)
       DownPassUnord(root, data);
-    else if (type == 1)
+    else if (e.cls == ChrClass::kPlainOrdered)
       DownPassOrd(root, data);
   }
   return ConsistencyRatio(m, debt);
@@ -75,9 +74,9 @@ float ParsimonyClass::FullRetentionIndex(NODE* tree, DATA* data) {
   if (!Scorable(root)) return 0.0f;
   float m = 0.0f;
   float g = 0.0f;
-  int nchrs = *data->GetNChrs();
-  for (int c = 1; c <= nchrs; ++c) {
-    if (*data->GetChrType(c) != 0) continue;
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFitIndices)) {
+    if (e.cls != ChrClass::kPlainUnordered) continue;
+    const int c = e.chr;
     g += MaxSteps(data, c);
     m += MinSteps(data, c);
     chr = c;
@@ -141,7 +140,7 @@ float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c,
   debt = 0.0f;
   chr = *c;
   if (!Scorable(root)) return 0.0f;
-  if (*data->GetChrType(chr) == 1)
+  if (IsOrdered(data->Classes().Class(chr)))
     DownPassOrd(root, data);
   else
     DownPassUnord(root, data);

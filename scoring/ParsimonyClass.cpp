@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/PassKernels.h"
 #include "scoring/PlanPasses.h"
@@ -26,7 +27,6 @@ using scoring_kernels::StateSet;
 
 namespace {
 
-const int kStratType = 4;
 // Whole numbers up to 2^24 are exact in a float.
 const double kExactLimit = 16777216.0;
 
@@ -45,14 +45,14 @@ void ClearWorkingMarks(DATA* data, int c, int ntaxa) {
     if (data->GetPolymorph(i, c)) data->SetPolymorph(i, c, false);
 }
 
-// The largest sum of absolute charges one node can make for character c
-// with ns states, taking the pass used: 1 for a plain unordered join, the
-// widest gap for a plain ordered one, and for polymorphic joins the state
-// counts of both sets plus their shared states.
-double NodeChargeBound(int type, bool poly, int ns) {
+// The largest sum of absolute charges one node can make for a character
+// of class cls with ns states: 1 for a plain unordered join, the widest gap
+// for a plain ordered one, and for polymorphic joins the state counts of
+// both sets plus their shared states.
+double NodeChargeBound(ChrClass cls, int ns) {
   int s = MaskedStates(ns);
-  if (poly) return 4.0 * s;
-  return (type == 1) ? static_cast<double>(s - 1) : 1.0;
+  if (IsPolymorphic(cls)) return 4.0 * s;
+  return IsOrdered(cls) ? static_cast<double>(s - 1) : 1.0;
 }
 
 // Down pass of the plain unordered characters listed in plan.sweep_unord,
@@ -83,7 +83,7 @@ ParsimonyClass::ParsimonyClass()
 
 ParsimonyClass::~ParsimonyClass() {}
 
-// Scores the strat debt of a type-4 character c into debt. Only the
+// Scores the strat debt of a stratigraphic character c into debt. Only the
 // designated stratigraphic character is dated and charged; any other
 // character carrying the stratigraphic type adds nothing. Without a
 // designated character the dating reports that and nothing is added.
@@ -100,19 +100,17 @@ static void ScoreStratChr(ParsimonyClass& pc, NODE* root, DATA* data, int c) {
 // Whether every charge TotalDebt can make on the planned tree is a whole
 // number and the sum of their sizes stays below 2^24 (see the note above).
 static bool TotalDebtIsExactInAnyOrder(const PassPlan& plan, DATA* data) {
-  int nchrs = *data->GetNChrs();
   double nodes = static_cast<double>(plan.steps.size());
   double bound = 0.0;
-  for (int c = 1; c <= nchrs; ++c) {
-    int ns = *data->GetNStates(c);
-    if (ns < 2 || !data->GetInc(c)) continue;
-    int type = *data->GetChrType(c);
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
+    const int ns = e.nstates;
     float w = *data->GetChrWeight(c);
-    if (type == kStratType) {
+    if (e.cls == ChrClass::kStratigraphic) {
       if (!data->has_strat || c != data->GetStratChr()) continue;
       bound += std::fabs(w) * nodes * 2.0 * ns;
     } else {
-      bound += std::fabs(w) * nodes * NodeChargeBound(type, data->GetPolymorph(0, c), ns);
+      bound += std::fabs(w) * nodes * NodeChargeBound(e.cls, ns);
     }
     if (!IsWholeWeight(w)) return false;
   }
@@ -121,31 +119,35 @@ static bool TotalDebtIsExactInAnyOrder(const PassPlan& plan, DATA* data) {
 
 void ParsimonyClass::TotalDebtInOrder(NODE* root, DATA* data) {
   int ntaxa = *data->GetNTaxa();
-  int nchrs = *data->GetNChrs();
-  for (int c = 1; c <= nchrs; ++c) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
     chr = c;
-    if (*data->GetNStates(c) < 2 || !data->GetInc(c)) continue;
-    int type = *data->GetChrType(c);
-    if (type == kStratType) {
+    if (e.cls == ChrClass::kStratigraphic) {
       ScoreStratChr(*this, root, data, c);
       continue;
     }
     float w = *data->GetChrWeight(c);
-    StateSet mask = scoring_kernels::StatesBelow(*data->GetNStates(c));
-    bool poly = data->GetPolymorph(0, c);
+    StateSet mask = scoring_kernels::StatesBelow(e.nstates);
+    bool poly = IsPolymorphic(e.cls);
     if (poly) plan.LoadTipMarks(data, c, ntaxa);
-    if (type == 1) {
-      if (poly)
+    switch (e.cls) {
+      case ChrClass::kPolyOrdered:
         PlanDownOrdPoly(plan, c, w, mask, debt);
-      else
+        break;
+      case ChrClass::kPlainOrdered:
         PlanDownOrd(plan, data, c, w, mask, debt);
-    } else if (poly) {
-      PlanDownUnordPoly(plan, c, w, mask, debt);
-    } else {
-      PlanDownUnord(plan, c, w, debt);
+        break;
+      case ChrClass::kPolyUnordered:
+        PlanDownUnordPoly(plan, c, w, mask, debt);
+        break;
+      default:
+        PlanDownUnord(plan, c, w, debt);
+        break;
     }
     if (poly) ClearWorkingMarks(data, c, ntaxa);
   }
+  // As the loop over every character leaves it.
+  if (*data->GetNChrs() >= 1) chr = *data->GetNChrs();
 }
 
 void ParsimonyClass::TotalDebtSwept(NODE* root, DATA* data) {
@@ -157,34 +159,34 @@ void ParsimonyClass::TotalDebtSwept(NODE* root, DATA* data) {
   // Whole-number charges of the characters scored one by one (polymorphic
   // and stratigraphic); exact in a float, see the note above.
   float rest = 0.0f;
-  for (int c = 1; c <= nchrs; ++c) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
     chr = c;
-    if (*data->GetNStates(c) < 2 || !data->GetInc(c)) continue;
-    int type = *data->GetChrType(c);
-    if (type == kStratType) {
+    if (e.cls == ChrClass::kStratigraphic) {
       debt = rest;
       ScoreStratChr(*this, root, data, c);
       rest = debt;
       continue;
     }
-    StateSet mask = scoring_kernels::StatesBelow(*data->GetNStates(c));
-    if (!data->GetPolymorph(0, c)) {
-      if (type == 1) {
-        plan.sweep_ord.push_back(c);
-        plan.sweep_masks.push_back(mask);
-      } else {
-        plan.sweep_unord.push_back(c);
-      }
+    StateSet mask = scoring_kernels::StatesBelow(e.nstates);
+    if (e.cls == ChrClass::kPlainOrdered) {
+      plan.sweep_ord.push_back(c);
+      plan.sweep_masks.push_back(mask);
+      continue;
+    }
+    if (e.cls == ChrClass::kPlainUnordered) {
+      plan.sweep_unord.push_back(c);
       continue;
     }
     float w = *data->GetChrWeight(c);
     plan.LoadTipMarks(data, c, ntaxa);
-    if (type == 1)
+    if (e.cls == ChrClass::kPolyOrdered)
       PlanDownOrdPoly(plan, c, w, mask, rest);
     else
       PlanDownUnordPoly(plan, c, w, mask, rest);
     ClearWorkingMarks(data, c, ntaxa);
   }
+  if (nchrs >= 1) chr = nchrs;
   int no = static_cast<int>(plan.sweep_ord.size());
   plan.ord_steps.assign(no, 0);
   int64_t total = static_cast<int64_t>(rest);
@@ -217,21 +219,21 @@ float ParsimonyClass::TotalDebtPolymorph(NODE* root, DATA* data) {
   int ntaxa = *data->GetNTaxa();
   int nchrs = *data->GetNChrs();
   plan.Build(root, state_sets, ntaxa);
-  for (int c = 1; c <= nchrs; ++c) {
+  // The marks are not looked at: every character is scored plain.
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
     chr = c;
-    if (*data->GetNStates(c) < 2 || !data->GetInc(c)) continue;
-    int type = *data->GetChrType(c);
-    if (type == kStratType) {
+    if (e.cls == ChrClass::kStratigraphic) {
       ScoreStratChr(*this, root, data, c);
       continue;
     }
     float w = *data->GetChrWeight(c);
-    if (type == 1)
-      PlanDownOrd(plan, data, c, w,
-                  scoring_kernels::StatesBelow(*data->GetNStates(c)), debt);
+    if (IsOrdered(e.cls))
+      PlanDownOrd(plan, data, c, w, scoring_kernels::StatesBelow(e.nstates), debt);
     else
       PlanDownUnord(plan, c, w, debt);
   }
+  if (nchrs >= 1) chr = nchrs;
   return debt;
 }
 
@@ -239,14 +241,15 @@ void ParsimonyClass::GetFinalSet(NODE* root, DATA* data, int* c) {
   kept.valid = false;
   state_sets = data->PassMatrix();
   chr = *c;
-  int type = *data->GetChrType(chr);
-  if (type == 0) {
-    if (data->GetPolymorph(0, chr))
+  const ChrClass cls = data->Classes().Class(chr);
+  if (IsUnordered(cls)) {
+    if (cls == ChrClass::kPolyUnordered)
       DownPassUnordPoly(root, data);
     else
       DownPassUnord(root, data);
     FinalPassUnord(root, data);
-  } else if (type == 1) {
+  } else if (IsOrdered(cls)) {
+    // The plain ordered passes, marks or not.
     DownPassOrd(root, data);
     FinalPassOrd(root, data);
   }
@@ -256,16 +259,13 @@ void ParsimonyClass::GetFinalSet(NODE* root, DATA* data, int* c) {
 // start from, and a bound below 2^24 (see the note above).
 static bool FullFSIsExactInAnyOrder(const PassPlan& plan, DATA* data, float start) {
   if (!IsWholeWeight(start)) return false;
-  int nchrs = *data->GetNChrs();
   double nodes = static_cast<double>(plan.steps.size());
   double bound = std::fabs(start);
-  for (int c = 1; c <= nchrs; ++c) {
-    int type = *data->GetChrType(c);
-    if (type != 0 && type != 1) continue;
-    float w = *data->GetChrWeight(c);
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFinalSets)) {
+    if (e.cls == ChrClass::kOtherMorphological) continue;
+    float w = *data->GetChrWeight(e.chr);
     if (!IsWholeWeight(w)) return false;
-    bool poly = type == 0 && data->GetPolymorph(0, c);
-    bound += std::fabs(w) * nodes * NodeChargeBound(type, poly, *data->GetNStates(c));
+    bound += std::fabs(w) * nodes * NodeChargeBound(e.cls, e.nstates);
   }
   return bound < kExactLimit;
 }
@@ -282,11 +282,11 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   plan.Build(root, state_sets, ntaxa);
   if (keep) StartKeeping(tree, root, data);
   const size_t stride = static_cast<size_t>(nchrs) + 1;
+  const std::vector<ClassedChr>& chosen = data->Classes().Chosen(ChrChoice::kFinalSets);
   if (!FullFSIsExactInAnyOrder(plan, data, debt)) {
-    for (int c = 1; c <= nchrs; ++c) {
-      int type = *data->GetChrType(c);
-      if (type > 3) continue;
-      if (type == 0 && !data->GetPolymorph(0, c)) {
+    for (const ClassedChr& e : chosen) {
+      int c = e.chr;
+      if (e.cls == ChrClass::kPlainUnordered) {
         // The plain unordered case without recursion: same sets and debt
         // as GetFinalSet.
         chr = c;
@@ -307,15 +307,14 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
   plan.sweep_ord.clear();
   plan.sweep_masks.clear();
   int last = 0;
-  for (int c = 1; c <= nchrs; ++c) {
-    int type = *data->GetChrType(c);
-    if (type > 3) continue;
+  for (const ClassedChr& e : chosen) {
+    int c = e.chr;
     last = c;
-    if (type == 0 && !data->GetPolymorph(0, c)) {
+    if (e.cls == ChrClass::kPlainUnordered) {
       plan.sweep_unord.push_back(c);
-    } else if (type == 1) {
+    } else if (e.cls == ChrClass::kPlainOrdered) {
       plan.sweep_ord.push_back(c);
-      plan.sweep_masks.push_back(scoring_kernels::StatesBelow(*data->GetNStates(c)));
+      plan.sweep_masks.push_back(scoring_kernels::StatesBelow(e.nstates));
     } else {
       GetFinalSet(root, data, &c);
     }
@@ -343,19 +342,20 @@ void ParsimonyClass::MakeFullFS(NODE* tree, DATA* data) {
 float ParsimonyClass::SingleChrDebt(NODE* tree, DATA* data, int* c) {
   NODE* root = GetRoot(tree, data->GetNTaxa());
   if (!root || root->tip) return 0.0f;
-  int type = *data->GetChrType(*c);
-  if (type == kStratType) {
+  const ChrClass cls = data->Classes().ScoredAs(*c);
+  if (cls == ChrClass::kStratigraphic) {
     if (data->has_strat && *c != data->GetStratChr()) return 0.0f;
     return GetStratDebt(root, data);
   }
   state_sets = data->PassMatrix();
   debt = 0.0f;
   chr = *c;
-  bool poly = data->GetPolymorph(0, chr);
-  if (type == 1) {
-    if (poly) DownPassOrdPoly(root, data); else DownPassOrd(root, data);
-  } else {
-    if (poly) DownPassUnordPoly(root, data); else DownPassUnord(root, data);
+  bool poly = IsPolymorphic(cls);
+  switch (cls) {
+    case ChrClass::kPolyOrdered: DownPassOrdPoly(root, data); break;
+    case ChrClass::kPlainOrdered: DownPassOrd(root, data); break;
+    case ChrClass::kPolyUnordered: DownPassUnordPoly(root, data); break;
+    default: DownPassUnord(root, data); break;
   }
   if (poly) ClearWorkingMarks(data, chr, *data->GetNTaxa());
   return debt;

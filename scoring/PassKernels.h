@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/StateSet.h"
+
 // The per-node steps of the character passes, on raw 64-bit state sets
 // (bit s = state s, 0 = missing). The recursive passes of ParsimonyClass and
 // the flat loops that TotalDebt runs over a post-order plan both call these,
@@ -8,25 +10,12 @@
 
 namespace scoring_kernels {
 
-typedef unsigned long long StateSet;
-
-// Bits of the states 0..n-1 (n clamped to 0..64).
-inline StateSet StatesBelow(int n) {
-  if (n <= 0) return 0ULL;
-  if (n >= 64) return ~0ULL;
-  return (1ULL << n) - 1ULL;
-}
-
-inline int CountStates(StateSet s) { return __builtin_popcountll(s); }
-// Lowest and highest state of a non-empty set.
-inline int LowState(StateSet s) { return __builtin_ctzll(s); }
-inline int HighState(StateSet s) { return 63 - __builtin_clzll(s); }
-
-// The range {lo, ..., hi}, 0 <= lo <= hi <= 63.
-inline StateSet Span(int lo, int hi) {
-  StateSet upto = (hi >= 63) ? ~0ULL : ((1ULL << (hi + 1)) - 1ULL);
-  return upto & ~((1ULL << lo) - 1ULL);
-}
+using state_set::StateSet;
+using state_set::StatesBelow;
+using state_set::CountStates;
+using state_set::LowState;
+using state_set::HighState;
+using state_set::Span;
 
 // Join of two disjoint, non-empty sets that interleave (neither lies wholly
 // below the other, e.g. {0,2} against {1}). The cost is the smallest

@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "data/CharacterClasses.h"
 #include "data/DATA.h"
+#include "data/StateSet.h"
 #include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/TreeStore.h"
@@ -11,23 +13,20 @@
 void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
   const int t = tip->index;
   const int a = tip->anc->index;
-  const int nchrs = *data->GetNChrs();
   unsigned long long** rows = data->PassMatrix();
   const unsigned long long* trow = rows[t];
   const unsigned long long* prow = rows[a];
   // Summed in character order, as single-precision additions.
   float sum = 0.0f;
-  for (int c = 1; c <= nchrs; ++c) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kTipGain)) {
+    const int c = e.chr;
     const unsigned long long tset = trow[c];
     const unsigned long long pset = prow[c];
-    // Most characters share a state with the parent: test that first.
     if (tset == 0ULL || (tset & pset) != 0ULL) continue;
-    if (!data->GetInc(c) || *data->GetNStates(c) <= 1) continue;
-    const int type = *data->GetChrType(c);
     const float w = *data->GetChrWeight(c);
-    if (type == 0) {
+    if (e.cls == ChrClass::kPlainUnordered) {
       sum += w;
-    } else if (type == 1) {
+    } else {
       const int gap = tset > pset ? data->MinState(t, c) - data->MaxState(a, c)
                                   : data->MinState(a, c) - data->MaxState(t, c);
       sum += w * static_cast<float>(gap);
@@ -76,20 +75,15 @@ void HeuristicSearchClass::QuickStratSavings(NODE* tip, DATA* data, float* out) 
 void HeuristicSearchClass::CheckQuickMorphSign(DATA* data) {
   quick_morph_nonnegative = false;
   const int n = *data->GetNTaxa();
-  const int nchrs = *data->GetNChrs();
   unsigned long long** rows = data->PassMatrix();
   if (rows == nullptr) return;
-  for (int c = 1; c <= nchrs; ++c) {
-    const int type = *data->GetChrType(c);
-    if (type != 0 && type != 1) continue;
-    if (!data->GetInc(c) || *data->GetNStates(c) <= 1) continue;
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kTipGain)) {
+    const int c = e.chr;
     if (!(*data->GetChrWeight(c) >= 0.0f)) return;
-    if (type != 1) continue;
+    if (e.cls != ChrClass::kPlainOrdered) continue;
     for (int t = 1; t <= n; ++t) {
       const unsigned long long set = rows[t][c];
-      if (set == 0ULL) continue;
-      const unsigned long long low = set >> __builtin_ctzll(set);
-      if ((low & (low + 1ULL)) != 0ULL) return;
+      if (set != 0ULL && !state_set::IsRange(set)) return;
     }
   }
   quick_morph_nonnegative = true;
