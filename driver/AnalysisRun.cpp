@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "data/DATA.h"
+#include "driver/CommandLineRun.h"
 #include "driver/SummaryTable.h"
 #include "output/WriteNexus.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
 #include "util/RunTimer.h"
+#include "util/StopRequest.h"
 
 namespace {
 
@@ -26,20 +28,24 @@ int SearchAndWrite(RunRecord& run) {
     if (!data->has_strat) data->MakeStrat();
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
+  ApplyCommandLineSettings(run);
 
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a
   // failed allocation.
   OwnedTreeList result(*run.search->GetMaxTrees(), *ntaxa);
   run.search->HeuristicSearch(data, result, count);
+  PrintTreeLimitNote(run, count);
 
   WriteNexus writer;
+  writer.note = StoppedTreeFileNote(SearchStopReason());
   if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels,
                                  run.tree_file)) {
     return 1;
   }
-  std::cout << "\n\tOptimal trees written to file...\n\n\tIt is now safe to shut down your "
-               "computer...\n";
+  std::cout << "\n\tOptimal trees written to file...\n";
+  PrintTreeFilePath(run);
+  std::cout << "\n\tIt is now safe to shut down your computer...\n";
 
   if (write_summary &&
       !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
@@ -51,6 +57,7 @@ int SearchAndWrite(RunRecord& run) {
 }  // namespace
 
 int RunAnalysis(RunRecord& run) {
+  StopHandling stop_handling(run);
   const long start = ClockIn();
   int status = 1;
   // A matrix block read while a count was still unknown (a CHARACTERS block
@@ -59,6 +66,7 @@ int RunAnalysis(RunRecord& run) {
     std::cout << "No valid matrix in NEXUS file\n";
   } else {
     status = SearchAndWrite(run);
+    if (status == 0) status = StopExitStatus(SearchStopReason());
   }
   ClockOut(start);
   run.Release();

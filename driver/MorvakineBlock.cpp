@@ -5,6 +5,7 @@
 #include "data/DATA.h"
 #include "driver/BlockReaders.h"
 #include "driver/NexusStream.h"
+#include "driver/SettingEcho.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
 
@@ -75,7 +76,7 @@ int FindTaxon(const char* name, DATA* data) {
 // over first; line ends belong to names. Longer names are cut to 99
 // characters.
 void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
-  std::cout << "\t\tSetting outgroup to contain:\n";
+  EchoOutgroupStart();
   int c;
   do {
     c = in.get();
@@ -91,14 +92,7 @@ void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
     }
     name[len] = '\0';
     if (c == kEof) return;
-    const int t = FindTaxon(name, data);
-    if (t > 0) {
-      std::cout << "\t\t\t" << name << std::endl;
-      search->SetOutgroup(t, true);
-      search->outgroup_set = true;
-    } else {
-      std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
-    }
+    AddOutgroupNameEchoed(name, data, search);
   } while (c != ';');
 }
 
@@ -123,15 +117,9 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
                 HeuristicSearchClass* search) {
   int n = 0;
   if (WindowIs(window, {"MAXT", "maxt", "MaxT"})) {
-    if (ReadNumberValue(in, "MAXTREES", n)) {
-      search->SetMaxTrees(n);
-      std::cout << "\t\tMaximum Number of Trees set to " << n << std::endl;
-    }
+    if (ReadNumberValue(in, "MAXTREES", n)) SetMaxTreesEchoed(search, n);
   } else if (WindowIs(window, {"SEAR", "sear", "Sear"})) {
-    if (ReadNumberValue(in, "SEARCHREPS", n)) {
-      search->SetSearchReps(n);
-      std::cout << "\t\tBranch Swapping Reps set to " << n << std::endl;
-    }
+    if (ReadNumberValue(in, "SEARCHREPS", n)) SetSearchRepsEchoed(search, n);
   } else if (WindowIs(window, {"ANCR", "ancr", "AncR"})) {
     if (ReadNumberValue(in, "ANCREPS", n)) {
       search->SetAncSearchReps(n);
@@ -140,11 +128,9 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
   } else if (WindowIs(window, {"ANCT", "anct", "AncT"})) {
     const char v = ReadLetterValue(in, "ANCTYPE");
     if (v == 'e' || v == 'E') {
-      search->SetAncSearchType(false);
-      std::cout << "\t\tAncestral Search Type set to exhaustive" << std::endl;
+      SetAncTypeEchoed(search, false);
     } else if (v == 'h' || v == 'H') {
-      search->SetAncSearchType(true);
-      std::cout << "\t\tAncestral Search Type set to heuristic" << std::endl;
+      SetAncTypeEchoed(search, true);
     }
   } else if (WindowIs(window, {"DEBT", "debt", "Debt"})) {
     const char v = ReadLetterValue(in, "DEBT");
@@ -169,14 +155,45 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
   } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
     ReadOutgroup(in, data, search);
   } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
-    if (ReadNumberValue(in, "SEED", n)) {
-      search->SetSeed(static_cast<unsigned int>(n));
-      std::cout << "\t\tRandom number seed set to " << n << std::endl;
-    }
+    if (ReadNumberValue(in, "SEED", n)) SetSeedEchoed(search, n);
   }
 }
 
 }  // namespace
+
+void SetMaxTreesEchoed(HeuristicSearchClass* search, int n) {
+  search->SetMaxTrees(n);
+  std::cout << "\t\tMaximum Number of Trees set to " << n << std::endl;
+}
+
+void SetSearchRepsEchoed(HeuristicSearchClass* search, int n) {
+  search->SetSearchReps(n);
+  std::cout << "\t\tBranch Swapping Reps set to " << n << std::endl;
+}
+
+void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic) {
+  search->SetAncSearchType(heuristic);
+  std::cout << "\t\tAncestral Search Type set to " << (heuristic ? "heuristic" : "exhaustive")
+            << std::endl;
+}
+
+void SetSeedEchoed(HeuristicSearchClass* search, int n) {
+  search->SetSeed(static_cast<unsigned int>(n));
+  std::cout << "\t\tRandom number seed set to " << n << std::endl;
+}
+
+void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
+
+void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search) {
+  const int t = FindTaxon(name, data);
+  if (t > 0) {
+    std::cout << "\t\t\t" << name << std::endl;
+    search->SetOutgroup(t, true);
+    search->outgroup_set = true;
+  } else {
+    std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
+  }
+}
 
 bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   std::cout << "\tReading MORVAKINE Block...\n";

@@ -10,6 +10,8 @@
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
 #include "driver/BlockReaders.h"
+#include "driver/CommandLine.h"
+#include "driver/CommandLineRun.h"
 #include "driver/NexusStream.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
@@ -145,15 +147,21 @@ ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
 
 enum class Answer { kYes, kNo, kEnd };
 
-// The polymorphism note and the question; reads the first character of the
-// next line typed.
-Answer Confirm(const DATA* data) {
+// The polymorphism note (when the matrix has a polymorphic cell) and the
+// line end that closes the echo of the blocks.
+void PrintPolymorphNote(const DATA* data) {
   if (data->has_polymorph) {
     std::cout << "\n\n\a\t***\tNOTE:  Your matrix includes at least one polymorphic taxon.\n"
                  "\t\tMorvaKine calculates debt differently than MacClade for these "
                  "characters.\n";
   }
   std::cout << "\n" << std::flush;
+}
+
+// The polymorphism note and the question; reads the first character of the
+// next line typed.
+Answer Confirm(const DATA* data) {
+  PrintPolymorphNote(data);
   std::cout << "\nDoes this look correct? Begin analysis? (y or n) \t" << std::flush;
   char answer;
   if (!std::cin.get(answer)) {
@@ -185,12 +193,16 @@ void PrintSplash() {
 }
 
 void MakeStem(const char* name, char* stem, int size) {
-  int i = 0;
-  while (i < size - 1 && name[i] != '\0' && name[i] != '.') {
-    stem[i] = name[i];
-    i++;
-  }
-  stem[i] = '\0';
+  if (size <= 0) return;
+  // Only the file's own name is cut, never a folder above it; a leading dot
+  // (./data.nex, .hidden.nex) does not end the stem.
+  const char* slash = std::strrchr(name, '/');
+  const char* base = slash != nullptr ? slash + 1 : name;
+  const char* dot = *base != '\0' ? std::strchr(base + 1, '.') : nullptr;
+  size_t len = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+  if (len > static_cast<size_t>(size - 1)) len = static_cast<size_t>(size - 1);
+  std::memcpy(stem, name, len);
+  stem[len] = '\0';
 }
 
 bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
@@ -201,7 +213,7 @@ bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
   return ScanBlocks(in, run) == ScanEnd::kComplete;
 }
 
-int RunMorvaKine() {
+int RunMorvaKine(const CommandLineOptions* options) {
   std::ifstream in;
   PrintSplash();
   // The record frees what it owns however the dialogue ends.
@@ -209,6 +221,15 @@ int RunMorvaKine() {
   run.data = std::make_unique<DATA>();
 
   char name[kNameSize] = {0};
+  if (options != nullptr) {
+    // A file argument: no prompt, no question (see CommandLineRun.h).
+    std::string given = options->input;
+    in.open(given);
+    run.options = options;
+    if (!ReadNexusFile(in, &given[0], run) || !SetCommandLineFileNames(run)) return 1;
+    PrintPolymorphNote(run.data.get());
+    return RunAnalysis(run);
+  }
   if (!PromptForFile(in, name)) return 1;
   if (!ReadNexusFile(in, name, run)) return 1;
 

@@ -5,10 +5,13 @@
 
 #include <fstream>
 
+struct CommandLineOptions;
 struct RunRecord;
 
 void PrintSplash();
-// The stem of an input name: up to, not including, its first '.'.
+// The stem of an input name: up to, not including, the first '.' of its
+// base name (the part after the last '/') after that name's first
+// character; the whole name when there is none. Cut to size-1 characters.
 void MakeStem(const char* name, char* stem, int size);
 // Reads the NEXUS file open in `in` into the run record: `name` becomes
 // the input name (the caller keeps it alive for the whole run) and gives the
@@ -18,5 +21,6 @@ void MakeStem(const char* name, char* stem, int size);
 // the record then still owns what was made and frees it when destroyed.
 bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run);
 // Runs the whole program on standard input and output; returns the exit
-// status.
-int RunMorvaKine();
+// status. With options (a run started with a file argument) the file is
+// read without the prompt and searched without the confirmation.
+int RunMorvaKine(const CommandLineOptions* options = nullptr);

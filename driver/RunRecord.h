@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
+
+struct CommandLineOptions;
 
 // The run record the driver holds for one run. It owns the DATA object,
 // the current search object and the user tree list (the globals usertrees
@@ -13,11 +16,16 @@ struct RunRecord {
   std::unique_ptr<DATA> data;
   std::unique_ptr<HeuristicSearchClass> search;
   char* input_name = nullptr;
-  char stem[128] = {0};
-  char tree_file[160] = {0};
-  char summary_file[160] = {0};
+  char stem[1024] = {0};
+  char tree_file[1100] = {0};
+  char summary_file[1100] = {0};
   bool matrix_read = false;
   bool settings_read = false;
+  // A run started with a file argument: its options (null in the
+  // interactive run) and its intermediate tree file (empty: the search's
+  // own "trees_temp.nex").
+  const CommandLineOptions* options = nullptr;
+  std::string temp_file;
 
   RunRecord() = default;
   ~RunRecord() { Release(); }

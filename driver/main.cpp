@@ -2,12 +2,12 @@
 #include <iostream>
 #include <new>
 
-#include "driver/RunDriver.h"
+#include "driver/CommandLineRun.h"
 #include "util/RunAbort.h"
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    return RunMorvaKine();
+    return RunFromCommandLine(argc, argv);
   } catch (const RunAbort& end) {
     std::cout << std::flush;
     return end.status;

@@ -48,7 +48,9 @@ bool WriteWholeFile(WriteNexus& writer, NODE** trees, int* ntrees, int* ntaxa, c
                     const char* path) {
   FILE* out = OpenTreeFile(path);
   if (out == nullptr) return false;
-  std::fputs("#NEXUS\n\nBEGIN TREES;\n\n", out);
+  std::fputs("#NEXUS\n\n", out);
+  if (writer.note != nullptr) std::fprintf(out, "[%s]\n\n", writer.note);
+  std::fputs("BEGIN TREES;\n\n", out);
   WriteTranslate(out, *ntaxa, labels);
   WriteTreeCommands(writer, out, trees, *ntrees, ntaxa);
   std::fputs(";\n\nEND;\n\n", out);

@@ -11,6 +11,9 @@ class WriteNexus {
  public:
   // Stream of the single-tree writers (WriteTreeBlock); null otherwise.
   FILE* file;
+  // A note written as a NEXUS comment on a line of its own before the TREES
+  // block of the whole-file writers (no brackets in it); null for none.
+  const char* note = nullptr;
 
   WriteNexus();
   // Writes trees 1..*ntrees of the list to path, replacing the file, with

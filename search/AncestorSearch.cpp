@@ -176,6 +176,7 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
 // heuristic repetitions, unless the same assignment of the same topology is
 // already there). The first tree of a topology added is its representative.
 void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees) {
+  if (CutShort()) return;
   ++trees_judged;
   const float d = parsimony.TotalDebt(root, data);
   if (!(d <= island_debt)) return;

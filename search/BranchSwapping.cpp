@@ -47,7 +47,7 @@ void HeuristicSearchClass::AcceptBestDebt(float d, int& ntrees) {
 // Swaps the island trees in turn (the island grows and restarts meanwhile)
 // until every tree has been swapped or a stored optimal tree was met.
 void HeuristicSearchClass::SingleHeuristicSearch(DATA* data, int& ntrees) {
-  while (swap_index < island_size) {
+  while (swap_index < island_size && !CutShort()) {
     abort_swap = false;
     ++swap_index;
     std::cout << "\tSwapping Tree " << swap_index << " of " << island_size << std::flush;
@@ -126,6 +126,7 @@ void HeuristicSearchClass::GetTargetNode(NODE* tree, NODE* pruned, NODE* node, D
 // above it, moved onto the branch above node t), brings it into canonical
 // form and judges it against the stored optimal trees and the island.
 void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data, int& ntrees) {
+  if (CutShort()) return;
   ++trees_judged;
   CopyTree(tree, swap_tree, ntaxa);
   NODE* pruned = &swap_tree[*p];

@@ -90,6 +90,8 @@ void HeuristicSearchClass::SetSeed(unsigned int s) {
   seed_set = true;
 }
 
+void HeuristicSearchClass::SetTempTreeFile(const std::string& name) { temp_tree_file = name; }
+
 int* HeuristicSearchClass::GetMaxTrees() { return &max_trees; }
 
 int* HeuristicSearchClass::GetChannel() { return &channel; }

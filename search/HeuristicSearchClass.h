@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "scoring/ParsimonyClass.h"
@@ -9,6 +10,7 @@
 #include "util/OwnedCube.h"
 #include "util/OwnedMatrix.h"
 #include "util/OwnedVector.h"
+#include "util/StopRequest.h"
 
 class DATA;
 class NODE;
@@ -97,6 +99,21 @@ class HeuristicSearchClass {
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
 
+  // The file that holds the optimal trees after each island at the best
+  // debt.
+  std::string temp_tree_file = "trees_temp.nex";
+  // Set when a stop request cut the replicate under way short.
+  bool rep_cut_short = false;
+  // True once a stop was requested (interrupt, time limit): the swap then
+  // unwinds as after a better tree, the current replicate counts as cut
+  // short, and the search closes its island as a finished replicate would.
+  bool CutShort() {
+    if (!StopRequested()) return false;
+    rep_cut_short = true;
+    abort_swap = true;
+    return true;
+  }
+
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
   // still tables island tree k.
@@ -116,6 +133,8 @@ class HeuristicSearchClass {
   void SetAncSearchType(bool heuristic);
   void SetMaxSavingsMethod(bool heuristic);
   void SetSeed(unsigned int s);
+  // Name of the intermediate tree file (default "trees_temp.nex").
+  void SetTempTreeFile(const std::string& name);
   int* GetMaxTrees();
   int* GetChannel();
   void SetStartTrees(NODE** trees, int* n);

@@ -12,13 +12,6 @@
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
 
-namespace {
-
-// Name of the file that always holds the optimal trees found so far.
-char kTempTreeFile[] = "trees_temp.nex";
-
-}  // namespace
-
 void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   ReleaseWorkingStorage();
   const int n = *ntaxa;
@@ -191,7 +184,8 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
   }
 
   WriteNexus writer;
-  writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels, kTempTreeFile);
+  writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels,
+                            temp_tree_file.c_str());
 }
 
 void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntrees) {
@@ -222,7 +216,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   CheckQuickMorphSign(data);
 
   current_rep = 0;
-  while (current_rep < search_reps) {
+  rep_cut_short = false;
+  while (current_rep < search_reps && !StopRequested()) {
     current_rep++;
     hit_optimal = false;
     island_size = 1;
@@ -251,6 +246,10 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     if (hit_optimal) continue;
 
     CloseIsland(data, optimal, ntrees);
+  }
+  if (StopRequested()) {
+    ReportSearchStop(rep_cut_short ? current_rep - 1 : current_rep, search_reps, n_islands > 0,
+                     temp_tree_file.c_str());
   }
 
   PrintIslandData();

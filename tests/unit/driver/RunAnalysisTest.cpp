@@ -17,7 +17,6 @@
 #include "RunTestUtil.h"
 
 using runtest::CaptureCout;
-using runtest::MakeData;
 
 namespace {
 
@@ -59,18 +58,7 @@ class AnalysisRun : public ::testing::Test {
   // A matrix of n taxa and one character in which taxon 1 differs (or, with
   // flat, no taxon: every tree is then optimal).
   void SetMatrix(int n, bool flat = false) {
-    std::vector<std::string> labels;
-    for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
-    run_.data = MakeData(labels);
-    CaptureCout quiet;
-    run_.data->AllocateChrType();
-    run_.data->AllocateChrWeights();
-    run_.data->AllocateIncludedChrs();
-    run_.data->SetChrType(1, 0);
-    run_.data->SetChrWeight(1, 1.0f);
-    run_.data->IncludeChr(1);
-    for (int t = 1; t <= n; ++t) run_.data->SetMatrix(t, 1, t == 1 && !flat ? 2ULL : 1ULL);
-    run_.data->MakeNStates();
+    run_.data = runtest::MakeOneCharacterData(n, flat);
     run_.matrix_read = true;
   }
   // Runs the analysis in the scratch directory, where the search also

@@ -8,7 +8,9 @@
 
 namespace {
 
-TEST(MakeStem, UpToTheFirstDot) {
+// The first dot of the file's own name after its first character ends the
+// stem; folders above it, with or without dots, stay whole.
+TEST(MakeStem, UpToTheFirstDotOfTheBaseName) {
   const struct {
     const char* name;
     const char* stem;
@@ -16,7 +18,12 @@ TEST(MakeStem, UpToTheFirstDot) {
                {"run.2.nex", "run"},
                {"sample", "sample"},
                {"data/sample.nex", "data/sample"},
-               {"./sample.nex", ""},
+               {"./sample.nex", "./sample"},
+               {"my.project/data.nex", "my.project/data"},
+               {"../a.b/c.d/run.2.nex", "../a.b/c.d/run"},
+               {"my.project/data", "my.project/data"},
+               {".hidden.nex", ".hidden"},
+               {"dir/.nex", "dir/.nex"},
                {"", ""}};
   for (const auto& c : cases) {
     char stem[128];

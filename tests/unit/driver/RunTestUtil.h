@@ -41,6 +41,24 @@ inline std::unique_ptr<DATA> MakeData(const std::vector<std::string>& labels) {
   return data;
 }
 
+// A matrix of n taxa T1..Tn and one unordered character in which taxon 1
+// differs (or, with flat, no taxon: every tree is then optimal).
+inline std::unique_ptr<DATA> MakeOneCharacterData(int n, bool flat) {
+  std::vector<std::string> labels;
+  for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
+  std::unique_ptr<DATA> data = MakeData(labels);
+  CaptureCout quiet;
+  data->AllocateChrType();
+  data->AllocateChrWeights();
+  data->AllocateIncludedChrs();
+  data->SetChrType(1, 0);
+  data->SetChrWeight(1, 1.0f);
+  data->IncludeChr(1);
+  for (int t = 1; t <= n; ++t) data->SetMatrix(t, 1, t == 1 && !flat ? 2ULL : 1ULL);
+  data->MakeNStates();
+  return data;
+}
+
 // The writer's description of the tree held in a tree array.
 inline std::string Describe(NODE* tree, int ntaxa) {
   char buffer[1024] = {0};

@@ -3,4 +3,6 @@ morvakine_unit_test(driver_run
   RunMorvakineBlockTest.cpp
   RunAnalysisTest.cpp
   RunSummaryTableTest.cpp
+  RunStopTest.cpp
+  CommandLineTest.cpp
 )

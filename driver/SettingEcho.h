@@ -1,0 +1,17 @@
+#pragma once
+
+class DATA;
+class HeuristicSearchClass;
+
+// The search settings that both the MORVAKINE block and the command line
+// give: each passes the value to the search object's setter and prints the
+// block's echo line for it, so either way of setting them reads the same.
+void SetMaxTreesEchoed(HeuristicSearchClass* search, int n);
+void SetSearchRepsEchoed(HeuristicSearchClass* search, int n);
+void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic);
+void SetSeedEchoed(HeuristicSearchClass* search, int n);
+// The line that opens an outgroup list.
+void EchoOutgroupStart();
+// One outgroup name: the taxon whose label it matches joins the outgroup
+// (the name is echoed), or the name is reported as not found.
+void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search);

@@ -1,0 +1,134 @@
+#include "util/StopRequest.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+volatile std::sig_atomic_t g_stop_request = 0;
+
+namespace {
+
+StopReason reported = StopReason::kNone;
+
+struct sigaction saved_int;
+struct sigaction saved_term;
+struct sigaction saved_alarm;
+bool installed = false;
+
+// Only async-signal-safe work here: set the flag, or, on a second SIGINT,
+// write a fixed line and end the process.
+extern "C" void OnStopSignal(int sig) {
+  if (sig == SIGINT && g_stop_request != 0) {
+    static const char line[] = "\n\t***\tSecond interrupt: MorvaKine ended at once.\n";
+    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(130);
+  }
+  if (g_stop_request != 0) return;
+  if (sig == SIGINT) {
+    g_stop_request = static_cast<int>(StopReason::kInterrupt);
+  } else if (sig == SIGTERM) {
+    g_stop_request = static_cast<int>(StopReason::kTerminate);
+  } else {
+    g_stop_request = static_cast<int>(StopReason::kTimeLimit);
+  }
+}
+
+void Handle(int sig, struct sigaction* saved) {
+  struct sigaction act {};
+  act.sa_handler = OnStopSignal;
+  sigemptyset(&act.sa_mask);
+  // Writes to the console and files carry on after the handler.
+  act.sa_flags = SA_RESTART;
+  sigaction(sig, &act, saved);
+}
+
+const char* ReasonText(StopReason reason) {
+  switch (reason) {
+    case StopReason::kInterrupt:
+      return "an interrupt (SIGINT)";
+    case StopReason::kTerminate:
+      return "a termination request (SIGTERM)";
+    case StopReason::kTimeLimit:
+      return "the time limit";
+    case StopReason::kNone:
+      break;
+  }
+  return "nothing";
+}
+
+}  // namespace
+
+void InstallStopHandlers(unsigned int time_limit_seconds) {
+  ClearStopRequest();
+  if (!installed) {
+    Handle(SIGINT, &saved_int);
+    Handle(SIGTERM, &saved_term);
+    Handle(SIGALRM, &saved_alarm);
+    installed = true;
+  }
+  alarm(time_limit_seconds);
+}
+
+void RestoreStopHandlers() {
+  if (!installed) return;
+  alarm(0);
+  sigaction(SIGINT, &saved_int, nullptr);
+  sigaction(SIGTERM, &saved_term, nullptr);
+  sigaction(SIGALRM, &saved_alarm, nullptr);
+  installed = false;
+}
+
+void RequestStop(StopReason reason) {
+  if (g_stop_request == 0) g_stop_request = static_cast<int>(reason);
+}
+
+void ClearStopRequest() {
+  g_stop_request = 0;
+  reported = StopReason::kNone;
+}
+
+void ReportSearchStop(int complete, int total, bool island_closed, const char* temp_file) {
+  reported = static_cast<StopReason>(static_cast<int>(g_stop_request));
+  std::cout << "\n\t***\tSearch stopped by " << ReasonText(reported) << " with " << complete
+            << " of " << total << " replicates complete";
+  if (island_closed) {
+    std::cout << "; the island reached is closed and the optimal trees found so far are kept\n";
+  } else {
+    std::cout << "; no tree was kept, and " << temp_file << " does not hold this run's trees\n";
+  }
+  std::cout << std::flush;
+}
+
+StopReason SearchStopReason() { return reported; }
+
+int StopExitStatus(StopReason reason) {
+  switch (reason) {
+    case StopReason::kInterrupt:
+      return 130;
+    case StopReason::kTerminate:
+      return 143;
+    case StopReason::kTimeLimit:
+      return 3;
+    case StopReason::kNone:
+      break;
+  }
+  return 0;
+}
+
+const char* StoppedTreeFileNote(StopReason reason) {
+  switch (reason) {
+    case StopReason::kInterrupt:
+      return "MorvaKine: search stopped by an interrupt before all replicates were complete; "
+             "these are the optimal trees found so far";
+    case StopReason::kTerminate:
+      return "MorvaKine: search stopped by a termination request before all replicates were "
+             "complete; these are the optimal trees found so far";
+    case StopReason::kTimeLimit:
+      return "MorvaKine: search stopped by the time limit before all replicates were complete; "
+             "these are the optimal trees found so far";
+    case StopReason::kNone:
+      break;
+  }
+  return nullptr;
+}

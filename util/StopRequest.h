@@ -1,0 +1,41 @@
+#pragma once
+
+#include <csignal>
+
+// A request to stop the search early: an interrupt (SIGINT), a termination
+// request (SIGTERM) or the end of the run's time limit. The signal handlers
+// only set one flag; the search looks at it at each candidate tree, winds
+// down as a finished replicate would, and the run then writes what it found.
+
+enum class StopReason : int { kNone = 0, kInterrupt = 1, kTerminate = 2, kTimeLimit = 3 };
+
+// Set by the handlers (the first request wins); read by the search.
+extern volatile std::sig_atomic_t g_stop_request;
+
+// True once a stop was requested. Cheap enough for the innermost loops.
+inline bool StopRequested() { return g_stop_request != 0; }
+
+// Installs the SIGINT, SIGTERM and time-limit handlers for the analysis and
+// clears any earlier request. A time limit of 0 seconds means none. A
+// second SIGINT after a stop request ends the program at once (status 130).
+void InstallStopHandlers(unsigned int time_limit_seconds);
+// Puts the earlier handlers back and cancels the time limit.
+void RestoreStopHandlers();
+// Sets the request as a handler would (for tests and the time limit).
+void RequestStop(StopReason reason);
+// Clears the request and what the search reported.
+void ClearStopRequest();
+
+// Called by the search when it stopped early: prints the one "***" line
+// that says why, how many of the replicates were complete, and, when no
+// island was closed in this run, that the intermediate tree file does not
+// hold this run's trees. From then on SearchStopReason names the reason.
+void ReportSearchStop(int complete, int total, bool island_closed, const char* temp_file);
+// The reason the last search stopped early, or kNone when it ran to its end.
+StopReason SearchStopReason();
+// The exit status of a run stopped for reason: 130 (SIGINT), 143 (SIGTERM),
+// 3 (time limit); 0 for kNone.
+int StopExitStatus(StopReason reason);
+// The text of the tree-file comment of a stopped run (no brackets), or null
+// for kNone.
+const char* StoppedTreeFileNote(StopReason reason);
