@@ -108,6 +108,7 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
 // tips depth..n unfixed.
 void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                          int& ntrees) {
+  if (SkipTiedAssignments(tree, root, depth, data, nullptr, false)) return;
   NODE* t = &tree[depth];
   const bool sister_fixed = t->sister->fixed;
   const bool last = depth >= *ntaxa;
@@ -132,6 +133,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // from position depth on unfixed.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                               int& ntrees) {
+  if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
   parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];
   NODE* s = t->sister;

@@ -98,6 +98,13 @@ class HeuristicSearchClass {
   void SkipMaxStratSavings(NODE* tree);
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
+  // Set by HeuristicSearch when every assignment of every tree scores alike
+  // on the data (see TiedAssignments.h); false otherwise.
+  bool tied_debts = false;
+  // True when the ancestor search from position depth of order could only
+  // count tied assignments: their count is added and the search is left out.
+  bool SkipTiedAssignments(NODE* tree, NODE* root, int depth, DATA* data, const int* order,
+                           bool refreshes);
 
   // The file that holds the optimal trees after each island at the best
   // debt.

@@ -7,6 +7,7 @@
 #include "output/WriteNexus.h"
 #include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
+#include "search/TiedAssignments.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -214,6 +215,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   AllocateWorkingStorage(data);
   initializeOutgroup(data);
   CheckQuickMorphSign(data);
+  tied_debts = TiedAssignmentShortcutEnabled() && EveryAssignmentScoresAlike(data);
 
   current_rep = 0;
   rep_cut_short = false;

@@ -4,4 +4,5 @@ morvakine_unit_test(search_swap
   AncSearchTest.cpp
   SwapTest.cpp
   InvariantSearchTest.cpp
+  TiedAssignmentsTest.cpp
 )
