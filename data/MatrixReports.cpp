@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/DATA.h"
+#include "util/RandomDraws.h"
 
 namespace {
 
@@ -152,9 +153,10 @@ void DATA::PrintInfChr() const { PrintChrLine("InfChr", 23, inf_chr.get(), *nchr
 
 void DATA::PrintNStates() const { PrintChrLine("NStates", 23, nstates.get(), *nchrs); }
 
-// The pick floor(n * r / 2^31) + 1 of a draw r of the C generator, 1..n.
+// The pick floor(n * r / 2^31) + 1 of a draw r of the C generator (through
+// the search's stream of draws, which continues it), 1..n.
 static int Pick(int n) {
-  long long r = std::rand();
+  long long r = random_draws::SearchDraw();
   int t = (int)((long long)n * r / 2147483648LL) + 1;
   return t > n ? n : t;
 }

@@ -10,6 +10,7 @@
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
+#include "util/RandomDraws.h"
 
 namespace {
 
@@ -70,9 +71,35 @@ void PutSimpleAdditionSequence(int* seq, int* ntaxa) {
   for (int i = 1; i <= *ntaxa; i++) seq[i] = i;
 }
 
-void PutRandomAdditionSequence(int* seq, int* ntaxa) {
-  const int n = *ntaxa;
+namespace {
+
+// The taxon a draw r picks out of n, floor(n * r / 2^31) + 1 in single
+// precision, or 0 for a draw the sampling refuses whatever is taken: a
+// product of exactly 0 or 1, or one that rounds up to n.
+inline int PickOf(int r, int n) {
+  const float x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
+  const int a = static_cast<int>(x) + 1;
+  return (x == 0.0f) | (x == 1.0f) | (a > n) ? 0 : a;
+}
+
+// Rejection sampling without replacement: each position takes the first
+// pick of the draws that is not refused and not taken yet. With seq null
+// the sequence is only consumed from the draws, marks in one word.
+template <class Draw>
+void SampleSequence(int* seq, int n, Draw draw) {
   if (n < 1) return;
+  if (seq == nullptr && n < 64) {
+    // Without branches on the picks: a draw places a taxon exactly when its
+    // pick is not marked yet, and the sequence ends with the n-th one.
+    unsigned long long taken = 1ULL;  // bit 0: refused picks
+    int placed = 0;
+    while (placed < n) {
+      const unsigned long long bit = 1ULL << PickOf(draw(), n);
+      placed += (taken & bit) == 0ULL;
+      taken |= bit;
+    }
+    return;
+  }
   // The search draws a sequence for every ceiling pass and ancestor search:
   // the marks live on the stack for trees of usual size.
   unsigned char small[512];
@@ -86,16 +113,30 @@ void PutRandomAdditionSequence(int* seq, int* ntaxa) {
   taken[0] = 1;
   for (int i = 1; i <= n; i++) {
     int a;
-    do {
-      float x;
-      do {
-        const int r = rand();
-        x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
-      } while (x == 0.0f || x == 1.0f);
-      a = static_cast<int>(x) + 1;
-    } while (a > n || taken[a]);
-    seq[i] = a;
+    do a = PickOf(draw(), n);
+    while (taken[a]);
+    if (seq != nullptr) seq[i] = a;
     taken[a] = 1;
+  }
+}
+
+}  // namespace
+
+void PutRandomAdditionSequence(int* seq, int* ntaxa) {
+  if (random_draws::UsingCopy()) {
+    AdditiveGenerator& g = random_draws::stream.generator;
+    SampleSequence(seq, *ntaxa, [&g] { return g.Next(); });
+  } else {
+    SampleSequence(seq, *ntaxa, [] { return std::rand(); });
+  }
+}
+
+void SkipRandomAdditionSequences(int* ntaxa, int count) {
+  if (random_draws::UsingCopy()) {
+    AdditiveGenerator& g = random_draws::stream.generator;
+    for (int k = 0; k < count; ++k) SampleSequence(nullptr, *ntaxa, [&g] { return g.Next(); });
+  } else {
+    for (int k = 0; k < count; ++k) SampleSequence(nullptr, *ntaxa, [] { return std::rand(); });
   }
 }
 

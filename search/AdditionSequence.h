@@ -7,8 +7,12 @@ class DATA;
 // taxon numbers.
 
 void PutSimpleAdditionSequence(int* seq, int* ntaxa);
-// Rejection sampling without replacement, drawing from the C library rand.
+// Rejection sampling without replacement, drawing from the search's stream
+// of draws (see util/RandomDraws.h).
 void PutRandomAdditionSequence(int* seq, int* ntaxa);
+// Consumes count random addition sequences from the stream exactly as
+// PutRandomAdditionSequence draws them, without writing them anywhere.
+void SkipRandomAdditionSequences(int* ntaxa, int count);
 int* GetSimpleAdditionSequence(int* ntaxa);
 int* GetRandomAdditionSequence(int* ntaxa);
 int* GetStratAdditionSequence(DATA* data);

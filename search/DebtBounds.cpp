@@ -109,7 +109,7 @@ bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, floa
 }
 
 void HeuristicSearchClass::SkipMaxStratSavings(NODE* tree) {
-  for (int r = 1; r <= anc_search_reps; ++r) PutRandomAdditionSequence(addition_sequence, ntaxa);
+  SkipRandomAdditionSequences(ntaxa, anc_search_reps);
   if (anc_search_reps >= 1) UnfixTree(tree, ntaxa);
 }
 

@@ -12,6 +12,7 @@
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
+#include "util/RandomDraws.h"
 
 void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   ReleaseWorkingStorage();
@@ -196,9 +197,9 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   if (data == nullptr || optimal == nullptr || ntaxa == nullptr || *ntaxa < 2) return;
 
   if (seed_set) {
-    srand(seed);
+    random_draws::SeedSearchDraws(seed);
   } else {
-    srand(static_cast<unsigned int>(time(nullptr)));
+    random_draws::SeedSearchDraws(static_cast<unsigned int>(time(nullptr)));
   }
 
   std::cout << "\n\n***********************************************\nBeginning Heuristic Search ("

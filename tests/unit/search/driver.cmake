@@ -3,4 +3,5 @@ morvakine_unit_test(search_driver
   DriverSettingsTest.cpp
   DriverAdditionTest.cpp
   DriverSearchTest.cpp
+  DriverDrawsTest.cpp
 )

@@ -1,0 +1,131 @@
+// Addition sequences from the search's stream of draws: the copy of the C
+// library's generator against rand() itself, sequences skipped against
+// sequences built, and whole searches either way.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SwapTestUtil.h"
+#include "search/AdditionSequence.h"
+#include "tree/TreeStore.h"
+#include "util/RandomDraws.h"
+
+using swaptest::Describe;
+using swaptest::MakeData;
+using swaptest::TempWorkDir;
+
+namespace {
+
+void PlainRand(bool on) {
+  if (on)
+    setenv("MORVAKINE_PLAIN_RAND", "1", 1);
+  else
+    unsetenv("MORVAKINE_PLAIN_RAND");
+}
+
+// A fixed script of sequence draws and skips over taxon counts below,
+// at and above the one-word marks of the skip.
+struct Step {
+  int n;
+  int skip;  // 0: build one sequence; k: skip k sequences
+};
+std::vector<Step> Script(unsigned int seed) {
+  std::mt19937 rng(seed);
+  const int sizes[] = {1, 2, 3, 7, 20, 40, 63, 64, 65, 130, 600};
+  std::vector<Step> steps;
+  for (int k = 0; k < 300; ++k) steps.push_back({sizes[rng() % 11], rng() % 3 == 0 ? 0 : 1 + static_cast<int>(rng() % 4)});
+  return steps;
+}
+
+// The sequences the script builds, then the next draw. Plain runs build the
+// skipped sequences too, into scratch storage.
+std::vector<int> RunScript(unsigned int seed, bool plain) {
+  PlainRand(plain);
+  random_draws::SeedSearchDraws(seed);
+  std::vector<int> out;
+  std::vector<int> seq(601, 0);
+  for (const Step& s : Script(seed)) {
+    int n = s.n;
+    if (s.skip == 0 || plain) {
+      for (int k = 0; k < (s.skip == 0 ? 1 : s.skip); ++k) {
+        PutRandomAdditionSequence(seq.data(), &n);
+        if (s.skip == 0) out.insert(out.end(), seq.begin() + 1, seq.begin() + 1 + n);
+      }
+    } else {
+      SkipRandomAdditionSequences(&n, s.skip);
+    }
+  }
+  out.push_back(random_draws::SearchDraw());
+  PlainRand(false);
+  return out;
+}
+
+}  // namespace
+
+TEST(DriverDraws, CopyAndSkipsGiveRandsSequences) {
+  for (unsigned int seed : {1u, 2u, 77u, 1766562443u, 4000000000u}) {
+    const std::vector<int> plain = RunScript(seed, true);
+    EXPECT_EQ(RunScript(seed, false), plain) << "seed " << seed;
+  }
+  // The copy is in use on this library (otherwise the test shows nothing).
+  random_draws::SeedSearchDraws(1u);
+  EXPECT_TRUE(random_draws::UsingCopy());
+}
+
+// Whole searches with dated taxa from a fixed seed: the copy and rand()
+// itself give the same transcript, trees and temporary tree file.
+TEST(DriverDraws, SearchWithCopyEqualsSearchWithRand) {
+  struct Case {
+    int n;
+    bool exhaustive;
+    int anc_reps;
+    int reps;
+  };
+  const Case cases[] = {{9, false, 1, 3}, {8, false, 3, 2}, {7, true, 1, 2}, {12, false, 1, 1}};
+  std::mt19937 rng(3);
+  for (const Case& c : cases) {
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, int>> ranges;
+    for (int t = 0; t < c.n; ++t) {
+      std::string row;
+      for (int k = 0; k < 10; ++k) row += static_cast<char>('0' + rng() % 3);
+      rows.push_back(row);
+      const int fa = static_cast<int>(rng() % 6);
+      ranges.push_back({fa, fa + static_cast<int>(rng() % 3)});
+    }
+    auto data = MakeData(rows, {}, ranges);
+    std::string out[2], trees[2], temp[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      TempWorkDir dir;
+      PlainRand(plain == 1);
+      HeuristicSearchClass s(data->GetNTaxa());
+      s.SetSeed(21);
+      s.SetSearchReps(c.reps);
+      s.SetAncSearchType(!c.exhaustive);
+      s.SetAncSearchReps(c.anc_reps);
+      int size = *s.GetMaxTrees();
+      NODE** optimal = AllocateTreeList(&size, data->GetNTaxa());
+      int ntrees = 0;
+      testing::internal::CaptureStdout();
+      s.HeuristicSearch(data.get(), optimal, ntrees);
+      out[plain] = testing::internal::GetCapturedStdout();
+      for (int i = 1; i <= ntrees; ++i) trees[plain] += Describe(optimal[i], c.n) + "\n";
+      FILE* f = std::fopen("trees_temp.nex", "r");
+      if (f != nullptr) {
+        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f)) temp[plain] += static_cast<char>(ch);
+        std::fclose(f);
+      }
+      FreeTreeList(optimal, &size);
+      PlainRand(false);
+    }
+    EXPECT_EQ(out[0], out[1]) << c.n;
+    EXPECT_EQ(trees[0], trees[1]) << c.n;
+    EXPECT_FALSE(temp[0].empty());
+    EXPECT_EQ(temp[0], temp[1]) << c.n;
+  }
+}

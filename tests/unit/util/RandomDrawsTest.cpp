@@ -1,0 +1,79 @@
+// The copy of the C library's generator against rand() itself, and the
+// search's stream of draws that switches between them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "util/AdditiveGenerator.h"
+#include "util/RandomDraws.h"
+
+namespace {
+
+// Seeds of every kind: 0 (taken as 1), small, clock-like, and words that
+// are negative as signed ones.
+const unsigned int kSeeds[] = {0u,          1u,          2u,          7u,         12345u,
+                               1766562443u, 2147483647u, 2147483648u, 3000000001u, 4294967295u};
+
+struct PlainRand {
+  explicit PlainRand(bool on) {
+    if (on)
+      setenv("MORVAKINE_PLAIN_RAND", "1", 1);
+    else
+      unsetenv("MORVAKINE_PLAIN_RAND");
+  }
+  ~PlainRand() { unsetenv("MORVAKINE_PLAIN_RAND"); }
+};
+
+}  // namespace
+
+// The copy gives rand()'s outputs one for one, far past the seeding check,
+// and counts what it gave.
+TEST(AdditiveGenerator, EqualsRandOverManySeedsAndLongRuns) {
+  for (unsigned int seed : kSeeds) {
+    AdditiveGenerator copy(seed);
+    std::srand(seed);
+    const long draws = seed == 1u ? 20000000L : 300000L;
+    long first_difference = -1;
+    for (long k = 0; k < draws && first_difference < 0; ++k)
+      if (copy.Next() != std::rand()) first_difference = k;
+    EXPECT_EQ(first_difference, -1) << "seed " << seed;
+    EXPECT_EQ(copy.Taken(), static_cast<unsigned long long>(draws)) << "seed " << seed;
+  }
+  // Seeds a few apart give unrelated streams (the copy is not stuck).
+  AdditiveGenerator a(3u), b(4u);
+  int equal = 0;
+  for (int k = 0; k < 1000; ++k) equal += a.Next() == b.Next();
+  EXPECT_LT(equal, 3);
+}
+
+// After seeding, the stream gives what srand(seed) and rand() give, from
+// the copy or (MORVAKINE_PLAIN_RAND=1) from rand() itself; LibraryInStep
+// then leaves the library where the stream is, whatever the draw count.
+TEST(RandomDraws, StreamFollowsRandAndLibraryCatchesUp) {
+  for (bool plain : {false, true}) {
+    PlainRand env(plain);
+    for (unsigned int seed : {1u, 99u, 2147483648u}) {
+      for (int count : {0, 1, 1023, 1024, 1025, 5000}) {
+        std::srand(seed);
+        std::vector<int> expected(count + 3);
+        for (int& v : expected) v = std::rand();
+        random_draws::SeedSearchDraws(seed);
+        EXPECT_EQ(random_draws::UsingCopy(), !plain);
+        for (int k = 0; k < count; ++k) ASSERT_EQ(random_draws::SearchDraw(), expected[k]) << k;
+        random_draws::LibraryInStep();
+        EXPECT_FALSE(random_draws::UsingCopy());
+        // Library and stream are one again.
+        EXPECT_EQ(std::rand(), expected[count]) << "seed " << seed << " count " << count;
+        EXPECT_EQ(random_draws::SearchDraw(), expected[count + 1]);
+        EXPECT_EQ(std::rand(), expected[count + 2]);
+      }
+    }
+  }
+  // The seeding leaves the library itself just seeded.
+  random_draws::SeedSearchDraws(5u);
+  const int first = std::rand();
+  std::srand(5u);
+  EXPECT_EQ(first, std::rand());
+}

@@ -1,0 +1,38 @@
+#include "util/AdditiveGenerator.h"
+
+void AdditiveGenerator::Seed(unsigned int seed) {
+  int32_t r[34];
+  // The seed is taken as a signed word; the multiplications use Schrage's
+  // method so that no product leaves 32 bits, with truncating division, as
+  // the C library computes them (negative words from seeds of 2^31 and up
+  // included).
+  r[0] = static_cast<int32_t>(seed == 0 ? 1u : seed);
+  for (int i = 1; i < 31; ++i) {
+    const int32_t hi = r[i - 1] / 127773;
+    const int32_t lo = r[i - 1] % 127773;
+    int32_t word = 16807 * lo - 2836 * hi;
+    if (word < 0) word += 2147483647;
+    r[i] = word;
+  }
+  for (int i = 31; i < 34; ++i) r[i] = r[i - 31];
+  // words_ holds r[i-31..i-1] for the next i; start at i = 34.
+  for (int k = 0; k < kLag; ++k) words_[k] = static_cast<uint32_t>(r[34 - kLag + k]);
+  // Discard the first 310 sums.
+  int left = 310;
+  while (left > 0) {
+    const int step = left < kBlock ? left : kBlock;
+    for (int j = kLag; j < kLag + step; ++j) words_[j] = words_[j - 31] + words_[j - 3];
+    for (int k = 0; k < kLag; ++k) words_[k] = words_[step + k];
+    left -= step;
+  }
+  pos_ = kBlock;
+  blocks_ = 0;
+}
+
+void AdditiveGenerator::Refill() {
+  for (int j = kLag; j < kLag + kBlock; ++j) words_[j] = words_[j - 31] + words_[j - 3];
+  for (int j = 0; j < kBlock; ++j) out_[j] = words_[kLag + j] >> 1;
+  for (int k = 0; k < kLag; ++k) words_[k] = words_[kBlock + k];
+  pos_ = 0;
+  ++blocks_;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+// A copy of the additive feedback generator behind the GNU C library's
+// rand() and random() in their default state size (31 words):
+//   r[0] = seed (1 for seed 0), r[i] = 16807 r[i-1] mod (2^31 - 1) for
+//   i = 1..30, r[i] = r[i-31] for i = 31..33, then
+//   r[i] = r[i-3] + r[i-31] mod 2^32,
+// and the k-th output (k = 0, 1, ...) is r[k + 344] >> 1: the first 310
+// sums are discarded. RandomDraws checks the copy against the library's
+// rand() before it uses it.
+class AdditiveGenerator {
+ public:
+  explicit AdditiveGenerator(unsigned int seed = 1) { Seed(seed); }
+  void Seed(unsigned int seed);
+  // The next output, 0 .. 2^31 - 1.
+  int Next() {
+    if (pos_ == kBlock) Refill();
+    return static_cast<int>(out_[pos_++]);
+  }
+  // Outputs taken since the last Seed.
+  unsigned long long Taken() const { return blocks_ * kBlock - static_cast<unsigned long long>(kBlock - pos_); }
+
+ private:
+  static const int kLag = 31;
+  static const int kBlock = 1024;
+  // words_[0..30] hold the last 31 sums; Refill makes kBlock more.
+  uint32_t words_[kLag + kBlock];
+  uint32_t out_[kBlock];
+  int pos_ = kBlock;
+  unsigned long long blocks_ = 0;
+  void Refill();
+};

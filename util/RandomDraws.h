@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdlib>
+
+#include "util/AdditiveGenerator.h"
+
+// The stream of random draws of the search. The C library's srand() and
+// rand() are its source; where the library's generator is the additive one
+// that AdditiveGenerator copies (checked at every seeding), the draws come
+// from the copy, which gives the same values far more cheaply and can be
+// run in tight loops.
+//
+// Why the same seed still gives the same search: SeedSearchDraws seeds the
+// library with srand(seed) exactly as before, then compares the copy seeded
+// alike with the library's first kCheckDraws outputs and seeds the library
+// again. Only on agreement does the copy take over; the copy's k-th output
+// then is the library's k-th output after srand(seed) for every k (same
+// recurrence, same start), and every draw of the search goes through
+// SearchDraw() (or a loop over the copy in the same order), so the search
+// sees the very values the library would have given it, one for one.
+// MORVAKINE_PLAIN_RAND=1 in the environment keeps rand() itself.
+//
+// The library's own generator is left at its seeding while the copy runs;
+// nothing else in the program calls rand() directly. Code that needs the
+// library itself in step with the stream (a rand() call of its own) calls
+// LibraryInStep() first, which draws from the library as many values as
+// the copy gave and returns the stream to rand(). srand() elsewhere starts
+// an unrelated stream: the search's stream starts again only through
+// SeedSearchDraws.
+namespace random_draws {
+
+struct Stream {
+  bool copy = false;
+  AdditiveGenerator generator;
+};
+extern Stream stream;
+
+// Outputs compared at each seeding.
+const int kCheckDraws = 1000;
+
+void SeedSearchDraws(unsigned int seed);
+// One draw, 0 .. RAND_MAX.
+inline int SearchDraw() { return stream.copy ? stream.generator.Next() : std::rand(); }
+// Whether the draws come from the copy.
+inline bool UsingCopy() { return stream.copy; }
+void LibraryInStep();
+// True when the environment asks for rand() itself (MORVAKINE_PLAIN_RAND
+// set to anything but empty or 0).
+bool PlainRandRequested();
+
+}  // namespace random_draws
