@@ -6,6 +6,7 @@
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
 #include "driver/SummaryTable.h"
+#include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
@@ -34,8 +35,17 @@ int SearchAndWrite(RunRecord& run) {
   // A negative tree limit makes the list of slot 0 alone rather than a
   // failed allocation.
   OwnedTreeList result(*run.search->GetMaxTrees(), *ntaxa);
+  // A result file that could not be written during the search (trees_temp.nex)
+  // makes the status 1 too; the search went on.
+  const int failed_before = SafeFile::Failures();
   run.search->HeuristicSearch(data, result, count);
+  const int failed = SafeFile::Failures() != failed_before ? 1 : 0;
   PrintTreeLimitNote(run, count);
+  if (count == 0) {
+    std::cout << "\n\t***\tThe search found no trees: the tree file '" << run.tree_file
+              << "' was not written (an earlier file of that name is left as it was)\n";
+    return failed;
+  }
 
   WriteNexus writer;
   writer.note = StoppedTreeFileNote(SearchStopReason());
@@ -51,7 +61,7 @@ int SearchAndWrite(RunRecord& run) {
       !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
-  return 0;
+  return failed;
 }
 
 }  // namespace
