@@ -38,5 +38,22 @@ grep -q "Optimal trees written" <<<"$out" && fail "full disk: says the trees wer
 ls ./*.part >/dev/null 2>&1 && fail "full disk: temporary files left: $(ls ./*.part)"
 rm -f trees_temp.nex big_trees_MorvaKine.nex
 
+# 3. An input that is a result file under another name: a hard link named
+# as the tree file, and trees_temp.nex typed through another folder. The
+# run refuses it before reading and the file is unchanged.
+mkdir -p sub
+cp big.nex linked.nex
+ln linked.nex linked_trees_MorvaKine.nex
+cp big.nex trees_temp.nex
+for typed in linked.nex sub/../trees_temp.nex; do
+  before=$(cksum <"$typed")
+  out=$(printf '%s\ny\n' "$typed" | "$bin")
+  status=$?
+  [[ $status -eq 1 ]] || fail "input $typed is a result file: exit status $status" "$out"
+  grep -qF "***	The input file '$typed' is the file '" <<<"$out" || fail "input $typed: no message" "$out"
+  [[ $(cksum <"$typed") == "$before" ]] || fail "input $typed was changed"
+done
+rm -f linked.nex linked_trees_MorvaKine.nex trees_temp.nex
+
 [[ $failures -eq 0 ]] && echo "ok   all result-file cases"
 exit $((failures > 0))
