@@ -55,5 +55,17 @@ for typed in linked.nex sub/../trees_temp.nex; do
 done
 rm -f linked.nex linked_trees_MorvaKine.nex trees_temp.nex
 
+# 7. Standard output read by a program that has already gone (as `| head`
+# goes): the run finishes and writes the same tree file as a run whose
+# output is read.
+printf 'big.nex\ny\n' | "$bin" >/dev/null
+mv big_trees_MorvaKine.nex read.nex
+( sleep 0.5; printf 'big.nex\ny\n' | "$bin"; echo $? >pipe.status ) | true
+wait
+status=$(cat pipe.status 2>/dev/null)
+[[ $status == 0 ]] || fail "output reader gone: exit status $status"
+cmp -s read.nex big_trees_MorvaKine.nex || fail "output reader gone: the tree file differs or is missing"
+rm -f read.nex big_trees_MorvaKine.nex trees_temp.nex pipe.status
+
 [[ $failures -eq 0 ]] && echo "ok   all result-file cases"
 exit $((failures > 0))
