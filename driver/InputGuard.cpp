@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "driver/AnalysisRun.h"
+#include "driver/RunRecord.h"
 #include "driver/SummaryTable.h"
 #include "output/WriteNexus.h"
 
@@ -20,7 +20,9 @@ bool SameFile(const struct stat& a, const char* path) {
 bool InputIsAResultFile(const char* input, const RunRecord& run) {
   struct stat in;
   if (stat(input, &in) != 0) return false;
-  const char* written[] = {run.tree_file, kTempTreeFile, write_summary ? run.summary_file : ""};
+  // A run started from the command line may name its intermediate file.
+  const char* temp = run.temp_file.empty() ? kTempTreeFile : run.temp_file.c_str();
+  const char* written[] = {run.tree_file, temp, write_summary ? run.summary_file : ""};
   for (const char* path : written) {
     if (path[0] == '\0' || !SameFile(in, path)) continue;
     std::cout << "\n\t***\tThe input file '" << input << "' is the file '" << path

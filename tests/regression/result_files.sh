@@ -55,6 +55,18 @@ for typed in linked.nex sub/../trees_temp.nex; do
 done
 rm -f linked.nex linked_trees_MorvaKine.nex trees_temp.nex
 
+# The same from the command line, whose result names come from --out: the
+# intermediate file out_trees_temp.nex is the input under another name.
+cp big.nex cli.nex
+ln cli.nex out_trees_temp.nex
+out=$("$bin" --out out cli.nex </dev/null)
+status=$?
+[[ $status -eq 1 ]] || fail "command-line input is a result file: exit status $status" "$out"
+grep -qF "***	The input file 'cli.nex' is the file 'out_trees_temp.nex'" <<<"$out" ||
+  fail "command-line input is a result file: no message" "$out"
+cmp -s big.nex cli.nex || fail "command-line input was changed"
+rm -f cli.nex out_trees_temp.nex out_trees_MorvaKine.nex
+
 # 7. Standard output read by a program that has already gone (as `| head`
 # goes): the run finishes and writes the same tree file as a run whose
 # output is read.
