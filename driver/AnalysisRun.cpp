@@ -6,6 +6,7 @@
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
 #include "driver/SummaryTable.h"
+#include "driver/WeightCheck.h"
 #include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "search/HeuristicSearchClass.h"
@@ -30,6 +31,7 @@ int SearchAndWrite(RunRecord& run) {
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
   ApplyCommandLineSettings(run);
+  if (!WeightsAreScorable(data)) return 1;
 
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a
