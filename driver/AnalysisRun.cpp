@@ -6,6 +6,8 @@
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
 #include "driver/SummaryTable.h"
+#include "driver/WeightCheck.h"
+#include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
@@ -29,13 +31,23 @@ int SearchAndWrite(RunRecord& run) {
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
   ApplyCommandLineSettings(run);
+  if (!WeightsAreScorable(data)) return 1;
 
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a
   // failed allocation.
   OwnedTreeList result(*run.search->GetMaxTrees(), *ntaxa);
+  // A result file that could not be written during the search (trees_temp.nex)
+  // makes the status 1 too; the search went on.
+  const int failed_before = SafeFile::Failures();
   run.search->HeuristicSearch(data, result, count);
+  const int failed = SafeFile::Failures() != failed_before ? 1 : 0;
   PrintTreeLimitNote(run, count);
+  if (count == 0) {
+    std::cout << "\n\t***\tThe search found no trees: the tree file '" << run.tree_file
+              << "' was not written (an earlier file of that name is left as it was)\n";
+    return failed;
+  }
 
   WriteNexus writer;
   writer.note = StoppedTreeFileNote(SearchStopReason());
@@ -51,7 +63,7 @@ int SearchAndWrite(RunRecord& run) {
       !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
-  return 0;
+  return failed;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "driver/BlockReaders.h"
 #include "driver/CommandLine.h"
 #include "driver/CommandLineRun.h"
+#include "driver/InputGuard.h"
 #include "driver/NexusStream.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
@@ -210,6 +211,8 @@ bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
   MakeStem(name, run.stem, sizeof run.stem);
   std::snprintf(run.tree_file, sizeof run.tree_file, "%s_trees_MorvaKine.nex", run.stem);
   std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", run.stem);
+  // A run from the command line knows its result names only afterwards.
+  if (run.options == nullptr && InputIsAResultFile(name, run)) return false;
   return ScanBlocks(in, run) == ScanEnd::kComplete;
 }
 
@@ -226,7 +229,10 @@ int RunMorvaKine(const CommandLineOptions* options) {
     std::string given = options->input;
     in.open(given);
     run.options = options;
-    if (!ReadNexusFile(in, &given[0], run) || !SetCommandLineFileNames(run)) return 1;
+    if (!ReadNexusFile(in, &given[0], run) || !SetCommandLineFileNames(run) ||
+        InputIsAResultFile(given.c_str(), run)) {
+      return 1;
+    }
     PrintPolymorphNote(run.data.get());
     return RunAnalysis(run);
   }

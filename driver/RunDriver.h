@@ -17,8 +17,9 @@ void MakeStem(const char* name, char* stem, int size);
 // the input name (the caller keeps it alive for the whole run) and gives the
 // stem and the output file names; then the block scan hands every block to
 // its reader. False when the run must end at once (a settings block before
-// any matrix). A matrix text error ends the run from deep code (RunAbort);
-// the record then still owns what was made and frees it when destroyed.
+// any matrix, an input file that is also a result file of the run). A
+// matrix text error ends the run from deep code (RunAbort); the record then
+// still owns what was made and frees it when destroyed.
 bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run);
 // Runs the whole program on standard input and output; returns the exit
 // status. With options (a run started with a file argument) the file is

@@ -1,9 +1,11 @@
 #include "driver/SummaryTable.h"
 
-#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "data/DATA.h"
+#include "output/SafeFile.h"
 #include "scoring/ParsimonyClass.h"
 #include "scoring/TreeBalance.h"
 #include "tree/NODE.h"
@@ -46,13 +48,9 @@ TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
 
 bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const char* path,
                        DATA* data) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) {
-    std::cout << "\n\t***\tCould not create the summary file '" << path
-              << "': the summary table was not written\n"
-              << std::flush;
-    return false;
-  }
+  // The table is made in memory and then written as a whole, so that a
+  // failed write never leaves half a table in place of an earlier one.
+  std::ostringstream out;
   out << input_name << "\t"
       << "Total Debt\tMorph Debt\tStrat Debt\tCI\tRI\tRCI\tStratRI\tSymm\n";
   ParsimonyClass parsimony;
@@ -61,5 +59,10 @@ bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const c
     out << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat << "\t" << s.ci << "\t"
         << s.ri << "\t" << s.rci << "\t" << s.strat_ri << "\t" << s.symm << "\n";
   }
-  return static_cast<bool>(out);
+  SafeFile file(path);
+  const std::string text = out.str();
+  if (file.stream() != nullptr) std::fwrite(text.data(), 1, text.size(), file.stream());
+  if (file.Commit()) return true;
+  ReportWriteFailure("the summary file", file, "the summary table was not written");
+  return false;
 }

@@ -4,8 +4,10 @@
 
 #include "driver/CommandLineRun.h"
 #include "util/RunAbort.h"
+#include "util/StandardOutput.h"
 
 int main(int argc, char** argv) {
+  PrepareStandardOutput();
   try {
     return RunFromCommandLine(argc, argv);
   } catch (const RunAbort& end) {

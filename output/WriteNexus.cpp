@@ -2,21 +2,18 @@
 
 #include <iostream>
 
+#include "output/SafeFile.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 namespace {
 
-// Opens path for writing (replacing it); on failure says which file could
-// not be made, so the user knows where the trees did not go.
-FILE* OpenTreeFile(const char* path) {
-  FILE* out = std::fopen(path, "w");
-  if (out == nullptr) {
-    std::cout << "\n\t***\tCould not create the tree file '" << path
-              << "': the trees were not written\n"
-              << std::flush;
-  }
-  return out;
+// Puts a written tree file in place; on failure says which file could not
+// be written and why, so the user knows where the trees did not go.
+bool CommitTreeFile(SafeFile& file) {
+  if (file.Commit()) return true;
+  ReportWriteFailure("the tree file", file, "the trees were not written");
+  return false;
 }
 
 // The TRANSLATE table: one line per taxon, the last one closing the table.
@@ -46,16 +43,17 @@ void WriteTreeCommands(WriteNexus& writer, FILE* out, NODE** trees, int ntrees, 
 // A whole tree file: header, TREES block with its table and trees, END.
 bool WriteWholeFile(WriteNexus& writer, NODE** trees, int* ntrees, int* ntaxa, char** labels,
                     const char* path) {
-  FILE* out = OpenTreeFile(path);
-  if (out == nullptr) return false;
-  std::fputs("#NEXUS\n\n", out);
-  if (writer.note != nullptr) std::fprintf(out, "[%s]\n\n", writer.note);
-  std::fputs("BEGIN TREES;\n\n", out);
-  WriteTranslate(out, *ntaxa, labels);
-  WriteTreeCommands(writer, out, trees, *ntrees, ntaxa);
-  std::fputs(";\n\nEND;\n\n", out);
-  std::fclose(out);
-  return true;
+  SafeFile file(path);
+  FILE* out = file.stream();
+  if (out != nullptr) {
+    std::fputs("#NEXUS\n\n", out);
+    if (writer.note != nullptr) std::fprintf(out, "[%s]\n\n", writer.note);
+    std::fputs("BEGIN TREES;\n\n", out);
+    WriteTranslate(out, *ntaxa, labels);
+    WriteTreeCommands(writer, out, trees, *ntrees, ntaxa);
+    std::fputs(";\n\nEND;\n\n", out);
+  }
+  return CommitTreeFile(file);
 }
 
 // One item of a clade: a tip by its number, a clade by its description.
@@ -81,13 +79,14 @@ bool WriteNexus::WriteNexusTreeFile(NODE** trees, int* ntrees, int* ntaxa) {
 }
 
 bool WriteNexus::WriteNexusTreeFile(NODE* tree, int* ntaxa) {
-  file = OpenTreeFile("treefile.nex");
-  if (file == nullptr) return false;
-  std::fputs("#NEXUS\n\n", file);
-  WriteTreeBlock(tree, ntaxa);
-  std::fclose(file);
+  SafeFile safe("treefile.nex");
+  file = safe.stream();
+  if (file != nullptr) {
+    std::fputs("#NEXUS\n\n", file);
+    WriteTreeBlock(tree, ntaxa);
+  }
   file = nullptr;
-  return true;
+  return CommitTreeFile(safe);
 }
 
 void WriteNexus::WriteTreeBlock(NODE* tree, int* ntaxa) {

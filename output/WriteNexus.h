@@ -4,6 +4,9 @@
 
 class NODE;
 
+// The file the search keeps up to date with the optimal trees found so far.
+inline constexpr char kTempTreeFile[] = "trees_temp.nex";
+
 // Writes rooted trees as a NEXUS TREES block with a TRANSLATE table; a tip
 // serving as an ancestor is written as its number right after the ')' of the
 // clade it is ancestral to, as in ((1,2))3.

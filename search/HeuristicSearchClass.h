@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
 #include "search/ISLAND.h"
 #include "tree/OwnedTree.h"
@@ -108,7 +109,7 @@ class HeuristicSearchClass {
 
   // The file that holds the optimal trees after each island at the best
   // debt.
-  std::string temp_tree_file = "trees_temp.nex";
+  std::string temp_tree_file = kTempTreeFile;
   // Set when a stop request cut the replicate under way short.
   bool rep_cut_short = false;
   // True once a stop was requested (interrupt, time limit): the swap then

@@ -147,8 +147,8 @@ TEST_F(AnalysisRun, UncreatableTreeFileEndsTheRunWithStatusOne) {
   SetFiles(dir_ + "/missing_dir/sample");
   std::string out;
   EXPECT_EQ(Run(out), 1);
-  const std::size_t at = out.find("***\tCould not create the tree file '" +
-                                  std::string(run_.tree_file) + "'");
+  const std::size_t at = out.find("***\tCould not write the tree file '" +
+                                  std::string(run_.tree_file) + "' (No such file or directory)");
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("Optimal trees written"), std::string::npos);
   EXPECT_NE(out.find(" Total Run-time:\t", at), std::string::npos);

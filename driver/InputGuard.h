@@ -1,0 +1,11 @@
+#pragma once
+
+struct RunRecord;
+
+// True, after a "***" message, when the input file is one of the files the
+// run writes its results to (the tree file, trees_temp.nex, the summary
+// table when it is built in): the run would overwrite its own input. Files
+// are compared by identity (device and inode), so another name for the same
+// file (a link, a path through another folder) is found too. Result files
+// that do not exist yet cannot be the input.
+bool InputIsAResultFile(const char* input, const RunRecord& run);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Replaces a result file as a whole or not at all. The new contents go to a
+// temporary file in the same folder; Commit checks that every write went
+// through, flushes, syncs and closes it, and only then renames it over the
+// old file. A run killed while it writes, or a disk that fills up, leaves
+// the earlier file byte for byte as it was (and at worst a stray temporary
+// file beside it).
+class SafeFile {
+ public:
+  // Makes the temporary file for path; stream() is null when it cannot be
+  // made, and reason() then says why.
+  explicit SafeFile(const char* path);
+  // A temporary file that was not committed is removed.
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  // Where the new contents are written; null after a failed creation and
+  // after Commit.
+  FILE* stream() const { return out_; }
+  // Puts the new file in place. False when any write, the flush, the sync,
+  // the close or the rename failed (or the file was never made): the old
+  // file is then untouched and reason() holds the system's reason.
+  bool Commit();
+  const std::string& reason() const { return reason_; }
+  const std::string& path() const { return path_; }
+
+  // Number of result files in this process that could not be written.
+  static int Failures();
+
+ private:
+  void Fail(int error);
+
+  std::string path_;
+  std::string temp_;
+  FILE* out_ = nullptr;
+  std::string reason_;
+};
+
+// Flushes, syncs and closes out, whatever happens (out is closed on
+// return). False, with the system's reason in `reason`, when a write made
+// earlier or any of these steps failed. Devices that cannot be synced
+// (a terminal, /dev/null) are not an error.
+bool FinishStream(FILE* out, std::string& reason);
+
+// The "***" line for a result file that could not be written: what it is
+// ("the tree file"), its name, the system's reason and what was lost
+// ("the trees were not written"). An earlier file of that name is unchanged.
+void ReportWriteFailure(const char* what, const SafeFile& file, const char* lost);
