@@ -33,6 +33,8 @@ bool QuietLineFilter::Keeps(const std::string& line) {
     return true;
   }
   if (StartsWith(line, "AddSeqRep ")) return true;
+  // The rule of asterisks above the search banner.
+  if (!line.empty() && line.find_first_not_of('*') == std::string::npos) return false;
   for (const char* event : kProgressEvents)
     if (Holds(line, event)) return false;
   for (const char* mark : kKeptMarks)

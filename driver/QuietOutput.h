@@ -9,8 +9,8 @@
 // with a warning or an error ("***", "not found", "No valid matrix") and
 // everything from the island table on (the table, the stop and limit
 // lines, the file written, the run time). The rest of the progress (the
-// start-up box, the block echo, the swap lines) is left out, and so are
-// empty lines before the island table.
+// start-up box, the block echo, the search banner, the swap lines) is left
+// out, and so are empty lines before the island table.
 class QuietLineFilter : public std::streambuf {
  public:
   explicit QuietLineFilter(std::streambuf* out) : out_(out) {}

@@ -5,7 +5,9 @@
 # the run's working directory; stdin.txt is typed at the prompts. The
 # transcript (standard output), the exit status and every file the run
 # wrote there are compared with expected/stdout.txt, expected/status and
-# expected/files/. The run-time line is compared as a placeholder.
+# expected/files/. An args file gives the command-line arguments, one per
+# line; standard error, when the run writes any, is compared with
+# expected/stderr.txt. The run-time line is compared as a placeholder.
 # MORVAKINE_REGENERATE=1 rewrites expected/ from the run instead.
 set -euo pipefail
 
@@ -25,6 +27,10 @@ if [[ -d $case_dir/input ]]; then
 fi
 stdin_file=$case_dir/stdin.txt
 [[ -f $stdin_file ]] || stdin_file=/dev/null
+args=()
+if [[ -f $case_dir/args ]]; then
+  mapfile -t args <"$case_dir/args"
+fi
 
 # Run-time figures differ from run to run.
 normalize() {
@@ -32,11 +38,15 @@ normalize() {
 }
 
 status=0
-(cd "$work" && timeout "$run_limit" "$program" <"$stdin_file" >"$tmp/stdout.raw") || status=$?
+(cd "$work" && timeout "$run_limit" "$program" "${args[@]}" <"$stdin_file" >"$tmp/stdout.raw" \
+  2>"$tmp/stderr.raw") || status=$?
 if [[ $status -eq 124 ]]; then
   echo "e2e $name: the run did not finish within $run_limit seconds"
 fi
 normalize <"$tmp/stdout.raw" >"$actual/stdout.txt"
+if [[ -s $tmp/stderr.raw ]]; then
+  cp "$tmp/stderr.raw" "$actual/stderr.txt"
+fi
 echo "$status" >"$actual/status"
 
 # Written files: everything in the working folder that is not an input file

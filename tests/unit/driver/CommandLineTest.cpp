@@ -130,6 +130,8 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
            "\tReading TAXA Block...\n"
            "\t\t***\tMAXTREES below 2 leaves no room\n"
            "\t\t\tRequested outgroup \"X\" not found in matrix\n"
+           "\n\n***********************************************\n"
+           "Beginning Heuristic Search (2 RandSeqAdd reps)\n"
            "\nAddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
         << std::flush << "\tSwapping Tree 1 of 1" << std::flush
         << "\t*** Found a previous optimal cladogram\n"
