@@ -39,6 +39,15 @@ std::string ResultStem(const std::string& input, const std::string& prefix) {
   return prefix.back() == '/' ? prefix + base : prefix + "/" + base;
 }
 
+// The folder the result files of --out go to must be there already.
+bool OutFolderMissing(const std::string& prefix) {
+  if (prefix.empty()) return false;
+  if (prefix.back() == '/') return !IsFolder(prefix);
+  const size_t slash = prefix.rfind('/');
+  if (slash == std::string::npos || IsFolder(prefix)) return false;
+  return !IsFolder(slash == 0 ? "/" : prefix.substr(0, slash));
+}
+
 bool HasSettings(const CommandLineOptions& o) {
   return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic;
 }
@@ -68,6 +77,10 @@ int RunFromCommandLine(int argc, const char* const* argv) {
   }
   if (!std::ifstream(parsed.options.input).is_open()) {
     UsageFault("cannot open the NEXUS file '" + parsed.options.input + "'");
+    return 2;
+  }
+  if (OutFolderMissing(parsed.options.out_prefix)) {
+    UsageFault("the folder of --out '" + parsed.options.out_prefix + "' does not exist");
     return 2;
   }
   QuietConsole console(parsed.options.quiet);

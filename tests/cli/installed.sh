@@ -27,10 +27,16 @@ done
 "$program" --version >"$scratch/version.txt" || fail "--version did not exit 0"
 expect_line "$scratch/version.txt" "MorvaKine 0.3.5a"
 
-status=0
-"$program" --no-such-option x.nex >"$scratch/usage.out" 2>"$scratch/usage.err" || status=$?
-[[ $status -eq 2 && ! -s $scratch/usage.out && $(wc -l <"$scratch/usage.err") -eq 1 ]] ||
-  fail "an unknown option does not give one line on standard error and status 2"
+# Usage faults: one line on standard error, nothing on standard output,
+# status 2.
+for args in "--no-such-option x.nex" "--seed" "--out no/such/folder/x $example" \
+  "no_such_file.nex"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$program" $args >"$scratch/usage.out" 2>"$scratch/usage.err" || status=$?
+  [[ $status -eq 2 && ! -s $scratch/usage.out && $(wc -l <"$scratch/usage.err") -eq 1 ]] ||
+    fail "'$args' does not give one line on standard error and status 2"
+done
 
 # The settings: each is echoed and takes effect.
 work=$scratch/work
