@@ -191,4 +191,41 @@ TEST_F(CommandLineRun, StopBeforeTheFirstReplicate) {
   EXPECT_EQ(SearchStopReason(), StopReason::kNone);
 }
 
+// Result names of a run with a file argument: beside the input, under an
+// --out prefix, or in an --out folder under the input's stem.
+TEST(CommandLineFileNames, StemPrefixAndFolder) {
+  char pattern[] = "/tmp/morvakine_names_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const struct {
+    std::string input;
+    std::string prefix;
+    std::string stem;
+  } cases[] = {
+      {"my.project/data.nex", "", "my.project/data"},
+      {"./data.nex", "", "./data"},
+      {"data.nex", "runs/one", "runs/one"},
+      {"in/data.v2.nex", dir + "/", dir + "/data"},
+      {"in/data.v2.nex", dir, dir + "/data"},
+  };
+  for (const auto& c : cases) {
+    CommandLineOptions options;
+    options.input = c.input;
+    options.out_prefix = c.prefix;
+    RunRecord run;
+    run.options = &options;
+    ASSERT_TRUE(SetCommandLineFileNames(run)) << c.input;
+    EXPECT_EQ(std::string(run.tree_file), c.stem + "_trees_MorvaKine.nex") << c.input;
+    EXPECT_EQ(std::string(run.summary_file), c.stem + "_sum_MorvaKine.txt") << c.input;
+    EXPECT_EQ(run.temp_file, c.stem + "_trees_temp.nex") << c.input;
+  }
+  EXPECT_EQ(rmdir(dir.c_str()), 0);
+  // Names that do not fit the record are refused.
+  CommandLineOptions options;
+  options.input = std::string(1200, 'x') + ".nex";
+  RunRecord run;
+  run.options = &options;
+  CaptureCout quiet;
+  EXPECT_FALSE(SetCommandLineFileNames(run));
+}
+
 }  // namespace
