@@ -8,15 +8,15 @@
 // What the command line asked for. Every setting left unset keeps what the
 // NEXUS file (or the defaults) give.
 struct CommandLineOptions {
-  std::string input;                   // the NEXUS file to read
-  std::optional<int> seed;             // --seed
-  std::optional<int> reps;             // --reps
-  std::optional<int> max_trees;        // --max-trees
-  std::vector<std::string> outgroup;   // --outgroup, in the order given
-  std::optional<bool> anc_heuristic;   // --anc-type: true heuristic, false exhaustive
-  unsigned int time_limit_seconds = 0; // --time-limit; 0 for none
-  std::string out_prefix;              // --out; empty: beside the input
-  bool quiet = false;                  // --quiet
+  std::string input;                    // the NEXUS file to read
+  std::optional<int> seed;              // --seed
+  std::optional<int> reps;              // --reps
+  std::optional<int> max_trees;         // --max-trees
+  std::vector<std::string> outgroup;    // --outgroup, in the order given
+  std::optional<bool> anc_heuristic;    // --anc-type: true heuristic, false exhaustive
+  unsigned int time_limit_seconds = 0;  // --time-limit; 0 for none
+  std::string out_prefix;               // --out; empty: beside the input
+  bool quiet = false;                   // --quiet
 };
 
 enum class CommandLineAction {

@@ -10,10 +10,10 @@
 
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
-#include "driver/RunRecord.h"
 #include "driver/CommandLine.h"
 #include "driver/QuietOutput.h"
 #include "driver/RunDriver.h"
+#include "driver/RunRecord.h"
 #include "driver/SettingEcho.h"
 #include "search/HeuristicSearchClass.h"
 #include "util/StopRequest.h"
@@ -52,9 +52,7 @@ bool HasSettings(const CommandLineOptions& o) {
   return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic;
 }
 
-void UsageFault(const std::string& message) {
-  std::cerr << "morvakine: " << message << std::endl;
-}
+void UsageFault(const std::string& message) { std::cerr << "morvakine: " << message << std::endl; }
 
 }  // namespace
 
@@ -92,8 +90,8 @@ bool SetCommandLineFileNames(RunRecord& run) {
   const std::string stem = ResultStem(o.input, o.out_prefix);
   const std::string tree_file = stem + "_trees_MorvaKine.nex";
   if (tree_file.size() >= sizeof run.tree_file) {
-    std::cout << "\n\t***\tThe result file names would be longer than "
-              << sizeof run.tree_file - 1 << " characters; nothing was searched or written.\n";
+    std::cout << "\n\t***\tThe result file names would be longer than " << sizeof run.tree_file - 1
+              << " characters; nothing was searched or written.\n";
     return false;
   }
   std::snprintf(run.stem, sizeof run.stem, "%s", stem.c_str());

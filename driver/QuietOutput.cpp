@@ -15,9 +15,9 @@ bool Holds(const std::string& line, const char* text) {
 // Marks of the lines a quiet run keeps before the island table.
 const char* const kKeptMarks[] = {"***", "not found", "No valid matrix"};
 // Search events written with "***" that are progress all the same.
-const char* const kProgressEvents[] = {
-    "*** Random Addition Topology", "*** Unoptimal Island found", "*** Found a previous optimal",
-    "*** Topology identical to a previous optimal"};
+const char* const kProgressEvents[] = {"*** Random Addition Topology", "*** Unoptimal Island found",
+                                       "*** Found a previous optimal",
+                                       "*** Topology identical to a previous optimal"};
 
 }  // namespace
 

@@ -19,10 +19,9 @@ TEST(ParseCommandLine, NoArgumentsIsTheInteractiveRun) {
 }
 
 TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
-  const ParsedCommandLine p =
-      Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
-             "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
-             "data.nex"});
+  const ParsedCommandLine p = Parse(
+      {"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
+       "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -90,12 +89,11 @@ TEST(ParseDuration, SecondsAndUnits) {
     const char* text;
     bool ok;
     unsigned int seconds;
-  } cases[] = {{"45", true, 45},      {"45s", true, 45},     {"90m", true, 5400},
-               {"2h", true, 7200},    {"1.5h", true, 5400},  {"1d", true, 86400},
-               {"0.2", true, 1},      {"366d", true, 31622400},
-               {"0", false, 0},       {"367d", false, 0},    {"", false, 0},
-               {"-5", false, 0},      {"5x", false, 0},      {"h", false, 0},
-               {"5 m", false, 0},     {"1e9", false, 0}};
+  } cases[] = {
+      {"45", true, 45},     {"45s", true, 45},   {"90m", true, 5400}, {"2h", true, 7200},
+      {"1.5h", true, 5400}, {"1d", true, 86400}, {"0.2", true, 1},    {"366d", true, 31622400},
+      {"0", false, 0},      {"367d", false, 0},  {"", false, 0},      {"-5", false, 0},
+      {"5x", false, 0},     {"h", false, 0},     {"5 m", false, 0},   {"1e9", false, 0}};
   for (const auto& c : cases) {
     unsigned int s = 0;
     EXPECT_EQ(ParseDuration(c.text, s), c.ok) << c.text;
@@ -109,9 +107,9 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   std::ostringstream out;
   PrintHelp(out);
   const std::string text = out.str();
-  for (const char* name : {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME",
-                           "--anc-type TYPE", "--time-limit DURATION", "--out PREFIX",
-                           "--quiet", "--help", "--version", "Exit status"}) {
+  for (const char* name :
+       {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME", "--anc-type TYPE",
+        "--time-limit DURATION", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   std::istringstream lines(text);

@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "RunTestUtil.h"
 #include "driver/AnalysisRun.h"
 #include "driver/BlockReaders.h"
 #include "driver/CommandLine.h"
@@ -15,7 +16,6 @@
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
 #include "util/StopRequest.h"
-#include "RunTestUtil.h"
 
 using runtest::CaptureCout;
 
@@ -76,8 +76,8 @@ class CommandLineRun : public ::testing::Test {
   }
   void TearDown() override {
     run_.Release();
-    for (const char* f : {"/flat_trees_MorvaKine.nex", "/flat_trees_temp.nex",
-                          "/flat_sum_MorvaKine.txt"})
+    for (const char* f :
+         {"/flat_trees_MorvaKine.nex", "/flat_trees_temp.nex", "/flat_sum_MorvaKine.txt"})
       std::remove((dir_ + f).c_str());
     EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
     ClearStopRequest();
@@ -181,8 +181,8 @@ TEST_F(CommandLineRun, StopBeforeTheFirstReplicate) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(SearchStopReason(), StopReason::kTimeLimit);
   EXPECT_NE(out.find("Search stopped by the time limit with 0 of 10 replicates complete; no "
-                     "tree was kept, and " + dir_ +
-                     "/flat_trees_temp.nex does not hold this run's trees\n"),
+                     "tree was kept, and " +
+                     dir_ + "/flat_trees_temp.nex does not hold this run's trees\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("AddSeqRep"), std::string::npos);
@@ -201,10 +201,8 @@ TEST(CommandLineFileNames, StemPrefixAndFolder) {
     std::string prefix;
     std::string stem;
   } cases[] = {
-      {"my.project/data.nex", "", "my.project/data"},
-      {"./data.nex", "", "./data"},
-      {"data.nex", "runs/one", "runs/one"},
-      {"in/data.v2.nex", dir + "/", dir + "/data"},
+      {"my.project/data.nex", "", "my.project/data"}, {"./data.nex", "", "./data"},
+      {"data.nex", "runs/one", "runs/one"},           {"in/data.v2.nex", dir + "/", dir + "/data"},
       {"in/data.v2.nex", dir, dir + "/data"},
   };
   for (const auto& c : cases) {

@@ -50,15 +50,13 @@ TEST(StopHandlers, FirstSignalRequestsSecondInterruptEnds) {
 }
 
 TEST(StopHandlers, TimeLimitRequestsAStop) {
-  EXPECT_EQ(StatusOfChild([] {
-              InstallStopHandlers(1);
-              while (!StopRequested()) pause();
-              return static_cast<int>(g_stop_request) ==
-                             static_cast<int>(StopReason::kTimeLimit)
-                         ? 7
-                         : 1;
-            }),
-            7);
+  EXPECT_EQ(
+      StatusOfChild([] {
+        InstallStopHandlers(1);
+        while (!StopRequested()) pause();
+        return static_cast<int>(g_stop_request) == static_cast<int>(StopReason::kTimeLimit) ? 7 : 1;
+      }),
+      7);
 }
 
 // After the handlers are put back, SIGINT has its earlier action again;
