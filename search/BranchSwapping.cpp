@@ -57,7 +57,8 @@ void HeuristicSearchClass::SingleHeuristicSearch(DATA* data, int& ntrees) {
     } else {
       GetPrunedNode(GetRoot(island_trees[swap_index], ntaxa), data, ntrees);
     }
-    if (!abort_swap) std::cout << "\n";
+    // A swap cut short by a stop request ends its line too.
+    if (!abort_swap || rep_cut_short) std::cout << "\n";
     if (hit_optimal) break;
   }
 }
