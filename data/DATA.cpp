@@ -99,6 +99,7 @@ void DATA::AllocateMatrix() {
     matrix.Reset(2 * *ntaxa, *nchrs + 1);
     polymorph.Reset(2 * *ntaxa, *nchrs + 1);
     ClassesChanged();
+    RowsWritten();
     // A fresh table holds no marks (a second matrix must not inherit the
     // flag of the first).
     has_polymorph = false;
@@ -167,7 +168,10 @@ void DATA::SetNChrs(int n) {
   ClassesChanged();
 }
 void DATA::SetStratChr(int chr) { strat_chr = chr; }
-void DATA::SetMatrix(int row, int chr, unsigned long long set) { matrix[row][chr] = set; }
+void DATA::SetMatrix(int row, int chr, unsigned long long set) {
+  matrix[row][chr] = set;
+  RowsWritten();
+}
 void DATA::SetNStates(int chr, int n) {
   nstates[chr] = n;
   ClassesChanged();
@@ -194,6 +198,7 @@ void DATA::SetDNA(bool v) { dna = v; }
 
 void DATA::SetPolymorph(int row, int chr, bool v) {
   polymorph[row][chr] = v;
+  RowsWritten();
   bool strat = IsStratType(chr_type[chr]);
   int rows = 2 * *ntaxa;
   // A stratigraphic range is never a polymorphism.
@@ -225,6 +230,13 @@ void DATA::RecountHasPolymorph() {
       break;
     }
   }
+}
+
+// One sequence for every DATA of the process, so that two stores never
+// share a revision (the program scores from one thread).
+unsigned long long DATA::NewRowsRevision() {
+  static unsigned long long last = 0;
+  return ++last;
 }
 
 void DATA::RebuildClasses() const {

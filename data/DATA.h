@@ -76,6 +76,8 @@ class DATA {
   mutable bool classes_stale = true;
   void ClassesChanged() { classes_stale = true; }
   void RebuildClasses() const;
+  static unsigned long long NewRowsRevision();
+  unsigned long long rows_revision = NewRowsRevision();
 
  public:
   DATA();
@@ -110,6 +112,14 @@ class DATA {
   void SetChrWeight(int chr, float w);
   void SetDNA(bool v);
   void SetPolymorph(int row, int chr, bool v);
+
+  // Revision of the matrix rows and their marks: a value no DATA held
+  // before, drawn afresh by every write of them. The setters, reading and
+  // allocating draw one; so does every scoring pass, which writes the
+  // working rows through PassMatrix. A record made from the working rows
+  // keeps the revision it saw and is current while it still holds.
+  unsigned long long RowsRevision() const { return rows_revision; }
+  void RowsWritten() { rows_revision = NewRowsRevision(); }
 
   // Getters; several hand out the address of the stored value. The ones
   // the scoring and the search call for every node and character are

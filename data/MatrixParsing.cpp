@@ -151,6 +151,7 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     EndRun(1);
   }
   unsigned long long& cell = matrix[*row][*chr];
+  RowsWritten();
   if (c == '?' || c == '-') return true;
   int closer = 0;
   if (c == '(') {
@@ -251,6 +252,7 @@ void DATA::AddChrsToMatrix(int n) {
   matrix = std::move(wider);
   polymorph = std::move(wider_marks);
   ClassesChanged();
+  RowsWritten();
   // The resampled copy has the old width; it is made again on demand.
   boot_matrix.Release();
   FreeChrArrays();

@@ -53,6 +53,7 @@ void DATA::MakeStrat() {
   }
   for (int i = 0; i < rows; i++) polymorph[i][strat_chr] = false;
   ClassesChanged();
+  RowsWritten();
   RecountHasPolymorph();
 }
 
@@ -106,6 +107,7 @@ void DATA::MakeStratSVP() {
     if (strat_chr >= 1 && strat_chr <= *nchrs) polymorph[i][strat_chr] = false;
   }
   ClassesChanged();
+  RowsWritten();
   RecountHasPolymorph();
 }
 

@@ -21,6 +21,13 @@ using scoring_kernels::StateSet;
 // set changed. Every set made again is made by the same kernel from the
 // same inputs as in a pass over the whole tree, and every other set already
 // holds that value. The other morphological characters are made afresh.
+//
+// Why the record is current. The final sets depend on the tip rows, the
+// links and the ancestor marks. Every write of the matrix rows or marks
+// draws a new revision of DATA, so a record whose revision still holds
+// describes rows nobody has written since it was stamped, whichever tree
+// array, scorer or setter did the writing; the links are compared node by
+// node and the marks are read as they stand.
 
 namespace {
 
@@ -67,90 +74,83 @@ bool ListCharacters(const DATA* data, std::vector<int>& unord, std::vector<int>&
 
 }  // namespace
 
-void ParsimonyClass::StartKeeping(NODE* tree, NODE* root, DATA* data) {
-  const int ntaxa = *data->GetNTaxa();
-  const int nchrs = *data->GetNChrs();
-  kept.tree = tree;
-  kept.data = data;
-  kept.matrix = data->PassMatrix();
-  kept.ntaxa = ntaxa;
-  kept.nchrs = nchrs;
-  kept.root = root->index;
-  const size_t nodes = 2 * static_cast<size_t>(ntaxa);
-  kept.ldesc.assign(nodes, 0);
-  kept.rdesc.assign(nodes, 0);
-  kept.anc.assign(nodes, -1);
-  kept.fixed.assign(nodes, 0);
-  kept.first.assign(nodes, 0);
-  kept.down.resize(nodes * (static_cast<size_t>(nchrs) + 1));
-  kept.order.clear();
-  for (const PassStep& s : plan.steps) {
+void KeptFinalSets::Start(NODE* tree, NODE* root, const std::vector<PassStep>& steps,
+                          const DATA* data) {
+  started_ = false;
+  ntaxa_ = *data->GetNTaxa();
+  nchrs_ = *data->GetNChrs();
+  stride_ = static_cast<size_t>(nchrs_) + 1;
+  root_ = root->index;
+  const size_t nodes = 2 * static_cast<size_t>(ntaxa_);
+  ldesc_.assign(nodes, 0);
+  rdesc_.assign(nodes, 0);
+  anc_.assign(nodes, -1);
+  fixed_.assign(nodes, 0);
+  first_.assign(nodes, 0);
+  down_.resize(nodes * stride_);
+  order_.clear();
+  for (const PassStep& s : steps) {
     const NODE& node = tree[s.node];
-    kept.order.push_back(s.node);
-    kept.ldesc[s.node] = node.ldesc->index;
-    kept.rdesc[s.node] = node.rdesc->index;
-    kept.anc[s.node] = node.anc ? node.anc->index : -1;
-    kept.fixed[s.node] = s.fixed ? 1 : 0;
-    kept.first[s.node] = s.first;
+    order_.push_back(s.node);
+    ldesc_[s.node] = node.ldesc->index;
+    rdesc_[s.node] = node.rdesc->index;
+    anc_[s.node] = node.anc ? node.anc->index : -1;
+    fixed_[s.node] = s.fixed ? 1 : 0;
+    first_[s.node] = s.first;
   }
-  ListCharacters(data, kept.unord, kept.others, false);
+  ListCharacters(data, unord_, others_, false);
 }
 
-bool ParsimonyClass::UpdateKeptFinalSets(NODE* tree, DATA* data) {
-  if (!kept.valid || kept.tree != tree || kept.data != data ||
-      kept.matrix != data->PassMatrix() || kept.ntaxa != *data->GetNTaxa() ||
-      kept.nchrs != *data->GetNChrs())
-    return false;
-  int ntaxa = kept.ntaxa;
-  NODE* root = GetRoot(tree, &ntaxa);
-  if (!root || root->index != kept.root) return false;
-  if (!ListCharacters(data, kept.unord, kept.others, true)) return false;
+void KeptFinalSets::Stamp(const DATA* data) {
+  revision_ = data->RowsRevision();
+  started_ = true;
+}
 
-  // Same links everywhere; note the nodes whose ancestor rule changed.
-  const size_t nodes = 2 * static_cast<size_t>(ntaxa);
-  kept.dirty.assign(nodes, 0);
-  bool any = false;
-  for (int x : kept.order) {
+bool KeptFinalSets::Current(const DATA* data) const {
+  return started_ && revision_ == data->RowsRevision() && ntaxa_ == *data->GetNTaxa() &&
+         nchrs_ == *data->GetNChrs();
+}
+
+bool KeptFinalSets::SameShape(NODE* tree, bool& any) {
+  int ntaxa = ntaxa_;
+  NODE* root = GetRoot(tree, &ntaxa);
+  if (!root || root->index != root_) return false;
+  dirty_.assign(2 * static_cast<size_t>(ntaxa_), 0);
+  any = false;
+  for (int x : order_) {
     const NODE& node = tree[x];
-    if (node.tip || !node.ldesc || !node.rdesc || node.ldesc->index != kept.ldesc[x] ||
-        node.rdesc->index != kept.rdesc[x] || (node.anc ? node.anc->index : -1) != kept.anc[x])
+    if (node.tip || !node.ldesc || !node.rdesc || node.ldesc->index != ldesc_[x] ||
+        node.rdesc->index != rdesc_[x] || (node.anc ? node.anc->index : -1) != anc_[x])
       return false;
     bool fixed = false;
     int first = 0;
     NodeRule(node, fixed, first);
-    if (fixed != (kept.fixed[x] != 0) || first != kept.first[x]) {
-      kept.dirty[x] = 1;
+    if (fixed != (fixed_[x] != 0) || first != first_[x]) {
+      dirty_[x] = 1;
       any = true;
     }
   }
-  // Nothing changed: the rows hold the final sets already.
-  if (!any) return true;
+  return true;
+}
 
-  StateSet** rows = data->PassMatrix();
-  const size_t stride = static_cast<size_t>(kept.nchrs) + 1;
-  const int* uc = kept.unord.data();
-  const int nu = static_cast<int>(kept.unord.size());
-  auto down_row = [&](int x) -> StateSet* {
-    return x <= ntaxa ? rows[x] : &kept.down[x * stride];
-  };
-
-  // Up: down-pass sets, in post-order.
-  kept.down_changed.assign(nodes, 0);
-  for (int x : kept.order) {
-    const int l = kept.ldesc[x];
-    const int r = kept.rdesc[x];
-    if (!kept.dirty[x] && !kept.down_changed[l] && !kept.down_changed[r]) continue;
-    kept.dirty[x] = 1;
-    const NODE& node = tree[x];
+void KeptFinalSets::UpdateDownSets(NODE* tree, StateSet** rows) {
+  const int* uc = unord_.data();
+  const int nu = static_cast<int>(unord_.size());
+  down_changed_.assign(2 * static_cast<size_t>(ntaxa_), 0);
+  for (int x : order_) {
+    const int l = ldesc_[x];
+    const int r = rdesc_[x];
+    if (!dirty_[x] && !down_changed_[l] && !down_changed_[r]) continue;
+    dirty_[x] = 1;
     bool fixed = false;
     int first = 0;
-    NodeRule(node, fixed, first);
-    kept.fixed[x] = fixed ? 1 : 0;
-    kept.first[x] = first;
+    NodeRule(tree[x], fixed, first);
+    fixed_[x] = fixed ? 1 : 0;
+    first_[x] = first;
     const int second = (first == l) ? r : l;
-    const StateSet* a = down_row(first);
-    const StateSet* b = down_row(second);
-    StateSet* out = down_row(x);
+    const StateSet* a = DownOf(rows, first);
+    const StateSet* b = DownOf(rows, second);
+    StateSet* out = DownRow(x);
     int steps = 0;
     bool changed = false;
     if (fixed) {
@@ -168,18 +168,20 @@ bool ParsimonyClass::UpdateKeptFinalSets(NODE* tree, DATA* data) {
         out[c] = v;
       }
     }
-    kept.down_changed[x] = changed ? 1 : 0;
+    down_changed_[x] = changed ? 1 : 0;
   }
+}
 
-  // Down: final sets, in pre-order (the root's final set is its down-pass
-  // set).
-  kept.final_changed.assign(nodes, 0);
-  for (auto it = kept.order.rbegin(); it != kept.order.rend(); ++it) {
+void KeptFinalSets::UpdateFinalSets(StateSet** rows) {
+  const int* uc = unord_.data();
+  const int nu = static_cast<int>(unord_.size());
+  final_changed_.assign(2 * static_cast<size_t>(ntaxa_), 0);
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const int x = *it;
-    const int anc = kept.anc[x];
-    if (!kept.dirty[x] && (anc < 0 || !kept.final_changed[anc])) continue;
+    const int anc = anc_[x];
+    if (!dirty_[x] && (anc < 0 || !final_changed_[anc])) continue;
     StateSet* out = rows[x];
-    const StateSet* p = down_row(x);
+    const StateSet* p = DownOf(rows, x);
     bool changed = false;
     if (anc < 0) {
       for (int k = 0; k < nu; ++k) {
@@ -189,9 +191,9 @@ bool ParsimonyClass::UpdateKeptFinalSets(NODE* tree, DATA* data) {
       }
     } else {
       const StateSet* up = rows[anc];
-      const int first = kept.first[x];
-      const StateSet* a = down_row(first);
-      if (kept.fixed[x]) {
+      const int first = first_[x];
+      const StateSet* a = DownOf(rows, first);
+      if (fixed_[x]) {
         for (int k = 0; k < nu; ++k) {
           const int c = uc[k];
           const StateSet v = scoring_kernels::UnordFinalFixed(up[c], p[c], a[c]);
@@ -199,7 +201,7 @@ bool ParsimonyClass::UpdateKeptFinalSets(NODE* tree, DATA* data) {
           out[c] = v;
         }
       } else {
-        const StateSet* b = down_row(first == kept.ldesc[x] ? kept.rdesc[x] : kept.ldesc[x]);
+        const StateSet* b = DownOf(rows, first == ldesc_[x] ? rdesc_[x] : ldesc_[x]);
         for (int k = 0; k < nu; ++k) {
           const int c = uc[k];
           const StateSet v = scoring_kernels::UnordFinal(up[c], p[c], a[c], b[c]);
@@ -208,28 +210,39 @@ bool ParsimonyClass::UpdateKeptFinalSets(NODE* tree, DATA* data) {
         }
       }
     }
-    kept.final_changed[x] = changed ? 1 : 0;
+    final_changed_[x] = changed ? 1 : 0;
   }
+}
 
-  // The other characters, afresh for the marks as they stand.
-  for (int c : kept.others) GetFinalSet(root, data, &c);
-  return true;
+KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
+  if (!Current(data) || !ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
+  bool any = false;
+  if (!SameShape(tree, any)) return Outcome::kStale;
+  if (!any) return Outcome::kCurrent;
+  StateSet** rows = data->PassMatrix();
+  UpdateDownSets(tree, rows);
+  UpdateFinalSets(rows);
+  data->RowsWritten();
+  return Outcome::kUpdated;
 }
 
 void ParsimonyClass::RefreshFullFS(NODE* tree, DATA* data) {
   const float debt_before = debt;
   const int chr_before = chr;
-  if (UpdateKeptFinalSets(tree, data)) {
-    // The passes of the other characters clear the record; it describes
-    // the rows again.
+  const KeptFinalSets::Outcome outcome = kept.Update(tree, data);
+  if (outcome == KeptFinalSets::Outcome::kStale) {
+    // Made afresh and kept (MakeFullFS leaves no record when the tree has
+    // no internal node).
     state_sets = data->PassMatrix();
-    kept.valid = true;
+    planned.FullFinalSets(*this, tree, data, &kept);
   } else {
-    // Made afresh and kept (MakeFullFS leaves the record invalid when the
-    // tree has no internal node).
-    keep_final_sets = true;
-    MakeFullFS(tree, data);
-    keep_final_sets = false;
+    if (outcome == KeptFinalSets::Outcome::kUpdated) {
+      int ntaxa = *data->GetNTaxa();
+      NODE* root = GetRoot(tree, &ntaxa);
+      for (int c : kept.Others()) GetFinalSet(root, data, &c);
+    }
+    state_sets = data->PassMatrix();
+    kept.Stamp(data);
   }
   debt = debt_before;
   chr = chr_before;

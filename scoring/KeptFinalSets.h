@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+#include "data/StateSet.h"
+#include "scoring/PassPlan.h"
 
 class DATA;
 class NODE;
@@ -8,37 +12,82 @@ class NODE;
 // What ParsimonyClass::RefreshFullFS needs to bring the final sets of a tree
 // up to date after some of its tips were fixed or unfixed, without redoing
 // every node: the tree's shape and ancestor rule at each internal node as
-// they were when the final sets were made, and the down-pass sets of the
-// plain unordered characters (the final sets replace them in the working
-// rows). Indexed by node number; rows are nchrs+1 sets wide.
-struct KeptFinalSets {
-  // True while the working rows hold the final sets this record describes
-  // (cleared by every ParsimonyClass operation that writes the rows).
-  bool valid = false;
-  NODE* tree = nullptr;
-  const DATA* data = nullptr;
-  const void* matrix = nullptr;
-  int ntaxa = 0;
-  int nchrs = 0;
-  int root = 0;
+// they were when the final sets were made, the down-pass sets of the plain
+// unordered characters (the final sets replace them in the working rows),
+// and the revision of the working rows that the record describes.
+class KeptFinalSets {
+ public:
+  typedef state_set::StateSet StateSet;
+
+  // What Update found.
+  enum class Outcome {
+    // The record does not describe the rows (another tree, other counts or
+    // characters, or the rows were written since): make everything afresh.
+    kStale,
+    // Nothing changed: the rows hold the final sets already.
+    kCurrent,
+    // The plain unordered characters are brought up to date; the other
+    // characters (Others()) are to be made afresh.
+    kUpdated,
+  };
+
+  // Starts a record of the tree whose post-order plan is steps (root: its
+  // root), for the characters and counts of data as they stand; the down
+  // rows are then filled through DownRow while the final sets are made,
+  // and Stamp ends the record.
+  void Start(NODE* tree, NODE* root, const std::vector<PassStep>& steps, const DATA* data);
+  // The kept down-pass sets of internal node x (nchrs+1 entries).
+  StateSet* DownRow(int x) { return &down_[x * stride_]; }
+  // The record describes the working rows as they stand now.
+  void Stamp(const DATA* data);
+  // Whether the working rows are still the ones stamped.
+  bool Current(const DATA* data) const;
+
+  // Brings the final sets of the plain unordered characters of tree in the
+  // working rows up to date for the tree's ancestor marks as they stand.
+  Outcome Update(NODE* tree, DATA* data);
+  // The morphological characters other than plain unordered ones (ordered,
+  // unordered with polymorphic taxa), in character order.
+  const std::vector<int>& Others() const { return others_; }
+
+ private:
+  // Whether the tree has the links recorded; marks in dirty_ the nodes
+  // whose ancestor rule changed and sets any when one did.
+  bool SameShape(NODE* tree, bool& any);
+  // Up: the down-pass sets that a changed rule or descendant reaches, in
+  // post-order.
+  void UpdateDownSets(NODE* tree, StateSet** rows);
+  // Down: the final sets that a changed node or ancestor reaches, in
+  // pre-order (the root's final set is its down-pass set).
+  void UpdateFinalSets(StateSet** rows);
+  // The kept down-pass row of node x: a tip's row of the matrix, else the
+  // record's.
+  const StateSet* DownOf(StateSet** rows, int x) const {
+    return x <= ntaxa_ ? rows[x] : &down_[x * stride_];
+  }
+
+  bool started_ = false;
+  unsigned long long revision_ = 0;
+  int ntaxa_ = 0;
+  int nchrs_ = 0;
+  std::size_t stride_ = 1;
+  int root_ = 0;
   // Internal nodes in post-order.
-  std::vector<int> order;
+  std::vector<int> order_;
   // Per node: descendants, ancestor (-1 at the root), and the ancestor rule
   // used: whether a descendant is fixed, and which one stands first.
-  std::vector<int> ldesc;
-  std::vector<int> rdesc;
-  std::vector<int> anc;
-  std::vector<unsigned char> fixed;
-  std::vector<int> first;
-  // Plain unordered characters (updated node by node) and the other
-  // morphological ones (ordered, unordered with polymorphic taxa), which are
-  // made afresh whenever a mark changes.
-  std::vector<int> unord;
-  std::vector<int> others;
+  std::vector<int> ldesc_;
+  std::vector<int> rdesc_;
+  std::vector<int> anc_;
+  std::vector<unsigned char> fixed_;
+  std::vector<int> first_;
+  // Plain unordered characters (updated node by node) and the others.
+  std::vector<int> unord_;
+  std::vector<int> others_;
   // Down-pass sets of the internal nodes, (2*ntaxa) rows of nchrs+1.
-  std::vector<unsigned long long> down;
-  // Work flags of one refresh, per node.
-  std::vector<unsigned char> down_changed;
-  std::vector<unsigned char> final_changed;
-  std::vector<unsigned char> dirty;
+  std::vector<StateSet> down_;
+  // Work flags of one update, per node.
+  std::vector<unsigned char> down_changed_;
+  std::vector<unsigned char> final_changed_;
+  std::vector<unsigned char> dirty_;
 };

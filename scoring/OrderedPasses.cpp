@@ -126,19 +126,19 @@ StateSet ParsimonyClass::OrdCombination(NODE* n1, NODE* n2, NODE* n3,
 }
 
 void ParsimonyClass::DownPassOrd(NODE* node, DATA* data) {
-  kept.valid = false;
+  data->RowsWritten();
   DownPassOrdMachine(node, state_sets, chr, *data->GetChrWeight(chr),
                      CharMask(data, chr), data, debt);
 }
 
 void ParsimonyClass::DownPassOrdPoly(NODE* node, DATA* data) {
-  kept.valid = false;
+  data->RowsWritten();
   DownPassOrdPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr),
                          CharMask(data, chr), data, debt);
 }
 
 void ParsimonyClass::FinalPassOrd(NODE* node, DATA* data) {
-  kept.valid = false;
+  data->RowsWritten();
   FinalPassOrdMachine(node, state_sets, chr, CharMask(data, chr),
                       scoring_kernels::StatesBelow(*data->GetMaxObsState() + 1));
 }

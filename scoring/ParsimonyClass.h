@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scoring/KeptFinalSets.h"
-#include "scoring/PassPlan.h"
+#include "scoring/PlannedScoring.h"
 
 class DATA;
 class NODE;
@@ -17,12 +17,6 @@ class ParsimonyClass {
   int chr;
   bool undated;
   unsigned long long** state_sets;
-  // Post-order plan of the tree being scored by TotalDebt or MakeFullFS
-  // (working storage, rebuilt for every tree).
-  PassPlan plan;
-  // The final sets of the last MakeFullFS made through RefreshFullFS
-  // (working storage).
-  KeptFinalSets kept;
 
   ParsimonyClass();
   ~ParsimonyClass();
@@ -69,12 +63,11 @@ class ParsimonyClass {
   void MakeFullFS(NODE* tree, DATA* data);
   // Leaves in the working rows and marks exactly what MakeFullFS(tree, data)
   // leaves, for the tree and its ancestor marks as they stand. When this
-  // object made the final sets of the same tree (same links) with
-  // RefreshFullFS, and no scoring of any tree has written the working rows
-  // since, only the nodes whose sets a changed mark can reach are made
-  // again; otherwise everything is. Precondition: no other ParsimonyClass
-  // and nothing else has written the working rows or marks since then.
-  // debt and chr are left as they were.
+  // object made the final sets of a tree of the same links with
+  // RefreshFullFS, and nothing has written the matrix rows or marks since
+  // (DATA::RowsRevision tells), only the nodes whose sets a changed mark
+  // can reach are made again; otherwise everything is. debt and chr are
+  // left as they were.
   void RefreshFullFS(NODE* tree, DATA* data);
   float TotalDebtPolymorph(NODE* root, DATA* data);
   float SingleChrDebt(NODE* tree, DATA* data, int* c);
@@ -90,15 +83,8 @@ class ParsimonyClass {
   float SingleChrRescaledCI(NODE* tree, int* c, DATA* data);
 
  private:
-  // Set by RefreshFullFS around the MakeFullFS whose sets it keeps.
-  bool keep_final_sets = false;
-  // Records the shape of the planned tree and the character lists in kept.
-  void StartKeeping(NODE* tree, NODE* root, DATA* data);
-  // The update of RefreshFullFS; false when kept does not describe the
-  // working rows of this tree.
-  bool UpdateKeptFinalSets(NODE* tree, DATA* data);
-  // The two ways TotalDebt sums the planned tree: character by character
-  // in the plain order, or node by node where that cannot change the sum.
-  void TotalDebtInOrder(NODE* root, DATA* data);
-  void TotalDebtSwept(NODE* root, DATA* data);
+  // The scoring of whole trees over a post-order plan (working storage).
+  PlannedScoring planned;
+  // The final sets of the last MakeFullFS made through RefreshFullFS.
+  KeptFinalSets kept;
 };

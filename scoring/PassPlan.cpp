@@ -30,6 +30,11 @@ void PassPlan::Build(NODE* root, unsigned long long** rows, int ntaxa) {
   PlanPostOrderMachine(root, rows, steps);
 }
 
+void ClearWorkingMarks(DATA* data, int c, int ntaxa) {
+  for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
+    if (data->GetPolymorph(i, c)) data->SetPolymorph(i, c, false);
+}
+
 void PassPlan::LoadTipMarks(const DATA* data, int c, int ntaxa) {
   for (int t = 1; t <= ntaxa; ++t) marks[t] = data->GetPolymorph(t, c) ? 1 : 0;
 }

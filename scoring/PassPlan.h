@@ -31,13 +31,6 @@ class PassPlan {
  public:
   std::vector<PassStep> steps;
   std::vector<unsigned char> marks;
-  // Characters handled node by node in one scoring call, with their state
-  // masks and step counts (see PlanPasses.h).
-  std::vector<int> sweep_unord;
-  std::vector<int> sweep_ord;
-  std::vector<unsigned long long> sweep_masks;
-  std::vector<int> unord_steps;
-  std::vector<int> ord_steps;
 
   // Plans the tree below root on the matrix rows; sizes marks for 2*ntaxa
   // rows.
@@ -45,6 +38,10 @@ class PassPlan {
   // Copies the polymorphism marks of the taxa 1..ntaxa in character c.
   void LoadTipMarks(const DATA* data, int c, int ntaxa);
 };
+
+// Clears the working marks of every internal row (ntaxa+1..2*ntaxa-1) in
+// character c, as the polymorphic passes leave them set.
+void ClearWorkingMarks(DATA* data, int c, int ntaxa);
 
 // Post-order walk adding the internal nodes below and at node to the plan.
 void PlanPostOrderMachine(NODE* node, unsigned long long** rows,

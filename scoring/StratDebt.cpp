@@ -189,6 +189,7 @@ void ParsimonyClass::StratDownPassChr(NODE* node, DATA* data) {
   if (!data->has_strat || data->GetStratChr() <= 0) return;
   state_sets = data->PassMatrix();
   chr = data->GetStratChr();
+  data->RowsWritten();
   StratDownPassChrMachine(node, state_sets, chr, undated);
 }
 
@@ -196,6 +197,7 @@ void ParsimonyClass::StratUpPassChr(NODE* node, DATA* data) {
   if (!data->has_strat || data->GetStratChr() <= 0) return;
   state_sets = data->PassMatrix();
   chr = data->GetStratChr();
+  data->RowsWritten();
   StratUpPassChrMachine(node, state_sets, chr);
 }
 

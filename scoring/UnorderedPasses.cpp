@@ -72,19 +72,19 @@ void FinalPassUnordMachine(NODE* node, StateSet** ss, int c) {
 }  // namespace
 
 void ParsimonyClass::DownPassUnord(NODE* node, DATA* data) {
-  kept.valid = false;
+  data->RowsWritten();
   DownPassUnordMachine(node, state_sets, chr, *data->GetChrWeight(chr), debt);
 }
 
 void ParsimonyClass::DownPassUnordPoly(NODE* node, DATA* data) {
-  kept.valid = false;
+  data->RowsWritten();
   StateSet mask = scoring_kernels::StatesBelow(*data->GetNStates(chr));
   DownPassUnordPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr),
                            mask, data, debt);
 }
 
-void ParsimonyClass::FinalPassUnord(NODE* node, DATA* /*data*/) {
-  kept.valid = false;
+void ParsimonyClass::FinalPassUnord(NODE* node, DATA* data) {
+  data->RowsWritten();
   FinalPassUnordMachine(node, state_sets, chr);
 }
 

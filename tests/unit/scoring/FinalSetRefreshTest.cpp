@@ -76,6 +76,25 @@ void SwapRandomNode(NODE* nodes, int n) {
   GetAncs(GetRoot(nodes, &n));
 }
 
+// Two copies of the same seeded matrix (one for the refreshing scorer, one
+// for MakeFullFS made afresh) and a random tree of its taxa.
+struct Twins {
+  std::unique_ptr<DATA> kept;
+  std::unique_ptr<DATA> fresh;
+  NODE* nodes;
+  Twins(unsigned seed, int n, int nchrs, bool poly, bool whole)
+      : kept(SeededData(seed, n, nchrs, poly, whole)),
+        fresh(SeededData(seed, n, nchrs, poly, whole)) {
+    std::srand(seed + 1);
+    int count = n;
+    nodes = GetInitializedTree(&count);
+    scoring_test::MakeRandomTree(nodes, n);
+  }
+  ~Twins() { delete[] nodes; }
+  Twins(const Twins&) = delete;
+  Twins& operator=(const Twins&) = delete;
+};
+
 TEST(FinalSetRefresh, LeavesWhatMakeFullFSLeavesAsMarksChange) {
   for (int rep = 0; rep < 48; ++rep) {
     const unsigned seed = 7000 + rep;
@@ -83,12 +102,11 @@ TEST(FinalSetRefresh, LeavesWhatMakeFullFSLeavesAsMarksChange) {
     const int nchrs = 3 + (rep * 7) % 25;
     const bool poly = rep % 3 == 1;
     const bool whole = rep % 4 != 3;
-    auto kept = SeededData(seed, n, nchrs, poly, whole);
-    auto fresh = SeededData(seed, n, nchrs, poly, whole);
-    std::srand(seed + 1);
+    Twins twins(seed, n, nchrs, poly, whole);
+    DATA* kept = twins.kept.get();
+    DATA* fresh = twins.fresh.get();
+    NODE* nodes = twins.nodes;
     int count = n;
-    NODE* nodes = GetInitializedTree(&count);
-    scoring_test::MakeRandomTree(nodes, n);
 
     ParsimonyClass updating;
     ParsimonyClass plain;
@@ -97,24 +115,68 @@ TEST(FinalSetRefresh, LeavesWhatMakeFullFSLeavesAsMarksChange) {
       if (roll == 0) {
         SwapRandomNode(nodes, n);
       } else if (roll == 1) {
-        updating.TotalDebt(GetRoot(nodes, &count), kept.get());
+        updating.TotalDebt(GetRoot(nodes, &count), kept);
       } else if (roll == 2) {
         int c = 1 + std::rand() % nchrs;
-        updating.GetFinalSet(GetRoot(nodes, &count), kept.get(), &c);
+        updating.GetFinalSet(GetRoot(nodes, &count), kept, &c);
       } else if (roll != 3) {
         // Roll 3 changes nothing: the update must find the rows current.
         FlipRandomTip(nodes, n);
       }
       updating.debt = 12.5f;
       updating.chr = 2;
-      updating.RefreshFullFS(nodes, kept.get());
+      updating.RefreshFullFS(nodes, kept);
       EXPECT_EQ(updating.debt, 12.5f);
       EXPECT_EQ(updating.chr, 2);
-      plain.MakeFullFS(nodes, fresh.get());
-      ASSERT_EQ(Snapshot(kept.get()), Snapshot(fresh.get()))
+      plain.MakeFullFS(nodes, fresh);
+      ASSERT_EQ(Snapshot(kept), Snapshot(fresh))
           << "rep " << rep << " step " << step << " roll " << roll;
     }
-    delete[] nodes;
+  }
+}
+
+// The rows a record describes can be written by anyone: another scorer, a
+// setter of a tip cell, or a pass of one character. The refresh must see
+// every such write and still leave what MakeFullFS leaves.
+TEST(FinalSetRefresh, SeesRowsWrittenByOthers) {
+  for (int rep = 0; rep < 24; ++rep) {
+    int n = 5 + rep % 17;
+    const int nchrs = 4 + (rep * 5) % 19;
+    Twins twins(9100 + rep, n, nchrs, rep % 3 == 2, true);
+    DATA* kept = twins.kept.get();
+    NODE* nodes = twins.nodes;
+    ParsimonyClass updating;
+    ParsimonyClass other;
+    ParsimonyClass plain;
+    for (int step = 0; step < 30; ++step) {
+      updating.RefreshFullFS(nodes, kept);
+      const int roll = std::rand() % 4;
+      if (roll == 0) {
+        other.TotalDebt(GetRoot(nodes, &n), kept);
+      } else if (roll == 1) {
+        other.MakeFullFS(nodes, kept);
+        FlipRandomTip(nodes, n);
+        other.MakeFullFS(nodes, kept);
+      } else if (roll == 2) {
+        // A tip cell changes to another of the character's states.
+        const int t = 1 + std::rand() % n;
+        const int c = 1 + std::rand() % nchrs;
+        const unsigned long long cell = 1ULL << (std::rand() % *kept->GetNStates(c));
+        if (kept->GetPolymorph(t, c)) {
+          kept->SetPolymorph(t, c, false);
+          twins.fresh->SetPolymorph(t, c, false);
+        }
+        kept->SetMatrix(t, c, cell);
+        twins.fresh->SetMatrix(t, c, cell);
+      } else {
+        int c = 1 + std::rand() % nchrs;
+        other.GetFinalSet(GetRoot(nodes, &n), kept, &c);
+      }
+      updating.RefreshFullFS(nodes, kept);
+      plain.MakeFullFS(nodes, twins.fresh.get());
+      ASSERT_EQ(Snapshot(kept), Snapshot(twins.fresh.get()))
+          << "rep " << rep << " step " << step << " roll " << roll;
+    }
   }
 }
 

@@ -1,0 +1,272 @@
+#include "scoring/PlannedScoring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "data/DATA.h"
+#include "scoring/KeptFinalSets.h"
+#include "scoring/ParsimonyClass.h"
+#include "scoring/PassKernels.h"
+#include "scoring/PlanPasses.h"
+#include "tree/NODE.h"
+#include "tree/TreeStore.h"
+
+using scoring_kernels::StateSet;
+
+namespace {
+
+// Whole numbers up to 2^24 are exact in a float.
+const double kExactLimit = 16777216.0;
+
+bool IsWholeWeight(float w) {
+  return std::fabs(w) <= 1048576.0f && w == std::trunc(w);
+}
+
+int MaskedStates(int ns) {
+  if (ns < 1) return 1;
+  return ns > 64 ? 64 : ns;
+}
+
+// The largest sum of absolute charges one node can make for a character
+// of class cls with ns states: 1 for a plain unordered join, the widest gap
+// for a plain ordered one, and for polymorphic joins the state counts of
+// both sets plus their shared states; a stratigraphic character adds at
+// most twice its intervals.
+double NodeChargeBound(ChrClass cls, int ns) {
+  if (cls == ChrClass::kStratigraphic) return 2.0 * ns;
+  int s = MaskedStates(ns);
+  if (IsPolymorphic(cls)) return 4.0 * s;
+  return IsOrdered(cls) ? static_cast<double>(s - 1) : 1.0;
+}
+
+// Scores the strat debt of a stratigraphic character c into pc.debt. Only
+// the designated stratigraphic character is dated and charged; any other
+// character carrying the stratigraphic type adds nothing. Without a
+// designated character the dating reports that and nothing is added.
+void ScoreStratChr(ParsimonyClass& pc, NODE* root, DATA* data, int c) {
+  if (!data->has_strat) {
+    pc.DateTree(root, data);
+    return;
+  }
+  if (c != data->GetStratChr()) return;
+  pc.DateTree(root, data);
+  pc.DoStratDebtInt(root, data);
+}
+
+// The morphological down pass of character c of class cls over the plan,
+// adding its charges to debt in post-order (the working marks of the
+// polymorphic passes are loaded and cleared around it).
+void PlanDown(PassPlan& plan, DATA* data, const ClassedChr& e, float& debt) {
+  const int c = e.chr;
+  const int ntaxa = *data->GetNTaxa();
+  const float w = *data->GetChrWeight(c);
+  const StateSet mask = scoring_kernels::StatesBelow(e.nstates);
+  const bool poly = IsPolymorphic(e.cls);
+  if (poly) plan.LoadTipMarks(data, c, ntaxa);
+  switch (e.cls) {
+    case ChrClass::kPolyOrdered:
+      PlanDownOrdPoly(plan, c, w, mask, debt);
+      break;
+    case ChrClass::kPlainOrdered:
+      PlanDownOrd(plan, data, c, w, mask, debt);
+      break;
+    case ChrClass::kPolyUnordered:
+      PlanDownUnordPoly(plan, c, w, mask, debt);
+      break;
+    default:
+      PlanDownUnord(plan, c, w, debt);
+      break;
+  }
+  if (poly) ClearWorkingMarks(data, c, ntaxa);
+}
+
+// As a loop over every character leaves the scorer's character.
+void EndAtLastChr(ParsimonyClass& pc, const DATA* data) {
+  if (*data->GetNChrs() >= 1) pc.chr = *data->GetNChrs();
+}
+
+}  // namespace
+
+bool PlannedScoring::ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const DATA* data,
+                                     float start) const {
+  if (!IsWholeWeight(start)) return false;
+  const double nodes = static_cast<double>(plan.steps.size());
+  double bound = std::fabs(start);
+  for (const ClassedChr& e : chrs) {
+    if (e.cls == ChrClass::kOtherMorphological) continue;
+    if (e.cls == ChrClass::kStratigraphic &&
+        (!data->has_strat || e.chr != data->GetStratChr()))
+      continue;
+    const float w = *data->GetChrWeight(e.chr);
+    if (!IsWholeWeight(w)) return false;
+    bound += std::fabs(w) * nodes * NodeChargeBound(e.cls, e.nstates);
+  }
+  return bound < kExactLimit;
+}
+
+void PlannedScoring::StartSweep() {
+  sweep_unord.clear();
+  sweep_ord.clear();
+  sweep_masks.clear();
+}
+
+long long PlannedScoring::SweepUnordWeighted(const DATA* data) {
+  const int n = static_cast<int>(sweep_unord.size());
+  if (n == 0) return 0;
+  // With one weight for all of them a single count serves.
+  const float w0 = *data->GetChrWeight(sweep_unord[0]);
+  bool same = true;
+  for (int k = 1; k < n && same; ++k) same = *data->GetChrWeight(sweep_unord[k]) == w0;
+  if (same) return static_cast<int64_t>(w0) * PlanSweepUnordTotal(plan, sweep_unord.data(), n);
+  unord_steps.assign(n, 0);
+  PlanSweepUnord(plan, sweep_unord.data(), n, unord_steps.data());
+  int64_t total = 0;
+  for (int k = 0; k < n; ++k)
+    total += static_cast<int64_t>(*data->GetChrWeight(sweep_unord[k])) * unord_steps[k];
+  return total;
+}
+
+long long PlannedScoring::SweepOrdWeighted(const DATA* data) {
+  const int n = static_cast<int>(sweep_ord.size());
+  ord_steps.assign(n, 0);
+  PlanSweepOrd(plan, data, sweep_ord.data(), sweep_masks.data(), n, ord_steps.data());
+  int64_t total = 0;
+  for (int k = 0; k < n; ++k)
+    total += static_cast<int64_t>(*data->GetChrWeight(sweep_ord[k])) * ord_steps[k];
+  return total;
+}
+
+void PlannedScoring::TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data) {
+  data->RowsWritten();
+  plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+  if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f))
+    TotalDebtSwept(pc, root, data);
+  else
+    TotalDebtInOrder(pc, root, data);
+}
+
+void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    pc.chr = e.chr;
+    if (e.cls == ChrClass::kStratigraphic)
+      ScoreStratChr(pc, root, data, e.chr);
+    else
+      PlanDown(plan, data, e, pc.debt);
+  }
+  EndAtLastChr(pc, data);
+}
+
+void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data) {
+  StartSweep();
+  // Whole-number charges of the characters scored one by one (polymorphic
+  // and stratigraphic); exact in a float, see the note in the header.
+  float rest = 0.0f;
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
+    pc.chr = c;
+    if (e.cls == ChrClass::kStratigraphic) {
+      pc.debt = rest;
+      ScoreStratChr(pc, root, data, c);
+      rest = pc.debt;
+    } else if (e.cls == ChrClass::kPlainOrdered) {
+      sweep_ord.push_back(c);
+      sweep_masks.push_back(scoring_kernels::StatesBelow(e.nstates));
+    } else if (e.cls == ChrClass::kPlainUnordered) {
+      sweep_unord.push_back(c);
+    } else {
+      PlanDown(plan, data, e, rest);
+    }
+  }
+  EndAtLastChr(pc, data);
+  int64_t total = static_cast<int64_t>(rest);
+  total += SweepUnordWeighted(data);
+  total += SweepOrdWeighted(data);
+  pc.debt = static_cast<float>(total);
+}
+
+void PlannedScoring::TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data) {
+  data->RowsWritten();
+  plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
+    pc.chr = c;
+    if (e.cls == ChrClass::kStratigraphic) {
+      ScoreStratChr(pc, root, data, c);
+      continue;
+    }
+    const float w = *data->GetChrWeight(c);
+    if (IsOrdered(e.cls))
+      PlanDownOrd(plan, data, c, w, scoring_kernels::StatesBelow(e.nstates), pc.debt);
+    else
+      PlanDownUnord(plan, c, w, pc.debt);
+  }
+  EndAtLastChr(pc, data);
+}
+
+void PlannedScoring::FullFinalSets(ParsimonyClass& pc, NODE* tree, DATA* data,
+                                   KeptFinalSets* keep) {
+  data->RowsWritten();
+  int ntaxa = *data->GetNTaxa();
+  NODE* root = GetRoot(tree, &ntaxa);
+  if (!root || root->tip) return;
+  plan.Build(root, data->PassMatrix(), ntaxa);
+  if (keep) keep->Start(tree, root, plan.steps, data);
+  if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kFinalSets), data, pc.debt))
+    FinalSetsSwept(pc, root, data, keep);
+  else
+    FinalSetsInOrder(pc, root, data, keep);
+  if (keep) keep->Stamp(data);
+}
+
+void PlannedScoring::FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data,
+                                      KeptFinalSets* keep) {
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFinalSets)) {
+    int c = e.chr;
+    if (e.cls != ChrClass::kPlainUnordered) {
+      pc.GetFinalSet(root, data, &c);
+      continue;
+    }
+    // The plain unordered case without recursion: same sets and debt as
+    // GetFinalSet.
+    pc.chr = c;
+    PlanDownUnord(plan, c, *data->GetChrWeight(c), pc.debt);
+    if (keep)
+      for (const PassStep& s : plan.steps) keep->DownRow(s.node)[c] = s.node_row[c];
+    PlanFinalUnord(plan, c);
+  }
+}
+
+// Node by node where the sum cannot change (see the note in the header):
+// the plain characters' down passes are swept, the rest run one by one.
+void PlannedScoring::FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data,
+                                    KeptFinalSets* keep) {
+  StartSweep();
+  int last = 0;
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFinalSets)) {
+    int c = e.chr;
+    last = c;
+    if (e.cls == ChrClass::kPlainUnordered) {
+      sweep_unord.push_back(c);
+    } else if (e.cls == ChrClass::kPlainOrdered) {
+      sweep_ord.push_back(c);
+      sweep_masks.push_back(scoring_kernels::StatesBelow(e.nstates));
+    } else {
+      pc.GetFinalSet(root, data, &c);
+    }
+  }
+  int64_t total = static_cast<int64_t>(pc.debt) + SweepUnordWeighted(data);
+  if (keep) {
+    const size_t stride = static_cast<size_t>(*data->GetNChrs()) + 1;
+    for (const PassStep& s : plan.steps)
+      std::copy(s.node_row, s.node_row + stride, keep->DownRow(s.node));
+  }
+  PlanSweepFinalUnord(plan, sweep_unord.data(), static_cast<int>(sweep_unord.size()));
+  total += SweepOrdWeighted(data);
+  for (int c : sweep_ord) {
+    pc.chr = c;
+    pc.FinalPassOrd(root, data);
+  }
+  pc.debt = static_cast<float>(total);
+  if (last) pc.chr = last;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "data/CharacterClasses.h"
+#include "scoring/PassPlan.h"
+
+class DATA;
+class KeptFinalSets;
+class NODE;
+class ParsimonyClass;
+
+// The scoring of a whole tree over a post-order plan (PassPlan) instead of
+// the recursive passes: TotalDebt, TotalDebtPolymorph and MakeFullFS run
+// here. Each node step is the kernel the recursive passes use (PassKernels),
+// so the sets, marks and charges are the same; the stratigraphic characters
+// and the passes the plan has no flat form for go through the scorer's own
+// members. Holds the plan and the working lists of one scoring; they are
+// rebuilt for every tree, and kept between trees so that after the first
+// tree of a size nothing is allocated.
+//
+// How the sums are made. The debt is a single-precision sum of weighted
+// charges, added character by character in ascending order and, within a
+// character, node by node in post-order. Going through the matrix that way
+// jumps from row to row; going node by node over all characters reads each
+// row front to back and is several times faster. Float addition is not
+// associative in general, so the fast order is taken only when it cannot
+// change a single bit: when every weight involved is a whole number and the
+// largest debt the tree could reach (a bound from the number of nodes and
+// states) stays below 2^24. Every charge and every partial sum is then a
+// whole number that a float holds exactly, so any order gives the same
+// float. Otherwise the characters are scored one by one in the plain order.
+class PlannedScoring {
+ public:
+  // pc.debt = the total debt of the tree below root (morph + strat) over
+  // the characters ChrChoice::kScored takes; pc.chr is left at the last
+  // character. root is an internal node.
+  void TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data);
+  // The same with every character scored by the plain passes (marks not
+  // looked at).
+  void TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data);
+  // Final sets of every character ChrChoice::kFinalSets takes into the
+  // working rows of the tree array tree, adding their steps to pc.debt;
+  // pc.chr is left at the last of them. With keep, the down-pass sets of
+  // the plain unordered characters are recorded in it and it is stamped.
+  void FullFinalSets(ParsimonyClass& pc, NODE* tree, DATA* data, KeptFinalSets* keep);
+
+ private:
+  // Whether, for the characters chrs of data, every charge over the
+  // planned tree is a whole number and the sum of their sizes from start
+  // stays below 2^24 (see the note above). Stratigraphic characters count
+  // only when they are the designated one.
+  bool ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const DATA* data, float start) const;
+  void TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data);
+  void TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data);
+  void FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
+  void FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
+  // Down pass of the plain unordered characters in sweep_unord, node by
+  // node; returns their weighted steps (whole weights).
+  long long SweepUnordWeighted(const DATA* data);
+  // Down pass of the plain ordered characters in sweep_ord, node by node;
+  // returns their weighted steps (whole weights).
+  long long SweepOrdWeighted(const DATA* data);
+  // Clears the sweep lists.
+  void StartSweep();
+
+  PassPlan plan;
+  // Characters handled node by node in one scoring call, with their state
+  // masks and step counts.
+  std::vector<int> sweep_unord;
+  std::vector<int> sweep_ord;
+  std::vector<unsigned long long> sweep_masks;
+  std::vector<int> unord_steps;
+  std::vector<int> ord_steps;
+};
