@@ -14,6 +14,7 @@
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
+#include "util/RandomDraws.h"
 
 // The search object opens its working storage to its swap helpers through
 // this friend; the benchmark sets the storage up the way the search driver
@@ -55,7 +56,7 @@ NODE* MakeStartTree(DATA* data, unsigned int seed) {
   int* n = data->GetNTaxa();
   NODE* tree = GetInitializedTree(n);
   int* seq = new int[*n + 1]();
-  std::srand(seed);
+  random_draws::SeedSearchDraws(seed);
   PutRandomAdditionSequence(seq, n);
   GetStepwiseAdditionTree(tree, seq, data);
   Reroot(tree, &tree[1], n);
@@ -69,7 +70,7 @@ void BM_StepwiseAddition(benchmark::State& state) {
   int* n = data->GetNTaxa();
   NODE* tree = GetInitializedTree(n);
   int* seq = new int[ntaxa + 1]();
-  std::srand(5);
+  random_draws::SeedSearchDraws(5);
   PutRandomAdditionSequence(seq, n);
   for (auto _ : state) {
     GetStepwiseAdditionTree(tree, seq, data.get());
@@ -96,7 +97,7 @@ void BM_SwapOneTree(benchmark::State& state) {
   int size = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::srand(17);
+    random_draws::SeedSearchDraws(17);
     SwapTestAccess::StartSwap(search, data.get(), start);
     const long long before = search.GetTreesJudged();
     int ntrees = 0;
@@ -118,6 +119,34 @@ void BM_SwapOneTree(benchmark::State& state) {
   delete[] start;
 }
 
+// One random addition sequence of n taxa from the search's stream of draws
+// (mode 0: built through rand() itself, 1: built from the checked copy of
+// the generator, 2: skipped on the copy, as the search does for a rooting
+// the ceiling rules out).
+void BM_AdditionSequence(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  const int mode = static_cast<int>(state.range(1));
+  if (mode == 0) setenv("MORVAKINE_PLAIN_RAND", "1", 1);
+  random_draws::SeedSearchDraws(29);
+  unsetenv("MORVAKINE_PLAIN_RAND");
+  std::unique_ptr<int[]> seq(new int[n + 1]());
+  for (auto _ : state) {
+    if (mode == 2)
+      SkipRandomAdditionSequences(&n, 1);
+    else
+      PutRandomAdditionSequence(seq.get(), &n);
+    benchmark::DoNotOptimize(seq.get());
+  }
+  state.counters["copy"] = random_draws::UsingCopy() ? 1 : 0;
+  random_draws::SeedSearchDraws(1);
+}
+
+void SequenceArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"taxa", "mode"});
+  for (int taxa : {20, 40, 80})
+    for (int mode : {0, 1, 2}) b->Args({taxa, mode});
+}
+
 void StepwiseArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"taxa", "strat"});
   for (int taxa : {25, 50, 100})
@@ -132,5 +161,6 @@ void SwapArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StepwiseAddition)->Apply(StepwiseArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwapOneTree)->Apply(SwapArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdditionSequence)->Apply(SequenceArgs);
 
 }  // namespace

@@ -79,7 +79,7 @@ namespace {
 inline int PickOf(int r, int n) {
   const float x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
   const int a = static_cast<int>(x) + 1;
-  return (x == 0.0f) | (x == 1.0f) | (a > n) ? 0 : a;
+  return ((x == 0.0f) | (x == 1.0f) | (a > n)) ? 0 : a;
 }
 
 // Rejection sampling without replacement: each position takes the first
@@ -97,6 +97,28 @@ void SampleSequence(int* seq, int n, Draw draw) {
       const unsigned long long bit = 1ULL << PickOf(draw(), n);
       placed += (taken & bit) == 0ULL;
       taken |= bit;
+    }
+    return;
+  }
+  if (seq == nullptr) {
+    // The same with marks in several words.
+    unsigned long long small_words[64];
+    std::vector<unsigned long long> large_words;
+    const int nwords = n / 64 + 1;
+    unsigned long long* taken = small_words;
+    if (nwords > 64) {
+      large_words.resize(nwords);
+      taken = large_words.data();
+    }
+    std::fill(taken, taken + nwords, 0ULL);
+    taken[0] = 1ULL;
+    int placed = 0;
+    while (placed < n) {
+      const int a = PickOf(draw(), n);
+      const unsigned long long bit = 1ULL << (a & 63);
+      unsigned long long& word = taken[a >> 6];
+      placed += (word & bit) == 0ULL;
+      word |= bit;
     }
     return;
   }
@@ -124,8 +146,7 @@ void SampleSequence(int* seq, int n, Draw draw) {
 
 void PutRandomAdditionSequence(int* seq, int* ntaxa) {
   if (random_draws::UsingCopy()) {
-    AdditiveGenerator& g = random_draws::stream.generator;
-    SampleSequence(seq, *ntaxa, [&g] { return g.Next(); });
+    SampleSequence(seq, *ntaxa, [] { return random_draws::stream.generator.Next(); });
   } else {
     SampleSequence(seq, *ntaxa, [] { return std::rand(); });
   }
@@ -133,8 +154,8 @@ void PutRandomAdditionSequence(int* seq, int* ntaxa) {
 
 void SkipRandomAdditionSequences(int* ntaxa, int count) {
   if (random_draws::UsingCopy()) {
-    AdditiveGenerator& g = random_draws::stream.generator;
-    for (int k = 0; k < count; ++k) SampleSequence(nullptr, *ntaxa, [&g] { return g.Next(); });
+    for (int k = 0; k < count; ++k)
+      SampleSequence(nullptr, *ntaxa, [] { return random_draws::stream.generator.Next(); });
   } else {
     for (int k = 0; k < count; ++k) SampleSequence(nullptr, *ntaxa, [] { return std::rand(); });
   }

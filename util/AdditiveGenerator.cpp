@@ -25,14 +25,26 @@ void AdditiveGenerator::Seed(unsigned int seed) {
     for (int k = 0; k < kLag; ++k) words_[k] = words_[step + k];
     left -= step;
   }
+  // Refill starts by moving the last 31 sums of the block before it to
+  // the front: put them there.
+  for (int k = 0; k < kLag; ++k) words_[kBlock + k] = words_[k];
   pos_ = kBlock;
   blocks_ = 0;
 }
 
 void AdditiveGenerator::Refill() {
-  for (int j = kLag; j < kLag + kBlock; ++j) words_[j] = words_[j - 31] + words_[j - 3];
-  for (int j = 0; j < kBlock; ++j) out_[j] = words_[kLag + j] >> 1;
   for (int k = 0; k < kLag; ++k) words_[k] = words_[kBlock + k];
+  // r[j] = r[j-3] + r[j-31]: three interleaved chains, each kept in a
+  // register rather than reloaded from the word just stored.
+  uint32_t a = words_[kLag - 3], b = words_[kLag - 2], c = words_[kLag - 1];
+  for (int j = kLag; j < kLag + kBlock; j += 3) {
+    a += words_[j - 31];
+    b += words_[j - 30];
+    c += words_[j - 29];
+    words_[j] = a;
+    words_[j + 1] = b;
+    words_[j + 2] = c;
+  }
   pos_ = 0;
   ++blocks_;
 }

@@ -17,17 +17,20 @@ class AdditiveGenerator {
   // The next output, 0 .. 2^31 - 1.
   int Next() {
     if (pos_ == kBlock) Refill();
-    return static_cast<int>(out_[pos_++]);
+    return static_cast<int>(words_[kLag + pos_++] >> 1);
   }
   // Outputs taken since the last Seed.
-  unsigned long long Taken() const { return blocks_ * kBlock - static_cast<unsigned long long>(kBlock - pos_); }
+  unsigned long long Taken() const {
+    return blocks_ * kBlock - static_cast<unsigned long long>(kBlock - pos_);
+  }
 
  private:
   static const int kLag = 31;
-  static const int kBlock = 1024;
-  // words_[0..30] hold the last 31 sums; Refill makes kBlock more.
+  // A multiple of 3: Refill keeps three running sums in registers.
+  static const int kBlock = 1023;
+  // words_[0..30] hold the 31 sums before the block, words_[31..] the
+  // block that Next hands out; Refill makes the next block.
   uint32_t words_[kLag + kBlock];
-  uint32_t out_[kBlock];
   int pos_ = kBlock;
   unsigned long long blocks_ = 0;
   void Refill();

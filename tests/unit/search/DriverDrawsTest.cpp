@@ -38,7 +38,8 @@ std::vector<Step> Script(unsigned int seed) {
   std::mt19937 rng(seed);
   const int sizes[] = {1, 2, 3, 7, 20, 40, 63, 64, 65, 130, 600};
   std::vector<Step> steps;
-  for (int k = 0; k < 300; ++k) steps.push_back({sizes[rng() % 11], rng() % 3 == 0 ? 0 : 1 + static_cast<int>(rng() % 4)});
+  for (int k = 0; k < 300; ++k)
+    steps.push_back({sizes[rng() % 11], rng() % 3 == 0 ? 0 : 1 + static_cast<int>(rng() % 4)});
   return steps;
 }
 
@@ -117,7 +118,8 @@ TEST(DriverDraws, SearchWithCopyEqualsSearchWithRand) {
       for (int i = 1; i <= ntrees; ++i) trees[plain] += Describe(optimal[i], c.n) + "\n";
       FILE* f = std::fopen("trees_temp.nex", "r");
       if (f != nullptr) {
-        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f)) temp[plain] += static_cast<char>(ch);
+        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f))
+          temp[plain] += static_cast<char>(ch);
         std::fclose(f);
       }
       FreeTreeList(optimal, &size);

@@ -44,10 +44,12 @@ std::unique_ptr<DATA> RandomData(int n, int nchrs, std::mt19937& rng, bool undat
   std::vector<std::pair<int, int>> ranges;
   for (int t = 0; t < n; ++t) {
     std::string row;
-    for (int c = 0; c < nchrs; ++c) row += rng() % 6 == 0 ? '?' : static_cast<char>('0' + rng() % 3);
+    for (int c = 0; c < nchrs; ++c)
+      row += rng() % 6 == 0 ? '?' : static_cast<char>('0' + rng() % 3);
     rows.push_back(row);
     const int fa = static_cast<int>(rng() % 5);
-    ranges.push_back(undated ? std::make_pair(-1, -1) : std::make_pair(fa, fa + static_cast<int>(rng() % 2)));
+    ranges.push_back(undated ? std::make_pair(-1, -1)
+                             : std::make_pair(fa, fa + static_cast<int>(rng() % 2)));
   }
   std::vector<int> types;
   for (int c = 0; c < nchrs; ++c) types.push_back(static_cast<int>(rng() % 2));
@@ -55,7 +57,14 @@ std::unique_ptr<DATA> RandomData(int n, int nchrs, std::mt19937& rng, bool undat
 }
 
 // The ways data can tie everywhere, and near misses that must not count.
-enum class Variant { kWeightsZero, kExcludedStratZero, kAllMissing, kUndated, kOneWeighted, kStratWeighted };
+enum class Variant {
+  kWeightsZero,
+  kExcludedStratZero,
+  kAllMissing,
+  kUndated,
+  kOneWeighted,
+  kStratWeighted
+};
 
 std::unique_ptr<DATA> VariantData(Variant v, int n, std::mt19937& rng) {
   const int nchrs = 6;
@@ -103,9 +112,9 @@ TEST(TiedAssignments, AcceptedDataScoresAlikeEverywhere) {
     Variant v;
     bool alike;
   };
-  const Case cases[] = {{Variant::kWeightsZero, true},   {Variant::kExcludedStratZero, true},
-                        {Variant::kAllMissing, true},    {Variant::kUndated, true},
-                        {Variant::kOneWeighted, false},  {Variant::kStratWeighted, false}};
+  const Case cases[] = {{Variant::kWeightsZero, true},  {Variant::kExcludedStratZero, true},
+                        {Variant::kAllMissing, true},   {Variant::kUndated, true},
+                        {Variant::kOneWeighted, false}, {Variant::kStratWeighted, false}};
   std::mt19937 rng(41);
   for (const Case& c : cases) {
     for (int round = 0; round < 4; ++round) {
@@ -219,7 +228,8 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
       for (int i = 1; i <= ntrees; ++i) trees[full] += Describe(optimal[i], c.n) + "\n";
       FILE* f = std::fopen("trees_temp.nex", "r");
       if (f != nullptr) {
-        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f)) temp[full] += static_cast<char>(ch);
+        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f))
+          temp[full] += static_cast<char>(ch);
         std::fclose(f);
       }
       judged[full] = s.GetTreesJudged();

@@ -13,7 +13,7 @@ namespace {
 
 // Seeds of every kind: 0 (taken as 1), small, clock-like, and words that
 // are negative as signed ones.
-const unsigned int kSeeds[] = {0u,          1u,          2u,          7u,         12345u,
+const unsigned int kSeeds[] = {0u,          1u,          2u,          7u,          12345u,
                                1766562443u, 2147483647u, 2147483648u, 3000000001u, 4294967295u};
 
 struct PlainRand {
