@@ -3,6 +3,7 @@
 #include <new>
 
 #include "driver/CommandLineRun.h"
+#include "util/Alloc.h"
 #include "util/RunAbort.h"
 #include "util/StandardOutput.h"
 
@@ -13,10 +14,8 @@ int main(int argc, char** argv) {
   } catch (const RunAbort& end) {
     std::cout << std::flush;
     return end.status;
-  } catch (const std::bad_alloc&) {
-    std::cout << "\n\n***\tOut of memory: the data set is too large for this machine. "
-                 "MorvaKine stopped.\n"
-              << std::flush;
+  } catch (const std::bad_alloc& error) {
+    ReportOutOfMemory(error);
     return 1;
   }
 }
