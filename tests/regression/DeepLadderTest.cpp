@@ -97,7 +97,9 @@ int WalkLadder(int n, bool deep_left) {
   // The walks on the tree as read or built, before any reordering.
   ParsimonyClass parsimony;
   const float total = parsimony.TotalDebt(GetRoot(copy, ntaxa), data.get());
-  CollessTreeBalance(copy, ntaxa);
+  // A ladder is as unbalanced as a tree can be (its large taxa count must
+  // not overflow the largest possible sum).
+  const float balance = CollessTreeBalance(copy, ntaxa);
   // Canonical form on the deepest tip, then on another branch.
   Reroot(copy, &copy[n], ntaxa);
   RerootWithoutReorder(copy, &copy[n / 2], ntaxa);
@@ -123,6 +125,7 @@ int WalkLadder(int n, bool deep_left) {
   std::remove(path.c_str());
   delete[] copy;
   delete[] tree;
+  if (balance < 0.99f || balance > 1.01f) return 2;
   return written && total > 0 && strat >= 0 ? 0 : 1;
 }
 
