@@ -140,14 +140,14 @@ int CubeOfLadder(int n, bool deep_left) {
 }
 
 TEST(DeepLadder, EveryWalkFinishesOnTheRunStackAtTheLargestTaxaCount) {
-  const int n = static_cast<int>(kMaxTaxaCount);
+  int n = static_cast<int>(kMaxTaxaCount);
   for (bool left : {false, true}) {
     EXPECT_EQ(RunOnStack(StackForTreeLevels(n), [n, left] { return WalkLadder(n, left); }), 0);
   }
 }
 
 TEST(DeepLadder, CladeTableFitsTheStackPerLevel) {
-  const int n = 5000;
+  int n = 5000;
   for (bool left : {false, true}) {
     EXPECT_EQ(RunOnStack(n * kStackPerTreeLevel, [n, left] { return CubeOfLadder(n, left); }), 0);
   }
