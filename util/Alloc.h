@@ -8,14 +8,15 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 // The exhaustion RequireMemory reports: how much was asked for, how much
 // the machine had available then, and what the run can do about it (the
 // advice of the MemoryAdvice in force, empty when there is none).
 class MemoryShortfall : public std::bad_alloc {
  public:
-  MemoryShortfall(long double needed, long double available, std::string advice)
-      : needed(needed), available(available), advice(std::move(advice)) {}
+  MemoryShortfall(long double asked, long double free, std::string what_to_do)
+      : needed(asked), available(free), advice(std::move(what_to_do)) {}
   const char* what() const noexcept override { return "memory request beyond available memory"; }
   long double needed;
   long double available;
