@@ -5,12 +5,14 @@
 
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
+#include "driver/SearchMemoryAdvice.h"
 #include "driver/SummaryTable.h"
 #include "driver/WeightCheck.h"
 #include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
+#include "util/Alloc.h"
 #include "util/RunTimer.h"
 #include "util/StopRequest.h"
 
@@ -32,6 +34,7 @@ int SearchAndWrite(RunRecord& run) {
   }
   ApplyCommandLineSettings(run);
   if (!WeightsAreScorable(data)) return 1;
+  const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
 
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a

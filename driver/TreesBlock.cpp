@@ -23,6 +23,23 @@ namespace {
 // Unbounded skip: a TRANSLATE table or a bracketed comment may be long.
 const int kNoLimit = std::numeric_limits<int>::max();
 
+// Passes over a TRANSLATE table up to the ';' that ends it. A ';' inside a
+// quoted label ('semi; END;', quotes inside doubled) or inside a bracketed
+// comment belongs to the label or comment. False when the file ends first.
+bool SkipTranslateTable(std::istream& in) {
+  char c;
+  while (in.get(c)) {
+    if (c == ';') return true;
+    if (c == '\'') {
+      // A doubled quote closes the label and opens it again at once.
+      while (SkipPast(in, '\'', kNoLimit) && in.peek() == '\'') in.get();
+    } else if (c == '[') {
+      SkipPast(in, ']', kNoLimit);
+    }
+  }
+  return false;
+}
+
 // After the TREE keyword: the tree's name and '=', then any bracketed
 // comments such as [&R], which are optional. False (with fault set) when
 // the command holds no '='; the ';' is then left unread.
@@ -92,7 +109,7 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
     if (WindowIs(window, {"TRAN", "Tran", "tran"})) {
       // The table may be long (real files list hundreds of taxa); numbers
       // are matrix numbers, so it is passed over whole.
-      return SkipPast(in, ';', kNoLimit);
+      return SkipTranslateTable(in);
     }
     if (WindowIs(window, {"TREE", "tree", "Tree"})) {
       NODE* tree = ReadTreeCommand(in, ++number, ntaxa, data->taxon_labels);

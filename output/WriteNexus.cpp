@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "output/NexusLabel.h"
 #include "output/SafeFile.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
@@ -23,7 +24,7 @@ void WriteTranslate(FILE* out, int ntaxa, char** labels) {
   for (int i = 1; i <= ntaxa; ++i) {
     const char* end = (i < ntaxa) ? ",\n" : "\n;\n\n";
     if (labels != nullptr) {
-      std::fprintf(out, "\t\t%d\t%s%s", i, labels[i], end);
+      std::fprintf(out, "\t\t%d\t%s%s", i, NexusLabel(labels[i]).c_str(), end);
     } else {
       std::fprintf(out, "\t\t%d\tTaxon%d%s", i, i, end);
     }

@@ -22,7 +22,8 @@ void CladeRichnessMachine(NODE* node, int* size, float& sum) {
 // sum is 0): their index is 0.0.
 float CollessTreeBalance(NODE* tree, int* ntaxa) {
   int n = *ntaxa;
-  int limit = ((n - 1) * (n - 2)) / 2;
+  // (n-1)(n-2) passes the int range from 46342 taxa on.
+  const long long limit = (static_cast<long long>(n - 1) * (n - 2)) / 2;
   NODE* root = GetRoot(tree, ntaxa);
   if (limit <= 0 || !root || root->tip) return 0.0f;
   int* size = new int[2 * n]();

@@ -2,7 +2,13 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <limits>
 #include <new>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -66,13 +72,54 @@ void FreeCube(T*** q, int len, int width) {
 
 }  // namespace
 
+namespace {
+
+std::string current_advice;
+
+long double Mib(long double bytes) { return bytes / (1024.0L * 1024.0L); }
+
+}  // namespace
+
+long double AvailableMemory(const char* meminfo) {
+  std::ifstream in(meminfo);
+  std::string key;
+  long double kib;
+  while (in >> key >> kib) {
+    if (key == "MemAvailable:") return kib * 1024.0L;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return -1;
+  return static_cast<long double>(pages) * page_size;
+}
+
 void RequireMemory(long double bytes) {
   // Small requests are left to the allocator itself.
   if (bytes < 64.0L * 1024 * 1024) return;
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return;
-  if (bytes > (long double)pages * page_size) throw std::bad_alloc();
+  const long double available = AvailableMemory();
+  if (available >= 0 && bytes > available) throw MemoryShortfall(bytes, available, current_advice);
+}
+
+MemoryAdvice::MemoryAdvice(std::string advice) : previous_(std::move(current_advice)) {
+  current_advice = std::move(advice);
+}
+
+MemoryAdvice::~MemoryAdvice() { current_advice = std::move(previous_); }
+
+void ReportOutOfMemory(const std::bad_alloc& error) {
+  std::cout << "\n\n***\tOut of memory: the data set is too large for this machine. "
+               "MorvaKine stopped.\n";
+  if (const auto* shortfall = dynamic_cast<const MemoryShortfall*>(&error)) {
+    std::cout << "***\tThis step of the run needs " << std::fixed << std::setprecision(0)
+              << Mib(shortfall->needed) << " MiB of memory; " << Mib(shortfall->available)
+              << " MiB are available.";
+    std::cout.unsetf(std::ios::floatfield);
+    std::cout << std::setprecision(6);
+    if (!shortfall->advice.empty()) std::cout << " " << shortfall->advice;
+    std::cout << "\n";
+  }
+  std::cout << std::flush;
 }
 
 bool* bvector(int n) { return MakeVector<bool>(n, true); }

@@ -6,13 +6,52 @@
 // buffers the caller fills. Each maker has a matching release function that
 // takes the same outer counts. Memory comes from the throwing operator new.
 
-// Throws std::bad_alloc when `bytes` exceed the machine's physical memory.
-// The system grants memory lazily, so an array made of many small blocks
-// whose total cannot fit would otherwise not fail when it is asked for but
-// end the process when it is touched. The makers below call it for their
-// whole array; callers that make several arrays at once may call it for the
-// sum.
+#include <new>
+#include <string>
+#include <utility>
+
+// The exhaustion RequireMemory reports: how much was asked for, how much
+// the machine had available then, and what the run can do about it (the
+// advice of the MemoryAdvice in force, empty when there is none).
+class MemoryShortfall : public std::bad_alloc {
+ public:
+  MemoryShortfall(long double asked, long double free, std::string what_to_do)
+      : needed(asked), available(free), advice(std::move(what_to_do)) {}
+  const char* what() const noexcept override { return "memory request beyond available memory"; }
+  long double needed;
+  long double available;
+  std::string advice;
+};
+
+// Throws MemoryShortfall when `bytes` exceed the memory available now. The
+// system grants memory lazily, so an array made of many small blocks whose
+// total cannot fit would otherwise not fail when it is asked for but end
+// the process when it is touched. The makers below call it for their whole
+// array; callers that make several arrays at once may call it for the sum.
 void RequireMemory(long double bytes);
+
+// The memory a new request can use, in bytes: the system's estimate of
+// available memory (MemAvailable in the meminfo file, which counts free
+// memory and the caches it can drop) or, where the system does not give
+// it, the physical memory. Negative when neither is known.
+long double AvailableMemory(const char* meminfo = "/proc/meminfo");
+
+// While one lives, a MemoryShortfall carries its advice: a sentence saying
+// how the run's settings can need less memory.
+class MemoryAdvice {
+ public:
+  explicit MemoryAdvice(std::string advice);
+  ~MemoryAdvice();
+  MemoryAdvice(const MemoryAdvice&) = delete;
+  MemoryAdvice& operator=(const MemoryAdvice&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// The "***" lines for an exhausted memory: the run stops; for a
+// MemoryShortfall also how much was needed and available, and the advice.
+void ReportOutOfMemory(const std::bad_alloc& error);
 
 bool* bvector(int n);
 bool** bmatrix(int rows, int cols);

@@ -5,7 +5,8 @@ Usage: check_tree_file.py TREEFILE [TREEFILE ...]
 
 For each file: both libraries must read every TREE command; in trees without
 a taxon placed as an ancestor every taxon must come out as a tip under its
-label (through the TRANSLATE table). In trees with ancestors, written as
+label (through the TRANSLATE table; a quoted label is compared without its
+quotes, which Biopython keeps). In trees with ancestors, written as
 ((1,2))3, DendroPy (with suppress_internal_node_taxa=False) must attach the
 ancestor's label to a node with exactly one child. Exits 0 when all holds,
 1 otherwise, and 77 when a library is missing (the test is then skipped).
@@ -21,13 +22,53 @@ except ImportError as missing:
     sys.exit(77)
 
 
+def nexus_words(text):
+    """The words of NEXUS text: a quoted word loses its quotes (a doubled
+    quote inside stands for one), punctuation marks are words of their own,
+    bracketed comments are dropped."""
+    words, i = [], 0
+    while i < len(text):
+        c = text[i]
+        if c.isspace():
+            i += 1
+        elif c == "[":
+            i = text.index("]", i) + 1
+        elif c == "'":
+            word, i = "", i + 1
+            while True:
+                end = text.index("'", i)
+                word += text[i:end]
+                if text[end + 1:end + 2] == "'":
+                    word, i = word + "'", end + 2
+                else:
+                    i = end + 1
+                    break
+            words.append(word)
+        elif c in ",;":
+            words.append(c)
+            i += 1
+        else:
+            m = re.match(r"[^\s,;\[']+", text[i:])
+            words.append(m.group(0))
+            i += len(m.group(0))
+    return words
+
+
+def unquote(name):
+    """A label as Biopython gives it (quotes kept) in the form DendroPy gives."""
+    if len(name) >= 2 and name[0] == name[-1] == "'":
+        return name[1:-1].replace("''", "'")
+    return name
+
+
 def read_translate_and_trees(path):
-    text = open(path).read()
-    table = re.search(r"TRANSLATE(.*?);", text, re.S).group(1)
+    text = open(path, encoding="utf-8").read()
+    start = text.index("TRANSLATE") + len("TRANSLATE")
+    words = nexus_words(text[start:text.index("TREE\t")])
     labels = {}
-    for line in table.strip().splitlines():
-        number, label = line.strip().rstrip(",").split("\t")
-        labels[number] = label
+    while words and words[0] != ";":
+        labels[words[0]] = words[1]
+        words = words[3:] if len(words) > 2 and words[2] == "," else words[2:]
     descriptions = re.findall(r"TREE\tTree_\d+ = \t\[&R\]\t(.*?);", text)
     return labels, descriptions
 
@@ -61,7 +102,7 @@ def check(path):
             if tips != all_labels:
                 failures.append("%s: DendroPy tips %s" % (name, tips))
             if k < len(bio):
-                bio_tips = sorted(c.name for c in bio[k].get_terminals())
+                bio_tips = sorted(unquote(c.name) for c in bio[k].get_terminals())
                 if bio_tips != all_labels:
                     failures.append("%s: Biopython tips %s" % (name, bio_tips))
         else:

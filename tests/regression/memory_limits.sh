@@ -49,5 +49,7 @@ if [[ $sanitized -eq 0 ]]; then
   printf '#NEXUS\nBEGIN DATA;\n\tDIMENSIONS NTAX=4 NCHAR=2;\n\tMATRIX\nA 00\nB 01\nC 11\nD 10\n;\nEND;\nBEGIN MORVAKINE;\n\tMAXTREES=400000000;\nEND;\n' \
     > huge_tree_limit.nex
   check huge_tree_limit "Out of memory: the data set is too large" "ulimit -v 4000000;"
+  # The report says what the settings need and how to need less.
+  check huge_tree_limit "MiB are available. Lower MAXTREES (now 400000000) in the MORVAKINE block" ""
 fi
 exit $((failures > 0))

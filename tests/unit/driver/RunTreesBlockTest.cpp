@@ -191,42 +191,48 @@ TEST_F(TreesBlock, LongTranslateTableIsPassedOverWhole) {
 }
 
 // What the writer puts in a tree file reads back into the same trees, tree
-// k into slot k, fixed tips included.
+// k into slot k, fixed tips included, whatever the labels in its TRANSLATE
+// table hold (quoted there, so a ';' or "END;" inside does not end it).
 TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
-  const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
-  auto data = MakeData(names);
-  int n = 5;
-  const std::vector<std::string> trees = {"((1,2),((3,4),5))", "((((1,3),4),5))2",
-                                          "((((1)3,4))5,2)", "(1,(2,(3,(4)5)))"};
-  // Build the source list by reading each description on its own.
-  int m = static_cast<int>(trees.size());
-  NODE** source = AllocateTreeList(&m, &n);
-  for (int k = 1; k <= m; ++k) {
-    std::istringstream in(trees[k - 1]);
-    ASSERT_TRUE(ReadCladeFromFile(in, source[k], &n));
-  }
-  char path[] = "/tmp/morvakine_roundtrip_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  ASSERT_TRUE(WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path));
+  const std::vector<std::vector<std::string>> label_sets = {
+      {"A", "B", "C", "D", "E"},
+      {"'Homo sapiens'", "semi;END;", "it's(a)[b],c", "\xC3\x86r\xC3\xB8_\xC3\xBC", "x;END;"}};
+  for (const std::vector<std::string>& names : label_sets) {
+    SCOPED_TRACE(names[1]);
+    auto data = MakeData(names);
+    int n = 5;
+    const std::vector<std::string> trees = {"((1,2),((3,4),5))", "((((1,3),4),5))2",
+                                            "((((1)3,4))5,2)", "(1,(2,(3,(4)5)))"};
+    // Build the source list by reading each description on its own.
+    int m = static_cast<int>(trees.size());
+    NODE** source = AllocateTreeList(&m, &n);
+    for (int k = 1; k <= m; ++k) {
+      std::istringstream in(trees[k - 1]);
+      ASSERT_TRUE(ReadCladeFromFile(in, source[k], &n));
+    }
+    char path[] = "/tmp/morvakine_roundtrip_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path));
 
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string block = text.str();
-  block = block.substr(block.find("BEGIN TREES;") + 12);
-  Read(block, data.get());
-  std::remove(path);
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string block = text.str();
+    block = block.substr(block.find("BEGIN TREES;") + 12);
+    Read(block, data.get());
+    std::remove(path);
 
-  ASSERT_EQ(count_, m);
-  for (int k = 1; k <= m; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(Describe(list_[k], n), trees[k - 1]);
-    EXPECT_EQ(FixedTips(list_[k], n), FixedTips(source[k], n));
-    EXPECT_TRUE(CompareTopologies(list_[k], source[k], &n));
+    ASSERT_EQ(count_, m);
+    for (int k = 1; k <= m; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(Describe(list_[k], n), trees[k - 1]);
+      EXPECT_EQ(FixedTips(list_[k], n), FixedTips(source[k], n));
+      EXPECT_TRUE(CompareTopologies(list_[k], source[k], &n));
+    }
+    FreeTreeList(source, &m);
   }
-  FreeTreeList(source, &m);
 }
 
 TEST(ReadCladeFromFile, PartialTreeAndFaultLeaveTheStreamAtTheStop) {

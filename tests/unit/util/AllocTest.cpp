@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
 #include "util/Alloc.h"
 
 TEST(Alloc, MatricesAreClearedAndShaped) {
@@ -38,4 +47,77 @@ TEST(Alloc, ZeroAndNegativeCountsGiveEmptyArrays) {
   free_matrix(m, -3);
   float* v = fvector(0);
   free_vector(v);
+}
+
+namespace {
+
+std::string WriteMeminfo(const std::string& text) {
+  const std::string path = "/tmp/morvakine-meminfo-" + std::to_string(getpid());
+  std::ofstream(path) << text;
+  return path;
+}
+
+}  // namespace
+
+// Requests are measured against the memory available now, not the
+// physical memory: a machine whose memory is mostly in use has little.
+TEST(Alloc, AvailableMemoryIsWhatTheSystemCanStillGive) {
+  const std::string busy = WriteMeminfo(
+      "MemTotal:       24680644 kB\nMemFree:          100000 kB\n"
+      "MemAvailable:     204800 kB\nBuffers:           12 kB\n");
+  EXPECT_EQ(AvailableMemory(busy.c_str()), 204800.0L * 1024);
+  // Without the estimate (older systems), the physical memory.
+  const std::string old = WriteMeminfo("MemTotal:       24680644 kB\nMemFree:  100 kB\n");
+  const long double physical =
+      static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
+  EXPECT_EQ(AvailableMemory(old.c_str()), physical);
+  EXPECT_EQ(AvailableMemory("/nonexistent/meminfo"), physical);
+  std::remove(busy.c_str());
+  // The machine's own figure is below its physical memory.
+  EXPECT_GT(AvailableMemory(), 0);
+  EXPECT_LE(AvailableMemory(), physical);
+}
+
+// A request beyond what is available fails before anything is made, and
+// the report says how much was needed, how much there was and the advice
+// in force where the request was made.
+TEST(Alloc, ShortfallIsReportedWithTheFiguresAndTheAdvice) {
+  const long double mib = 1024.0L * 1024;
+  const long double too_much = (std::ceil(AvailableMemory() / mib) + 4096) * mib;
+  std::string report;
+  {
+    const MemoryAdvice outer("Use fewer taxa.");
+    {
+      const MemoryAdvice advice("Lower MAXTREES.");
+      try {
+        RequireMemory(too_much);
+        ADD_FAILURE() << "no shortfall";
+      } catch (const std::bad_alloc& error) {
+        std::stringstream out;
+        std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+        ReportOutOfMemory(error);
+        std::cout.rdbuf(old);
+        report = out.str();
+      }
+    }
+    try {
+      RequireMemory(too_much);
+    } catch (const MemoryShortfall& error) {
+      EXPECT_EQ(error.advice, "Use fewer taxa.");
+    }
+  }
+  EXPECT_NE(report.find("***\tOut of memory: the data set is too large for this machine."),
+            std::string::npos)
+      << report;
+  const std::string needed = std::to_string(static_cast<long long>(too_much / mib));
+  EXPECT_NE(report.find("This step of the run needs " + needed + " MiB of memory; "),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(" MiB are available. Lower MAXTREES.\n"), std::string::npos) << report;
+  // Plain exhaustion has no figures.
+  std::stringstream plain;
+  std::streambuf* old = std::cout.rdbuf(plain.rdbuf());
+  ReportOutOfMemory(std::bad_alloc());
+  std::cout.rdbuf(old);
+  EXPECT_EQ(plain.str().find("This step"), std::string::npos);
 }
