@@ -70,7 +70,8 @@ enum class BlockClose { kEnd, kFileEnd };
 // The command loop of a block read to its END;. Fills a window of
 // kCommandWidth characters (white space left out) and slides it one
 // character at a time, handing every position to on_window, until the
-// window equals one of end_forms. on_window may read on from the stream (a
+// window equals one of end_forms, or ENDBLOCK; (any case) has passed
+// through it. on_window may read on from the stream (a
 // command's value, a whole table); it returns false when the file ended in
 // what it read, which ends the loop as the end of the file does.
 BlockClose ReadBlockCommands(std::istream& in, std::initializer_list<const char*> end_forms,
