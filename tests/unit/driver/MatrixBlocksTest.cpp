@@ -262,3 +262,53 @@ TEST(MatrixBlocks, RealFilesWithALabelsOnlyCharactersBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Interleaved matrices that cannot be trusted end the run (status 1) with a
+// line naming the taxon and the part; an interleaved matrix that fits reads
+// as one row per taxon.
+TEST(MatrixBlocks, InterleavedParts) {
+  const std::string head = "DIMENSIONS NTAX=2 NCHAR=4;\nFORMAT INTERLEAVE;\nMATRIX\n";
+  {
+    NexusFile f(head + "A 01\n'B b' 1(0 1)\n\nA 1?\n'B b' {12}0\n;\nEND;\n");
+    DATA d;
+    CoutCapture out;
+    ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead) << out.Text();
+    EXPECT_STREQ(d.taxon_labels[2], "'B b'");
+    EXPECT_EQ(Cell(d, 1, 3), 2u);
+    EXPECT_EQ(Cell(d, 2, 2), 3u);
+    EXPECT_EQ(Cell(d, 2, 3), 6u);
+    EXPECT_EQ(Cell(d, 2, 4), 1u);
+    EXPECT_EQ(f.Rest(), "\nEND;\n");
+  }
+  const struct {
+    const char* rows;
+    const char* message;
+  } faults[] = {
+      {"A 01\nB 10\nA 11\n;", "part 2 has no row for taxon B"},
+      {"A 01\nB 10\nA 11\nC 00\n;", "part 2 names taxon C, which the first part does not have"},
+      {"A 01\nB 10\nC 11\n;", "part 1 names more than the 2 taxa (C)"},
+      {"A 01\nA 10\nB 11\n;", "part 1 names 1 taxa, the block has 2"},
+      {"A 01\nB 10\nA 11\nB 1\n;", "taxon B has 3 cells in its 2 parts, not the 4 characters"},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.rows);
+    NexusFile f(head + c.rows + "\nEND;\n");
+    DATA d;
+    CoutCapture out;
+    int status = -1;
+    try {
+      ReadDATABlock(f.in(), &d, f.path());
+    } catch (const RunAbort& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.Text().find(std::string("*** DATA block: interleaved matrix: ") + c.message +
+                              "; matrix not read"),
+              std::string::npos)
+        << out.Text();
+  }
+}
+
+}  // namespace
