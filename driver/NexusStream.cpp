@@ -71,23 +71,6 @@ bool SkipPast(std::istream& in, char target, int limit) {
   return false;
 }
 
-CountRead ReadCount(std::istream& in, long& n) {
-  if (!SkipPast(in, '=', kSkipLimit)) {
-    if (in.fail() && !in.eof()) in.clear();
-    return CountRead::kNoEquals;
-  }
-  long value;
-  if (!(in >> std::skipws >> value)) {
-    // Keep the end of file visible to the scan; clear only the failed
-    // conversion so the next read looks at the offending text.
-    bool at_end = in.eof();
-    in.clear();
-    if (at_end) in.setstate(std::ios::eofbit);
-    return CountRead::kNotANumber;
-  }
-  n = value;
-  return CountRead::kOk;
-}
 
 namespace {
 

@@ -46,7 +46,8 @@ Token ReadToken(std::istream& in) {
     token.kind = TokenKind::kQuoted;
     token.text = static_cast<char>(in.get());
     int d;
-    while ((d = in.get()) != kEof) {
+    while ((d = in.peek()) != kEof && d != '\n' && d != '\r') {
+      in.get();
       token.text += static_cast<char>(d);
       if (d == c) {
         if (in.peek() != c) break;

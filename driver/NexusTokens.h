@@ -27,7 +27,9 @@ struct Token {
 void SkipWhiteAndComments(std::istream& in);
 
 // The next token. A quoted string runs to its closing quote (a doubled
-// quote inside stands for one and is kept doubled in the text).
+// quote inside stands for one and is kept doubled in the text) or, when
+// that is missing, to the end of its line: published files have labels with
+// an unclosed quote, which must not swallow the rest of the file.
 Token ReadToken(std::istream& in);
 
 // Passes over the rest of a command up to and including its ';'. False when

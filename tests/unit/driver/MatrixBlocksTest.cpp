@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/DATA.h"
+#include "driver/AnalysisRun.h"
 #include "driver/BlockReaders.h"
+#include "driver/RunDriver.h"
 #include "driver/NexusStream.h"
 #include "tests/unit/driver/ReaderTestUtil.h"
 
@@ -158,8 +162,8 @@ TEST(MatrixBlocks, MatrixOnlyAsACommandWord) {
       "DIMENSIONS NTAX=2 NCHAR=2;\n[no matrix here][a][MATRIX]\n",
       "TITLE Character_Matrix;\nLINK TAXA = Taxa;\nDIMENSIONS NTAX=2 NCHAR=2;\n",
       "TITLE 'NCHAR=9';\nDIMENSIONS NCHAR=2 NTAX=2;\n",
-      "DIMENSIONS NTAX=2 NCHAR=2;\nCHARLABELS matrix 'organic matrix';\n"
-      "STATELABELS 1 matrix, 2 'a ; matrix';\n",
+      ("DIMENSIONS NTAX=2 NCHAR=2;\nCHARLABELS matrix 'organic matrix';\n"
+       "STATELABELS 1 matrix, 2 'a ; matrix';\n"),
       "DIMENSIONS NTAX=2 NCHAR=2;\nCHARSTATELABELS 1 'x' / matrix 'MATRIX', 2 y;\n",
   };
   for (const char* head : heads) {
@@ -309,6 +313,41 @@ TEST(MatrixBlocks, InterleavedParts) {
               std::string::npos)
         << out.Text();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every published data set (the graptolite sets and the MorphoBank
+// matrices, Sun2018 with the word "matrix" in a quoted character label
+// among them) reads a matrix through the block scan.
+TEST(MatrixBlocks, EveryPublishedFileReads) {
+  const std::filesystem::path root(MORVAKINE_REAL_DATA);
+  if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no published data at " << root;
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".nex") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    std::string name = entry.path().string();
+    std::ifstream in(name);
+    RunRecord run;
+    run.data = new DATA();
+    bool read = false;
+    std::string text;
+    {
+      CoutCapture out;
+      read = ReadNexusFile(in, &name[0], run);
+      text = out.Text();
+    }
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(run.matrix_read) << text;
+    EXPECT_NE(run.data->PassMatrix(), nullptr);
+    EXPECT_EQ(text.find("Error converting"), std::string::npos) << text;
+    ReleaseRunRecord(run);
+  }
+  EXPECT_EQ(files, 35);
 }
 
 }  // namespace
