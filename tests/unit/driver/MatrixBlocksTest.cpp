@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/DATA.h"
-#include "driver/AnalysisRun.h"
+#include "driver/RunRecord.h"
 #include "driver/BlockReaders.h"
 #include "driver/RunDriver.h"
 #include "driver/NexusStream.h"
@@ -333,7 +334,7 @@ TEST(MatrixBlocks, EveryPublishedFileReads) {
     std::string name = entry.path().string();
     std::ifstream in(name);
     RunRecord run;
-    run.data = new DATA();
+    run.data = std::make_unique<DATA>();
     bool read = false;
     std::string text;
     {
@@ -345,7 +346,6 @@ TEST(MatrixBlocks, EveryPublishedFileReads) {
     EXPECT_TRUE(run.matrix_read) << text;
     EXPECT_NE(run.data->PassMatrix(), nullptr);
     EXPECT_EQ(text.find("Error converting"), std::string::npos) << text;
-    ReleaseRunRecord(run);
   }
   EXPECT_EQ(files, 35);
 }
