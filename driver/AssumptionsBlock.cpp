@@ -3,7 +3,7 @@
 
 #include "data/ChrType.h"
 #include "data/DATA.h"
-#include "driver/BlockCounts.h"
+#include "driver/BlockHeader.h"
 #include "driver/BlockReaders.h"
 #include "driver/NexusStream.h"
 

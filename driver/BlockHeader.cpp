@@ -1,4 +1,4 @@
-#include "driver/BlockCounts.h"
+#include "driver/BlockHeader.h"
 
 #include <cerrno>
 #include <cstdlib>
