@@ -57,6 +57,9 @@ class DATA {
   OwnedVector<int> f_int;
   OwnedVector<int> l_int;
 
+  // Reads ntaxa rows from the file's position into the arrays made for the
+  // counts (see MakeMatrixFromFile).
+  bool ReadRows(FILE* file);
   // Frees the per-character arrays (type, weight, inclusion, states,
   // pattern, informative flags).
   void FreeChrArrays();
@@ -164,6 +167,9 @@ class DATA {
   bool MakeMatrixFromFile(char* path, long offset);
   // The same from the start of the file.
   bool MakeMatrixFromFile(char* path);
+  // The same from the current position of an open file (the caller keeps
+  // and closes it), e.g. rows gathered from another layout in memory.
+  bool MakeMatrixFromRows(FILE* file);
   // Reads one taxon name (quoted names keep their quotes) into label *row.
   void GetTaxonNameFromFile(FILE* file, int* row);
   // Reads one cell into (*row, *chr) and its polymorphism mark; false when

@@ -66,19 +66,26 @@ bool DATA::MakeMatrixFromFile(char* path, long offset) {
               << " of the data file: matrix not read\n";
     EndRun(1);
   }
+  return ReadRows(file.get());
+}
+
+bool DATA::MakeMatrixFromRows(FILE* file) {
+  AllocateMatrix();
+  return ReadRows(file);
+}
+
+bool DATA::ReadRows(FILE* file) {
   // Without both counts there is no matrix to fill (AllocateMatrix has said
   // which count is missing).
   if (matrix == nullptr || taxon_labels == nullptr) {
-    file.reset();
     MakeNStates();
     return false;
   }
   for (int row = 1; row <= *ntaxa; row++) {
-    GetTaxonNameFromFile(file.get(), &row);
-    for (int chr = 1; GetStateFromFile(file.get(), &row, &chr); chr++) {
+    GetTaxonNameFromFile(file, &row);
+    for (int chr = 1; GetStateFromFile(file, &row, &chr); chr++) {
     }
   }
-  file.reset();
   MakeNStates();
   return true;
 }
@@ -171,9 +178,11 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     cell = 1ULL << state;
     return true;
   }
+  // Blanks may stand between the states of a group, and one ',' with blanks
+  // around it: "(0 1)", "{0, 1, 2}" and "(01)" are the same set.
   for (;;) {
-    c = std::getc(file);
-    if (c == ',') c = std::getc(file);
+    c = SkipBlanks(file);
+    if (c == ',') c = SkipBlanks(file);
     if (c == closer) return true;
     if (c == EOF) StateError(c, *row, *chr);
     char text[2] = {(char)c, '\0'};

@@ -3,7 +3,7 @@
 
 #include "data/ChrType.h"
 #include "data/DATA.h"
-#include "driver/BlockCounts.h"
+#include "driver/BlockHeader.h"
 #include "driver/BlockReaders.h"
 #include "driver/NexusStream.h"
 
@@ -119,8 +119,10 @@ void ApplyEntry(int a, int b, const ListKind& kind, DATA* data) {
     return;
   }
   if (b < a) {
+    // The range gives no character; its first number is still an entry.
     std::cout << "\n\t\t*** Range " << a << "-" << b << " in the " << kind.name
-              << " list is reversed; no character changed\n";
+              << " list is reversed; only character " << a << " changed\n";
+    Apply(a, kind, data);
     return;
   }
   for (int k = a; k <= b; k++) Apply(k, kind, data);
@@ -140,6 +142,12 @@ void ReadCharacterList(std::istream& in, const ListKind& kind, DATA* data) {
     std::cout << a;
     // At the end of the file the entry is still applied; the list ends.
     bool got = type_list ? ReadSkippingBlanks(in, d) : ReadNext(in, d);
+    if (got && !type_list && (d == ' ' || d == '\t')) {
+      // Blanks may stand before the '-' of a range ("1 - 4"), as in type
+      // lists.
+      while (in.peek() == ' ' || in.peek() == '\t') in.get();
+      if (in.peek() == '-') got = ReadNext(in, d);
+    }
     int b = a;
     if (got && d == '-') {
       if (strat) std::cout << kMultiStratNote;
@@ -181,9 +189,15 @@ bool FindStar(std::istream& in) {
   return false;
 }
 
-// Skips to the '=' of a set; reports a set that has none in reach.
+// Skips to the '=' of a set; reports a set that has none in reach. A
+// parenthesised clause before it, such as Mesquite's
+// "(CHARACTERS = Morph)", is passed over whole.
 bool SkipToEquals(std::istream& in, const char* set) {
-  if (SkipPast(in, '=')) return true;
+  char c;
+  for (int i = 0; i < kSkipLimit && ReadNext(in, c); i++) {
+    if (c == '=') return true;
+    if (c == '(' && !SkipPast(in, ')')) break;
+  }
   std::cout << "\n\t\t*** ASSUMPTIONS block: no '=' in the " << set
             << " set; rest of the command passed over\n";
   SkipRestOfCommand(in);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <istream>
+#include <string>
+#include <vector>
 
 class DATA;
 class NODE;
@@ -10,10 +12,13 @@ class HeuristicSearchClass;
 // placed just after the ';' that ends BEGIN and the block name; each leaves
 // the stream where it stopped reading.
 
-// TAXA: sets the taxa count.
-void GetTAXABlock(std::istream& in, DATA* data);
-// CHARACTERS and DATA: set the counts, find MATRIX and hand the byte offset
-// of the first row to DATA::MakeMatrixFromFile. True when a matrix was read.
+// TAXA: sets the taxa count (DIMENSIONS NTAX) and, when taxlabels is
+// given, puts the names of its TAXLABELS command there as written (empty
+// when it has none). Reads to the block's END; or ENDBLOCK;.
+void GetTAXABlock(std::istream& in, DATA* data, std::vector<std::string>* taxlabels = nullptr);
+// CHARACTERS and DATA: set the counts, find the MATRIX command and read its
+// rows (one row per line through DATA::MakeMatrixFromFile, or interleaved).
+// True when a matrix was read.
 bool GetCHARACTERSBlock(std::istream& in, DATA* data, char* path);
 bool GetDATABlock(std::istream& in, DATA* data, char* path);
 // Outcome of a CHARACTERS or DATA block: the matrix was read, no MATRIX
@@ -23,8 +28,13 @@ bool GetDATABlock(std::istream& in, DATA* data, char* path);
 enum class MatrixBlock { kRead, kNotFound, kSkipped };
 // The two matrix readers with the skipped case told apart; the Get forms
 // above return their result == MatrixBlock::kRead.
-MatrixBlock ReadCHARACTERSBlock(std::istream& in, DATA* data, char* path);
-MatrixBlock ReadDATABlock(std::istream& in, DATA* data, char* path);
+// With taxlabels (the names of a TAXA block's TAXLABELS), a row whose name
+// differs from the name listed at its position gets a "***" warning naming
+// both; the row's name stays the label.
+MatrixBlock ReadCHARACTERSBlock(std::istream& in, DATA* data, char* path,
+                                const std::vector<std::string>* taxlabels = nullptr);
+MatrixBlock ReadDATABlock(std::istream& in, DATA* data, char* path,
+                          const std::vector<std::string>* taxlabels = nullptr);
 // ASSUMPTIONS: types, weights, exclusions, the stratigraphic character.
 void GetAssumptionsBlock(std::istream& in, DATA* data);
 void Set_Character_Type(std::istream& in, int type, DATA* data);

@@ -1,10 +1,10 @@
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "data/DATA.h"
 #include "driver/BlockReaders.h"
 #include "driver/NexusStream.h"
+#include "driver/OutgroupNames.h"
 #include "driver/SettingEcho.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
@@ -59,22 +59,34 @@ char ReadLetterValue(std::istream& in, const char* command) {
   return c == kEof ? 0 : static_cast<char>(c);
 }
 
-// The taxon whose label is exactly name (case counts); 0 when none.
-int FindTaxon(const char* name, DATA* data) {
-  if (data->taxon_labels == nullptr) return 0;
-  const int n = *data->GetNTaxa();
-  for (int t = 1; t <= n; ++t) {
-    if (data->taxon_labels[t] != nullptr && std::strcmp(name, data->taxon_labels[t]) == 0) {
-      return t;
+// Reads one outgroup name up to a blank, tab or ';' (c is then what ended
+// it). A name that begins with a quote runs to its closing quote, blanks
+// included, and keeps its quotes (a doubled quote stands inside it).
+// Longer names are cut to kNameSize-1 characters.
+std::string ReadOutgroupName(std::istream& in, int& c) {
+  std::string name;
+  auto keep = [&name](int ch) {
+    if (name.size() < static_cast<std::size_t>(kNameSize - 1)) name += static_cast<char>(ch);
+  };
+  if (in.peek() == '\'') {
+    keep(in.get());
+    while ((c = in.get()) != kEof) {
+      keep(c);
+      if (c == '\'') {
+        if (in.peek() != '\'') break;
+        keep(in.get());
+      }
     }
+    if (c == kEof) return name;
   }
-  return 0;
+  while ((c = in.get()) != kEof && c != ' ' && c != '\t' && c != ';') keep(c);
+  return name;
 }
 
 // OUTGROUP: names separated by exactly one blank or tab, up to the ';'.
 // The rest of the command word (up to the first blank or tab) is passed
-// over first; line ends belong to names. Longer names are cut to 99
-// characters.
+// over first; line ends belong to names. Each name is matched by
+// FindOutgroupTaxon (a label, or a taxon number).
 void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   EchoOutgroupStart();
   int c;
@@ -84,15 +96,10 @@ void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   if (c != ' ' && c != '\t') return;
   while (in.peek() == ' ' || in.peek() == '\t') in.get();
 
-  char name[kNameSize];
   do {
-    int len = 0;
-    while ((c = in.get()) != kEof && c != ' ' && c != '\t' && c != ';') {
-      if (len < kNameSize - 1) name[len++] = static_cast<char>(c);
-    }
-    name[len] = '\0';
+    const std::string name = ReadOutgroupName(in, c);
     if (c == kEof) return;
-    AddOutgroupNameEchoed(name, data, search);
+    AddOutgroupNameEchoed(name.c_str(), data, search);
   } while (c != ';');
 }
 
@@ -185,9 +192,9 @@ void SetSeedEchoed(HeuristicSearchClass* search, int n) {
 void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
 
 void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search) {
-  const int t = FindTaxon(name, data);
+  const int t = FindOutgroupTaxon(name, data);
   if (t > 0) {
-    std::cout << "\t\t\t" << name << std::endl;
+    std::cout << "\t\t\t" << data->taxon_labels[t] << std::endl;
     search->SetOutgroup(t, true);
     search->outgroup_set = true;
   } else {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 bool ReadNonWhite(std::istream& in, char& c) {
   char got;
@@ -70,30 +71,39 @@ bool SkipPast(std::istream& in, char target, int limit) {
   return false;
 }
 
-CountRead ReadCount(std::istream& in, long& n) {
-  if (!SkipPast(in, '=', kSkipLimit)) {
-    if (in.fail() && !in.eof()) in.clear();
-    return CountRead::kNoEquals;
-  }
-  long value;
-  if (!(in >> std::skipws >> value)) {
-    // Keep the end of file visible to the scan; clear only the failed
-    // conversion so the next read looks at the offending text.
-    bool at_end = in.eof();
-    in.clear();
-    if (at_end) in.setstate(std::ios::eofbit);
-    return CountRead::kNotANumber;
-  }
-  n = value;
-  return CountRead::kOk;
+
+namespace {
+
+// ENDBLOCK; closes a block wherever END; does (Mesquite and MorphoBank
+// write it). Too long for the command window, it is matched against the
+// last characters that passed through the window, in any mixture of cases.
+const char kEndBlock[] = "ENDBLOCK;";
+const std::size_t kEndBlockLength = sizeof kEndBlock - 1;
+
+// Keeps the last characters that passed through the window.
+void PushTail(std::string& tail, char c) {
+  tail += c;
+  if (tail.size() > kEndBlockLength) tail.erase(0, tail.size() - kEndBlockLength);
 }
+
+bool TailIsEndBlock(const std::string& tail) {
+  if (tail.size() != kEndBlockLength) return false;
+  for (std::size_t i = 0; i < kEndBlockLength; ++i) {
+    if (std::toupper(static_cast<unsigned char>(tail[i])) != kEndBlock[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 BlockClose ReadBlockCommands(std::istream& in, std::initializer_list<const char*> end_forms,
                              const std::function<bool(const char*)>& on_window) {
   char window[kCommandWidth + 1];
   bool open = FillWindow(in, window, kCommandWidth);
-  while (open && !WindowIs(window, end_forms)) {
+  std::string tail(window);
+  while (open && !WindowIs(window, end_forms) && !TailIsEndBlock(tail)) {
     open = on_window(window) && SlideWindow(in, window, kCommandWidth);
+    if (open) PushTail(tail, window[kCommandWidth - 1]);
   }
   return open ? BlockClose::kEnd : BlockClose::kFileEnd;
 }

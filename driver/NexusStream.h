@@ -50,15 +50,6 @@ bool WindowIs(const char* window, std::initializer_list<const char*> forms);
 // consumed; false when the limit or the end of the file came first.
 bool SkipPast(std::istream& in, char target, int limit = kSkipLimit);
 
-// Outcome of ReadCount.
-enum class CountRead { kOk, kNoEquals, kNotANumber };
-
-// The count step of the NEXUS readers: skips up to and including the next
-// '=' (at most kSkipLimit characters), then reads a decimal integer with
-// leading white space skipped. On failure the stream's error state is
-// cleared (an end of file stays detectable by the next read), so the caller
-// can go on scanning.
-CountRead ReadCount(std::istream& in, long& n);
 
 // Width of the command window: the commands of the blocks read to their
 // END; are known by their first four letters (MAXTREES and MAXT are one).
@@ -70,7 +61,8 @@ enum class BlockClose { kEnd, kFileEnd };
 // The command loop of a block read to its END;. Fills a window of
 // kCommandWidth characters (white space left out) and slides it one
 // character at a time, handing every position to on_window, until the
-// window equals one of end_forms. on_window may read on from the stream (a
+// window equals one of end_forms, or ENDBLOCK; (any case) has passed
+// through it. on_window may read on from the stream (a
 // command's value, a whole table); it returns false when the file ended in
 // what it read, which ends the loop as the end of the file does.
 BlockClose ReadBlockCommands(std::istream& in, std::initializer_list<const char*> end_forms,

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
@@ -80,15 +81,17 @@ enum class ScanEnd { kComplete, kStop };
 
 // Hands one block to its reader. kStop when the run must end at once (a
 // settings block before any matrix).
-ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run) {
+// taxlabels: the TAXLABELS of the last TAXA block, for the matrix readers.
+ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run,
+                      std::vector<std::string>& taxlabels) {
   DATA* data = run.data.get();
   if (WindowIs(name, {"DATA", "data"})) {
-    MatrixBlock got = ReadDATABlock(in, data, run.input_name);
+    MatrixBlock got = ReadDATABlock(in, data, run.input_name, &taxlabels);
     if (got != MatrixBlock::kSkipped) run.matrix_read = got == MatrixBlock::kRead;
   } else if (WindowIs(name, {"TAXA", "taxa", "Taxa"})) {
-    GetTAXABlock(in, data);
+    GetTAXABlock(in, data, &taxlabels);
   } else if (WindowIs(name, {"CHARACTERS", "characters", "Characters"})) {
-    MatrixBlock got = ReadCHARACTERSBlock(in, data, run.input_name);
+    MatrixBlock got = ReadCHARACTERSBlock(in, data, run.input_name, &taxlabels);
     if (got != MatrixBlock::kSkipped) run.matrix_read = got == MatrixBlock::kRead;
   } else if (WindowIs(name, {"ASSUMPTIONS", "assumptions", "Assumptions"})) {
     GetAssumptionsBlock(in, data);
@@ -133,6 +136,7 @@ void DropForOtherTaxa(RunRecord& run, int before) {
 
 // The block scan: every BEGIN found selects a reader by the block name.
 ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
+  std::vector<std::string> taxlabels;
   while (in.is_open() && !in.eof()) {
     // A reader may leave a failed conversion behind; a stream that keeps
     // failing ends the scan through the empty block name below.
@@ -140,7 +144,7 @@ ScanEnd ScanBlocks(std::ifstream& in, RunRecord& run) {
     char name[kBlockNameLength + 1];
     FindNextBlock(in, name);
     const int before = *run.data->GetNTaxa();
-    if (DispatchBlock(in, name, run) == ScanEnd::kStop) return ScanEnd::kStop;
+    if (DispatchBlock(in, name, run, taxlabels) == ScanEnd::kStop) return ScanEnd::kStop;
     if (*run.data->GetNTaxa() != before) DropForOtherTaxa(run, before);
   }
   return ScanEnd::kComplete;

@@ -12,6 +12,8 @@ void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic);
 void SetSeedEchoed(HeuristicSearchClass* search, int n);
 // The line that opens an outgroup list.
 void EchoOutgroupStart();
-// One outgroup name: the taxon whose label it matches joins the outgroup
-// (the name is echoed), or the name is reported as not found.
+// One outgroup name: the taxon it stands for (FindOutgroupTaxon in
+// driver/OutgroupNames.h: a label as the rows gave it, quotes included, or
+// a taxon number) joins the outgroup and its label is echoed, or the name
+// is reported as not found.
 void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search);

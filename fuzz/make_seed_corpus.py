@@ -68,6 +68,10 @@ for path in sorted(glob.glob(os.path.join(root, "tests", "e2e", "cases", "*", "i
     case = os.path.basename(os.path.dirname(os.path.dirname(path)))
     with open(path, "rb") as f:
         put("e2e-" + case, f.read())
+# Files in the layouts other programs export, beside their plain twins.
+for path in sorted(glob.glob(os.path.join(root, "tests", "e2e", "twins", "*.nex"))):
+    with open(path, "rb") as f:
+        put("twin-" + os.path.splitext(os.path.basename(path))[0], f.read())
 for path in sorted(glob.glob(os.path.join(root, "examples", "*.nex"))):
     with open(path, encoding="latin-1") as f:
         text = f.read()

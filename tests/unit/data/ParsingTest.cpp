@@ -152,7 +152,6 @@ TEST(MatrixParsing, BadCellsEndTheRunWithTheConversionReport) {
   };
   const Case cases[] = {
       {"t 0(0,,1)1\n", 1, ",", 2, 1},
-      {"t 0(0 1)1\n", 1, " ", 2, 1},
       {"t (01}\n", 1, "}", 1, 1},
       {"t {01)\n", 1, ")", 1, 1},
       {"t (0[x]1)\n", 1, "[", 1, 1},
@@ -172,6 +171,20 @@ TEST(MatrixParsing, BadCellsEndTheRunWithTheConversionReport) {
     EXPECT_TRUE(r.aborted) << c.rows;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, ConvertError(c.shown, c.chr, c.taxon)) << c.rows;
+  }
+}
+
+// Blanks between the states of a group, around its one ',', are passed
+// over: these rows give the same sets as "(01)" and "{012}".
+TEST(MatrixParsing, BlanksInsideGroups) {
+  for (const char* rows : {"t (01){012}\n", "t (0 1){0 1 2}\n", "t ( 0 , 1 ){0,\t1, 2 }\n"}) {
+    DATA d;
+    ReadResult r = ReadRows(d, 1, 2, rows);
+    ASSERT_FALSE(r.aborted) << rows << r.out;
+    EXPECT_EQ(*d.GetMatrix(1, 1), Set({0, 1})) << rows;
+    EXPECT_EQ(*d.GetMatrix(1, 2), Set({0, 1, 2})) << rows;
+    EXPECT_TRUE(d.GetPolymorph(1, 1)) << rows;
+    EXPECT_FALSE(d.GetPolymorph(1, 2)) << rows;
   }
 }
 

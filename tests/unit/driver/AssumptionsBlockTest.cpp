@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/DATA.h"
 #include "driver/BlockReaders.h"
@@ -130,9 +131,6 @@ TEST_F(Assumptions, FaultyEntries) {
        "\t\tCharacters excluded from analysis:\t9 \n\t\t*** Character 9 in the exclusion list is "
        "not in 1..8; entry ignored\n0 \n\t\t*** Character 0 in the exclusion list is not in "
        "1..8; entry ignored\n2 \n"},
-      {"TYPESET * T = ord: 5-3 4;",
-       "\t\tCharacter Types\n\t\t\tord:\t5-3 \n\t\t*** Range 5-3 in the ord list is reversed; no "
-       "character changed\n4 \n"},
       {"TYPESET * T = ordered: 4;",
        "\t\tCharacter Types\n\t\tChar. type \"order\" is not supported by MorvaKine - changed "
        "to unordered\t4 \n"},
@@ -155,6 +153,72 @@ TEST_F(Assumptions, FaultyEntries) {
     EXPECT_EQ(Weight(2), 1.0f);
     EXPECT_EQ(Type(5), 0);
   }
+}
+
+// A reversed range a-b gives no character, and its first number a is
+// still an entry of the list.
+TEST_F(Assumptions, ReversedRangeKeepsItsFirstNumber) {
+  std::string out = Read(
+      "TYPESET * T = ord: 4-2;\nWTSET * W = 2: 5-4;\nEXSET * X = 3-1;\nEND;\n");
+  EXPECT_EQ(out, std::string(kHead) +
+                     "\t\tCharacter Types\n\t\t\tord:\t4-2 \n\t\t*** Range 4-2 in the ord list is "
+                     "reversed; only character 4 changed\n\n"
+                     "\t\tCharacter Weights\n\t\t\t2:\t5-4 \n\t\t*** Range 5-4 in the weight "
+                     "list is reversed; only character 5 changed\n\n"
+                     "\t\tCharacters excluded from analysis:\t3-1 \n\t\t*** Range 3-1 in the "
+                     "exclusion list is reversed; only character 3 changed\n\n" +
+                     kTail);
+  EXPECT_EQ(Type(4), 1);
+  EXPECT_EQ(Type(3), 0);
+  EXPECT_EQ(Weight(5), 2.0f);
+  EXPECT_EQ(Weight(4), 1.0f);
+  EXPECT_FALSE(data_->GetInc(3));
+  EXPECT_TRUE(data_->GetInc(1));
+  EXPECT_TRUE(data_->GetInc(2));
+}
+
+// The layouts Mesquite writes: a "(CHARACTERS = name)" clause before the
+// '=', '*' apart from the set name, blanks around the '-' of a range. Each
+// set gives what its plain form gives.
+TEST_F(Assumptions, MesquiteLayoutReadsAsThePlainOne) {
+  const struct {
+    const char* mesquite;
+    const char* plain;
+  } cases[] = {
+      {"TYPESET * UNTITLED  (CHARACTERS = Morph)  =  ord: 4, unord: 1-3 5, strat: 6;",
+       "TYPESET * UNTITLED = ord: 4, unord: 1-3 5, strat: 6;"},
+      {"WTSET * UNTITLED (CHARACTERS = 'Character Matrix') = 2: 1 - 3, 0.5: 7;",
+       "WTSET * UNTITLED = 2: 1-3, 0.5: 7;"},
+      {"EXSET * UNTITLED (CHARACTERS = Morph) = 3 - 5 7;", "EXSET * UNTITLED = 3-5 7;"},
+      {"EXSET * UNTITLED = 2 -4;", "EXSET * UNTITLED = 2-4;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mesquite);
+    const std::string plain_out = Read(std::string(c.plain) + "\nEND;\n");
+    std::vector<int> types;
+    std::vector<float> weights;
+    std::vector<bool> included;
+    for (int j = 1; j <= 8; j++) {
+      types.push_back(Type(j));
+      weights.push_back(Weight(j));
+      included.push_back(data_->GetInc(j));
+    }
+    EXPECT_EQ(Read(std::string(c.mesquite) + "\nEND;\n"), plain_out);
+    for (int j = 1; j <= 8; j++) {
+      EXPECT_EQ(Type(j), types[j - 1]) << j;
+      EXPECT_EQ(Weight(j), weights[j - 1]) << j;
+      EXPECT_EQ(data_->GetInc(j), included[j - 1]) << j;
+    }
+  }
+}
+
+// ENDBLOCK; closes the block as END; does: what follows is not read as
+// part of it.
+TEST_F(Assumptions, EndBlockClosesTheBlock) {
+  std::string out = Read("EXSET * X = 2;\nENDBLOCK;\nBEGIN MORVAKINE; EXSET * Y = 3; END;\n");
+  EXPECT_EQ(out, std::string(kHead) + "\t\tCharacters excluded from analysis:\t2 \n" + kTail);
+  EXPECT_TRUE(data_->GetInc(3));
+  EXPECT_EQ(file_->Rest(), "\nBEGIN MORVAKINE; EXSET * Y = 3; END;\n");
 }
 
 TEST_F(Assumptions, EndOfFileBeforeEnd) {

@@ -4,41 +4,32 @@
 #include <string>
 
 #include "driver/NexusStream.h"
+#include "driver/NexusTokens.h"
 
 namespace {
 
-struct CountCase {
-  std::string text;
-  CountRead expected;
-  long value;
-  std::string left;  // what the next read sees
-};
-
-TEST(NexusStream, ReadCountCases) {
-  const CountCase cases[] = {
-      {"DIMENSIONS NTAX=5;", CountRead::kOk, 5, ";"},
-      {"dimensions ntax = \n 12 nchar=3;", CountRead::kOk, 12, " nchar=3;"},
-      {"NCHAR=abc;", CountRead::kNotANumber, 0, "abc;"},
-      {"NCHAR=", CountRead::kNotANumber, 0, ""},
-      {"NTAX 5;", CountRead::kNoEquals, 0, ""},
-      // The skip gives up after 1000 characters: an '=' at 1001 is not found.
-      {std::string(999, 'x') + "=7", CountRead::kOk, 7, ""},
-      {std::string(1000, 'x') + "=7", CountRead::kNoEquals, 0, "=7"},
-  };
-  for (const CountCase& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 40));
-    std::istringstream in(c.text);
-    long n = 0;
-    EXPECT_EQ(ReadCount(in, n), c.expected);
-    if (c.expected == CountRead::kOk) {
-      EXPECT_EQ(n, c.value);
-    }
-    // A failed count leaves the stream usable for the scan.
-    std::string rest;
-    char ch;
-    while (in.get(ch)) rest += ch;
-    EXPECT_EQ(rest, c.left);
+// Tokens of the commands read command by command: words end at white
+// space, ';', '=', a comment or a quote; comments (nested) are passed over;
+// a quoted string keeps its quotes and doubled quotes, and ends at its line
+// end when its closing quote is missing.
+TEST(NexusTokens, TokensOfACommand) {
+  std::istringstream in(
+      "TITLE [a [nested] comment] Character_Matrix;\n"
+      "ntax= 5 'O''Neil; two' \"0 1\" 'unclosed; label\n x;");
+  std::string seen;
+  for (Token t = ReadToken(in); t.kind != TokenKind::kEnd; t = ReadToken(in)) {
+    seen += "<" + t.text + ">";
   }
+  EXPECT_EQ(seen,
+            "<TITLE><Character_Matrix><;><ntax><=><5><'O''Neil; two'><\"0 1\">"
+            "<'unclosed; label><x><;>");
+  std::istringstream words("Dimensions dimensionsX");
+  EXPECT_TRUE(IsWord(ReadToken(words), "DIMENSIONS"));
+  EXPECT_FALSE(IsWord(ReadToken(words), "DIMENSIONS"));
+  std::istringstream command("CHARLABELS 'a;b' [;] c; next");
+  EXPECT_TRUE(SkipCommand(command));
+  EXPECT_EQ(ReadToken(command).text, "next");
+  EXPECT_FALSE(SkipCommand(command));
 }
 
 TEST(NexusStream, WindowSkipsWhiteSpaceAndStopsAtEnd) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,44 @@ TEST_F(MorvakineBlock, OutgroupNames) {
       any = any || c.members[t - 1];
     }
     EXPECT_EQ(fresh.outgroup_set, any);
+  }
+}
+
+// A quoted name keeps its blanks and is compared with the label as the
+// rows gave it (quotes included); a whole number names the taxon of that
+// number unless a label is that number.
+TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
+  std::unique_ptr<DATA> data = MakeData({"'Fallotaspis typica'", "Holmia_kjerulfi", "1"});
+  const struct {
+    const char* block;
+    const char* echo;
+    std::vector<bool> members;
+  } cases[] = {
+      {"OUTGROUP 'Fallotaspis typica' Holmia_kjerulfi; END;",
+       "\t\t\t'Fallotaspis typica'\n\t\t\tHolmia_kjerulfi\n", {true, true, false}},
+      {"OUTGROUP Fallotaspis typica; END;",
+       "\t\t\tRequested outgroup \"Fallotaspis\" not found in matrix\n"
+       "\t\t\tRequested outgroup \"typica\" not found in matrix\n",
+       {false, false, false}},
+      {"OUTGROUP 2 1; END;", "\t\t\tHolmia_kjerulfi\n\t\t\t1\n", {false, true, true}},
+      {"OUTGROUP 4 0 02x; END;",
+       "\t\t\tRequested outgroup \"4\" not found in matrix\n"
+       "\t\t\tRequested outgroup \"0\" not found in matrix\n"
+       "\t\t\tRequested outgroup \"02x\" not found in matrix\n",
+       {false, false, false}},
+      {"OUTGROUP 'Fallotaspis typica;' 2; END;",
+       "\t\t\tRequested outgroup \"'Fallotaspis typica;'\" not found in matrix\n"
+       "\t\t\tHolmia_kjerulfi\n",
+       {false, true, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    HeuristicSearchClass search(data->GetNTaxa());
+    std::istringstream in(c.block);
+    CaptureCout out;
+    GetMORVAKINEBlock(in, data.get(), &search);
+    EXPECT_EQ(out.str(), kBegin + "\t\tSetting outgroup to contain:\n" + c.echo + kEnd);
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(search.GetOutgroup(t), c.members[t - 1]) << t;
   }
 }
 
