@@ -37,8 +37,7 @@ bool IsMorphological(ChrClass c) {
 }
 
 // Whether choice takes a character of class c, and as what.
-bool Take(ChrChoice choice, ChrClass c, bool marked, bool included, int nstates,
-          ChrClass& as) {
+bool Take(ChrChoice choice, ChrClass c, bool marked, bool included, int nstates, ChrClass& as) {
   const bool scored = included && nstates >= 2;
   switch (choice) {
     case ChrChoice::kScored:
@@ -59,8 +58,8 @@ bool Take(ChrChoice choice, ChrClass c, bool marked, bool included, int nstates,
 
 }  // namespace
 
-void CharacterClasses::Build(int nchrs, const int* types, const bool* included,
-                             const int* nstates, const bool* marks) {
+void CharacterClasses::Build(int nchrs, const int* types, const bool* included, const int* nstates,
+                             const bool* marks) {
   const int n = nchrs > 0 ? nchrs : 0;
   classes_.assign(n + 1, ChrClass::kPlainUnordered);
   scored_as_.assign(n + 1, ChrClass::kPlainUnordered);

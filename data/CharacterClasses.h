@@ -62,8 +62,8 @@ class CharacterClasses {
   // types, included and nstates hold nchrs+1 entries (character 0 unused);
   // marks is the row of polymorphism marks of the taxa as a whole. Null
   // arrays count as type 0, excluded, no states and no marks.
-  void Build(int nchrs, const int* types, const bool* included,
-             const int* nstates, const bool* marks);
+  void Build(int nchrs, const int* types, const bool* included, const int* nstates,
+             const bool* marks);
 
   int NChrs() const { return static_cast<int>(classes_.size()) - 1; }
   // The class of character c from its code and marks (1 <= c <= NChrs()).

@@ -146,7 +146,8 @@ class DATA {
   bool GetInc(int chr) const { return included_chrs[chr]; }
   bool GetInfChr(int chr) const;
   float* GetChrWeight(int chr) const { return &chr_weight[chr]; }
-  // The class of every character and the characters each operation takes.
+  // The class of every character and the characters each operation takes;
+  // the lists hold until the types, inclusion, states or taxa's marks change.
   const CharacterClasses& Classes() const {
     if (classes_stale || classes.NChrs() != *nchrs) RebuildClasses();
     return classes;

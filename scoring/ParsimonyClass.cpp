@@ -12,8 +12,7 @@
 
 // The counters start at zero too, so that MakeFullFS, which adds to debt
 // without resetting it, never reads an unset value.
-ParsimonyClass::ParsimonyClass()
-    : debt(0.0f), chr(0), undated(false), state_sets(nullptr) {}
+ParsimonyClass::ParsimonyClass() : debt(0.0f), chr(0), undated(false), state_sets(nullptr) {}
 
 ParsimonyClass::~ParsimonyClass() {}
 
@@ -67,10 +66,18 @@ float ParsimonyClass::SingleChrDebt(NODE* tree, DATA* data, int* c) {
   debt = 0.0f;
   chr = *c;
   switch (cls) {
-    case ChrClass::kPolyOrdered: DownPassOrdPoly(root, data); break;
-    case ChrClass::kPlainOrdered: DownPassOrd(root, data); break;
-    case ChrClass::kPolyUnordered: DownPassUnordPoly(root, data); break;
-    default: DownPassUnord(root, data); break;
+    case ChrClass::kPolyOrdered:
+      DownPassOrdPoly(root, data);
+      break;
+    case ChrClass::kPlainOrdered:
+      DownPassOrd(root, data);
+      break;
+    case ChrClass::kPolyUnordered:
+      DownPassUnordPoly(root, data);
+      break;
+    default:
+      DownPassUnord(root, data);
+      break;
   }
   if (IsPolymorphic(cls)) ClearWorkingMarks(data, chr, *data->GetNTaxa());
   return debt;

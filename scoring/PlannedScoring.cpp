@@ -19,9 +19,7 @@ namespace {
 // Whole numbers up to 2^24 are exact in a float.
 const double kExactLimit = 16777216.0;
 
-bool IsWholeWeight(float w) {
-  return std::fabs(w) <= 1048576.0f && w == std::trunc(w);
-}
+bool IsWholeWeight(float w) { return std::fabs(w) <= 1048576.0f && w == std::trunc(w); }
 
 int MaskedStates(int ns) {
   if (ns < 1) return 1;
@@ -95,8 +93,7 @@ bool PlannedScoring::ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const 
   double bound = std::fabs(start);
   for (const ClassedChr& e : chrs) {
     if (e.cls == ChrClass::kOtherMorphological) continue;
-    if (e.cls == ChrClass::kStratigraphic &&
-        (!data->has_strat || e.chr != data->GetStratChr()))
+    if (e.cls == ChrClass::kStratigraphic && (!data->has_strat || e.chr != data->GetStratChr()))
       continue;
     const float w = *data->GetChrWeight(e.chr);
     if (!IsWholeWeight(w)) return false;
