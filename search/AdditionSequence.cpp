@@ -73,28 +73,21 @@ void PutSimpleAdditionSequence(int* seq, int* ntaxa) {
 
 namespace {
 
-// The taxon a draw r picks out of n, floor(n * r / 2^31) + 1 in single
-// precision, or 0 for a draw the sampling refuses whatever is taken: a
-// product of exactly 0 or 1, or one that rounds up to n.
-inline int PickOf(int r, int n) {
-  const float x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
-  const int a = static_cast<int>(x) + 1;
-  return ((x == 0.0f) | (x == 1.0f) | (a > n)) ? 0 : a;
-}
-
-// Rejection sampling without replacement: each position takes the first
-// pick of the draws that is not refused and not taken yet. With seq null
-// the sequence is only consumed from the draws, marks in one word.
-template <class Draw>
-void SampleSequence(int* seq, int n, Draw draw) {
+// Rejection sampling without replacement: each position takes the first of
+// the picks (DrawPick of the draws in turn, from pick()) that is neither
+// refused nor taken yet. With seq null the sequence is only consumed from
+// the draws.
+template <class Pick>
+void SampleSequence(int* seq, int n, Pick pick) {
   if (n < 1) return;
   if (seq == nullptr && n < 64) {
-    // Without branches on the picks: a draw places a taxon exactly when its
-    // pick is not marked yet, and the sequence ends with the n-th one.
+    // Marks in one word and no branches on the picks: a draw places a taxon
+    // exactly when its pick is not marked yet, and the sequence ends with
+    // the n-th one.
     unsigned long long taken = 1ULL;  // bit 0: refused picks
     int placed = 0;
     while (placed < n) {
-      const unsigned long long bit = 1ULL << PickOf(draw(), n);
+      const unsigned long long bit = 1ULL << pick();
       placed += (taken & bit) == 0ULL;
       taken |= bit;
     }
@@ -114,7 +107,7 @@ void SampleSequence(int* seq, int n, Draw draw) {
     taken[0] = 1ULL;
     int placed = 0;
     while (placed < n) {
-      const int a = PickOf(draw(), n);
+      const int a = pick();
       const unsigned long long bit = 1ULL << (a & 63);
       unsigned long long& word = taken[a >> 6];
       placed += (word & bit) == 0ULL;
@@ -135,30 +128,35 @@ void SampleSequence(int* seq, int n, Draw draw) {
   taken[0] = 1;
   for (int i = 1; i <= n; i++) {
     int a;
-    do a = PickOf(draw(), n);
+    do a = pick();
     while (taken[a]);
     if (seq != nullptr) seq[i] = a;
     taken[a] = 1;
   }
 }
 
-}  // namespace
+// Sequences of up to this many taxa draw their picks from the copy's
+// tables of picks; longer ones compute each pick from its draw.
+const int kMostTabledPicks = 65535;
 
-void PutRandomAdditionSequence(int* seq, int* ntaxa) {
-  if (random_draws::UsingCopy()) {
-    SampleSequence(seq, *ntaxa, [] { return random_draws::stream.generator.Next(); });
+void SampleFromStream(int* seq, int n) {
+  if (random_draws::UsingCopy() && n <= kMostTabledPicks) {
+    AdditiveGenerator* g = &random_draws::stream.generator;
+    SampleSequence(seq, n, [g, n] { return g->NextPick(n); });
+  } else if (random_draws::UsingCopy()) {
+    AdditiveGenerator* g = &random_draws::stream.generator;
+    SampleSequence(seq, n, [g, n] { return DrawPick(g->Next(), n); });
   } else {
-    SampleSequence(seq, *ntaxa, [] { return std::rand(); });
+    SampleSequence(seq, n, [n] { return DrawPick(std::rand(), n); });
   }
 }
 
+}  // namespace
+
+void PutRandomAdditionSequence(int* seq, int* ntaxa) { SampleFromStream(seq, *ntaxa); }
+
 void SkipRandomAdditionSequences(int* ntaxa, int count) {
-  if (random_draws::UsingCopy()) {
-    for (int k = 0; k < count; ++k)
-      SampleSequence(nullptr, *ntaxa, [] { return random_draws::stream.generator.Next(); });
-  } else {
-    for (int k = 0; k < count; ++k) SampleSequence(nullptr, *ntaxa, [] { return std::rand(); });
-  }
+  for (int k = 0; k < count; ++k) SampleFromStream(nullptr, *ntaxa);
 }
 
 int* GetSimpleAdditionSequence(int* ntaxa) {

@@ -45,6 +45,18 @@ void AdditiveGenerator::Refill() {
     words_[j + 1] = b;
     words_[j + 2] = c;
   }
+  if (pick_n_ > 0) MakePicks(0);
   pos_ = 0;
   ++blocks_;
+}
+
+void AdditiveGenerator::MakePicks(int from) {
+  const int n = pick_n_;
+  for (int j = from; j < kBlock; ++j)
+    picks_[j] = static_cast<uint16_t>(DrawPick(static_cast<int>(words_[kLag + j] >> 1), n));
+}
+
+void AdditiveGenerator::UsePicks(int n) {
+  pick_n_ = n;
+  if (pos_ < kBlock) MakePicks(pos_);
 }

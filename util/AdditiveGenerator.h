@@ -10,6 +10,16 @@
 // and the k-th output (k = 0, 1, ...) is r[k + 344] >> 1: the first 310
 // sums are discarded. RandomDraws checks the copy against the library's
 // rand() before it uses it.
+// The taxon a draw r picks out of n for a random addition sequence,
+// floor(n * r / 2^31) + 1 in single precision, or 0 for a draw the sampling
+// refuses whatever is taken: a product of exactly 0 or 1, or one that
+// rounds up to n + 1.
+inline int DrawPick(int r, int n) {
+  const float x = static_cast<float>(n) * (static_cast<float>(r) / 2147483648.0f);
+  const int a = static_cast<int>(x) + 1;
+  return ((x == 0.0f) | (x == 1.0f) | (a > n)) ? 0 : a;
+}
+
 class AdditiveGenerator {
  public:
   explicit AdditiveGenerator(unsigned int seed = 1) { Seed(seed); }
@@ -18,6 +28,14 @@ class AdditiveGenerator {
   int Next() {
     if (pos_ == kBlock) Refill();
     return static_cast<int>(words_[kLag + pos_++] >> 1);
+  }
+  // The pick (DrawPick) of the next output for n taxa, n from 1 to 65535:
+  // the same output Next would take. The picks of a block are made with it
+  // while n stays the same.
+  int NextPick(int n) {
+    if (n != pick_n_) UsePicks(n);
+    if (pos_ == kBlock) Refill();
+    return picks_[pos_++];
   }
   // Outputs taken since the last Seed.
   unsigned long long Taken() const {
@@ -33,5 +51,10 @@ class AdditiveGenerator {
   uint32_t words_[kLag + kBlock];
   int pos_ = kBlock;
   unsigned long long blocks_ = 0;
+  // Picks of the block's outputs for pick_n_ taxa (0: none made).
+  int pick_n_ = 0;
+  uint16_t picks_[kBlock];
   void Refill();
+  void UsePicks(int n);
+  void MakePicks(int from);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "util/AdditiveGenerator.h"
@@ -46,6 +47,30 @@ TEST(AdditiveGenerator, EqualsRandOverManySeedsAndLongRuns) {
   int equal = 0;
   for (int k = 0; k < 1000; ++k) equal += a.Next() == b.Next();
   EXPECT_LT(equal, 3);
+}
+
+// The tabled picks are the picks of the outputs Next would give, also when
+// the taxon count changes within a block and raw outputs come between.
+TEST(AdditiveGenerator, TabledPicksArePicksOfTheOutputs) {
+  AdditiveGenerator tabled(17u), plain(17u);
+  std::mt19937 rng(4);
+  const int counts[] = {1, 2, 3, 20, 40, 63, 64, 65535};
+  for (int k = 0; k < 20000; ++k) {
+    const int n = counts[rng() % 8];
+    const int run = 1 + static_cast<int>(rng() % 700);
+    for (int i = 0; i < run; ++i) ASSERT_EQ(tabled.NextPick(n), DrawPick(plain.Next(), n)) << k;
+    if (rng() % 4 == 0) {
+      ASSERT_EQ(tabled.Next(), plain.Next());
+    }
+  }
+  EXPECT_EQ(tabled.Taken(), plain.Taken());
+  // Refused draws (products of 0 or 1, and ones that round up to n + 1),
+  // the highest pick just below, and an exact half.
+  EXPECT_EQ(DrawPick(0, 5), 0);
+  EXPECT_EQ(DrawPick(1073741824, 2), 0);
+  EXPECT_EQ(DrawPick(2147483647, 40), 0);
+  EXPECT_EQ(DrawPick(2147483647 - 200, 40), 40);
+  EXPECT_EQ(DrawPick(1073741824, 4), 3);
 }
 
 // After seeding, the stream gives what srand(seed) and rand() give, from
