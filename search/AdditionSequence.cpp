@@ -76,7 +76,8 @@ namespace {
 // Rejection sampling without replacement: each position takes the first of
 // the picks (DrawPick of the draws in turn, from pick()) that is neither
 // refused nor taken yet. With seq null the sequence is only consumed from
-// the draws.
+// the draws: the same picks meet the same marks, so it ends at the same
+// draw as the written one and leaves the stream where that one does.
 template <class Pick>
 void SampleSequence(int* seq, int n, Pick pick) {
   if (n < 1) return;

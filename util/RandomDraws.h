@@ -16,8 +16,9 @@
 // again. Only on agreement does the copy take over; the copy's k-th output
 // then is the library's k-th output after srand(seed) for every k (same
 // recurrence, same start), and every draw of the search goes through
-// SearchDraw() (or a loop over the copy in the same order), so the search
-// sees the very values the library would have given it, one for one.
+// SearchDraw() or straight to the copy (Next, NextPick) in the order the
+// search asks for draws, so the search sees the very values the library
+// would have given it, one for one.
 // MORVAKINE_PLAIN_RAND=1 in the environment keeps rand() itself.
 //
 // The library's own generator is left at its seeding while the copy runs;
