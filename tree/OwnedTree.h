@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "tree/TreeStore.h"
 
@@ -12,41 +12,24 @@ class OwnedTree {
  public:
   OwnedTree() = default;
   explicit OwnedTree(int ntaxa) { Reset(ntaxa); }
-  ~OwnedTree() { Release(); }
-  OwnedTree(const OwnedTree&) = delete;
-  OwnedTree& operator=(const OwnedTree&) = delete;
-  OwnedTree(OwnedTree&& other) noexcept { Take(other); }
-  OwnedTree& operator=(OwnedTree&& other) noexcept {
-    if (this != &other) {
-      Release();
-      Take(other);
-    }
-    return *this;
-  }
 
   // Frees the old array, then makes a fresh one for ntaxa taxa.
   void Reset(int ntaxa) {
     Release();
-    nodes_ = GetInitializedTree(&ntaxa);
-    ntaxa_ = ntaxa;
+    nodes_ = Holder(GetInitializedTree(&ntaxa), Free{ntaxa});
   }
-  void Release() {
-    delete[] nodes_;
-    nodes_ = nullptr;
-    ntaxa_ = 0;
-  }
+  void Release() { nodes_.reset(); }
 
-  NODE* get() const { return nodes_; }
-  operator NODE*() const { return nodes_; }
+  NODE* get() const { return nodes_.get(); }
+  operator NODE*() const { return nodes_.get(); }
   // The taxa count the array was made for.
-  int ntaxa() const { return ntaxa_; }
+  int ntaxa() const { return nodes_ ? nodes_.get_deleter().ntaxa : 0; }
 
  private:
-  void Take(OwnedTree& other) {
-    nodes_ = std::exchange(other.nodes_, nullptr);
-    ntaxa_ = std::exchange(other.ntaxa_, 0);
-  }
-
-  NODE* nodes_ = nullptr;
-  int ntaxa_ = 0;
+  struct Free {
+    int ntaxa;
+    void operator()(NODE* tree) const { delete[] tree; }
+  };
+  using Holder = std::unique_ptr<NODE, Free>;
+  Holder nodes_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "tree/TreeStore.h"
 
@@ -13,43 +13,30 @@ class OwnedTreeList {
  public:
   OwnedTreeList() = default;
   OwnedTreeList(int m, int ntaxa) { Reset(m, ntaxa); }
-  ~OwnedTreeList() { Release(); }
-  OwnedTreeList(const OwnedTreeList&) = delete;
-  OwnedTreeList& operator=(const OwnedTreeList&) = delete;
-  OwnedTreeList(OwnedTreeList&& other) noexcept { Take(other); }
-  OwnedTreeList& operator=(OwnedTreeList&& other) noexcept {
-    if (this != &other) {
-      Release();
-      Take(other);
-    }
-    return *this;
-  }
 
   // Frees the old list, then makes m+1 fresh tree arrays for ntaxa taxa (a
   // negative m counts as 0: the list of slot 0 alone).
   void Reset(int m, int ntaxa) {
     Release();
     int count = m > 0 ? m : 0;
-    trees_ = AllocateTreeList(&count, &ntaxa);
-    m_ = count;
+    trees_ = Holder(AllocateTreeList(&count, &ntaxa), Free{count});
   }
-  void Release() {
-    FreeTreeList(trees_, &m_);
-    trees_ = nullptr;
-    m_ = 0;
-  }
+  void Release() { trees_.reset(); }
 
-  NODE** get() const { return trees_; }
-  operator NODE**() const { return trees_; }
+  NODE** get() const { return trees_.get(); }
+  operator NODE**() const { return trees_.get(); }
   // The highest index of the list (trees go in 1..m).
-  int m() const { return m_; }
+  int m() const { return trees_ ? trees_.get_deleter().m : 0; }
 
  private:
-  void Take(OwnedTreeList& other) {
-    trees_ = std::exchange(other.trees_, nullptr);
-    m_ = std::exchange(other.m_, 0);
-  }
-
-  NODE** trees_ = nullptr;
-  int m_ = 0;
+  // The release, with the m the list was made with.
+  struct Free {
+    int m;
+    void operator()(NODE** list) const {
+      int count = m;
+      FreeTreeList(list, &count);
+    }
+  };
+  using Holder = std::unique_ptr<NODE*, Free>;
+  Holder trees_;
 };

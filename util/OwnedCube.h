@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "util/Alloc.h"
 
@@ -34,50 +34,31 @@ class OwnedCube {
  public:
   OwnedCube() = default;
   OwnedCube(int len, int width, int height) { Reset(len, width, height); }
-  ~OwnedCube() { Release(); }
-  OwnedCube(const OwnedCube&) = delete;
-  OwnedCube& operator=(const OwnedCube&) = delete;
-  OwnedCube(OwnedCube&& other) noexcept { Take(other); }
-  OwnedCube& operator=(OwnedCube&& other) noexcept {
-    if (this != &other) {
-      Release();
-      Take(other);
-    }
-    return *this;
-  }
 
   // Frees the old cube, then makes len by width by height cleared elements
   // (negative counts count as 0). When the making throws the holder stays
   // empty.
   void Reset(int len, int width, int height) {
     Release();
-    data_ = owned_detail::MakeCube(static_cast<T***>(nullptr), len, width, height);
-    len_ = len > 0 ? len : 0;
-    width_ = width > 0 ? width : 0;
-    height_ = height > 0 ? height : 0;
+    data_ = Holder(owned_detail::MakeCube(static_cast<T***>(nullptr), len, width, height),
+                   Free{len > 0 ? len : 0, width > 0 ? width : 0, height > 0 ? height : 0});
   }
-  void Release() {
-    if (data_ != nullptr) free_cube(data_, len_, width_);
-    data_ = nullptr;
-    len_ = width_ = height_ = 0;
-  }
+  void Release() { data_.reset(); }
 
-  T*** get() const { return data_; }
-  operator T***() const { return data_; }
-  int len() const { return len_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  T*** get() const { return data_.get(); }
+  operator T***() const { return data_.get(); }
+  int len() const { return data_ ? data_.get_deleter().len : 0; }
+  int width() const { return data_ ? data_.get_deleter().width : 0; }
+  int height() const { return data_ ? data_.get_deleter().height : 0; }
 
  private:
-  void Take(OwnedCube& other) {
-    data_ = std::exchange(other.data_, nullptr);
-    len_ = std::exchange(other.len_, 0);
-    width_ = std::exchange(other.width_, 0);
-    height_ = std::exchange(other.height_, 0);
-  }
-
-  T*** data_ = nullptr;
-  int len_ = 0;
-  int width_ = 0;
-  int height_ = 0;
+  // The release, with the counts it was made with.
+  struct Free {
+    int len;
+    int width;
+    int height;
+    void operator()(T*** q) const { free_cube(q, len, width); }
+  };
+  using Holder = std::unique_ptr<T**, Free>;
+  Holder data_;
 };

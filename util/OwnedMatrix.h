@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "util/Alloc.h"
 
@@ -37,45 +37,28 @@ class OwnedMatrix {
  public:
   OwnedMatrix() = default;
   OwnedMatrix(int rows, int cols) { Reset(rows, cols); }
-  ~OwnedMatrix() { Release(); }
-  OwnedMatrix(const OwnedMatrix&) = delete;
-  OwnedMatrix& operator=(const OwnedMatrix&) = delete;
-  OwnedMatrix(OwnedMatrix&& other) noexcept { Take(other); }
-  OwnedMatrix& operator=(OwnedMatrix&& other) noexcept {
-    if (this != &other) {
-      Release();
-      Take(other);
-    }
-    return *this;
-  }
 
   // Frees the old matrix, then makes rows by cols elements (negative counts
   // count as 0). When the making throws the holder stays empty.
   void Reset(int rows, int cols) {
     Release();
-    data_ = owned_detail::MakeMatrix(static_cast<T**>(nullptr), rows, cols);
-    rows_ = rows > 0 ? rows : 0;
-    cols_ = cols > 0 ? cols : 0;
+    data_ = Holder(owned_detail::MakeMatrix(static_cast<T**>(nullptr), rows, cols),
+                   Free{rows > 0 ? rows : 0, cols > 0 ? cols : 0});
   }
-  void Release() {
-    if (data_ != nullptr) free_matrix(data_, rows_);
-    data_ = nullptr;
-    rows_ = cols_ = 0;
-  }
+  void Release() { data_.reset(); }
 
-  T** get() const { return data_; }
-  operator T**() const { return data_; }
-  int rows() const { return rows_; }
-  int cols() const { return cols_; }
+  T** get() const { return data_.get(); }
+  operator T**() const { return data_.get(); }
+  int rows() const { return data_ ? data_.get_deleter().rows : 0; }
+  int cols() const { return data_ ? data_.get_deleter().cols : 0; }
 
  private:
-  void Take(OwnedMatrix& other) {
-    data_ = std::exchange(other.data_, nullptr);
-    rows_ = std::exchange(other.rows_, 0);
-    cols_ = std::exchange(other.cols_, 0);
-  }
-
-  T** data_ = nullptr;
-  int rows_ = 0;
-  int cols_ = 0;
+  // The release, with the counts it was made with.
+  struct Free {
+    int rows;
+    int cols;
+    void operator()(T** m) const { free_matrix(m, rows); }
+  };
+  using Holder = std::unique_ptr<T*, Free>;
+  Holder data_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "util/Alloc.h"
 
@@ -28,41 +28,25 @@ class OwnedVector {
  public:
   OwnedVector() = default;
   explicit OwnedVector(int n) { Reset(n); }
-  ~OwnedVector() { Release(); }
-  OwnedVector(const OwnedVector&) = delete;
-  OwnedVector& operator=(const OwnedVector&) = delete;
-  OwnedVector(OwnedVector&& other) noexcept { Take(other); }
-  OwnedVector& operator=(OwnedVector&& other) noexcept {
-    if (this != &other) {
-      Release();
-      Take(other);
-    }
-    return *this;
-  }
 
   // Frees the old vector, then makes n cleared elements (a count below 1
   // makes an empty block). When the making throws the holder stays empty.
   void Reset(int n) {
     Release();
-    data_ = owned_detail::MakeVector(static_cast<T*>(nullptr), n);
-    size_ = n > 0 ? n : 0;
+    data_ = Holder(owned_detail::MakeVector(static_cast<T*>(nullptr), n), Free{n > 0 ? n : 0});
   }
-  void Release() {
-    if (data_ != nullptr) free_vector(data_);
-    data_ = nullptr;
-    size_ = 0;
-  }
+  void Release() { data_.reset(); }
 
-  T* get() const { return data_; }
-  operator T*() const { return data_; }
-  int size() const { return size_; }
+  T* get() const { return data_.get(); }
+  operator T*() const { return data_.get(); }
+  int size() const { return data_ ? data_.get_deleter().n : 0; }
 
  private:
-  void Take(OwnedVector& other) {
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-
-  T* data_ = nullptr;
-  int size_ = 0;
+  // The release, with the length it was made with.
+  struct Free {
+    int n;
+    void operator()(T* v) const { free_vector(v); }
+  };
+  using Holder = std::unique_ptr<T, Free>;
+  Holder data_;
 };
