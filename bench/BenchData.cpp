@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "tests/support/RandomTree.h"
 #include "tree/TreeStore.h"
 
 namespace bench {
@@ -41,25 +42,7 @@ void EvolveMachine(NODE* node, int state, int nstates, bool ordered, std::vector
 
 NODE* MakeRandomTree(int ntaxa) {
   NODE* nodes = GetInitializedTree(&ntaxa);
-  std::vector<NODE*> pool;
-  for (int t = 1; t <= ntaxa; ++t) pool.push_back(&nodes[t]);
-  int next = 2 * ntaxa - 1;
-  while (pool.size() > 1) {
-    size_t i = std::rand() % pool.size();
-    NODE* a = pool[i];
-    pool.erase(pool.begin() + i);
-    size_t j = std::rand() % pool.size();
-    NODE* b = pool[j];
-    pool.erase(pool.begin() + j);
-    NODE* node = &nodes[next--];
-    node->ldesc = a;
-    node->rdesc = b;
-    node->tip = false;
-    pool.push_back(node);
-  }
-  pool[0]->anc = nullptr;
-  pool[0]->sister = nullptr;
-  GetAncs(pool[0]);
+  testsupport::MakeRandomTree(nodes, ntaxa);
   return nodes;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchData.h"
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
@@ -52,34 +53,11 @@ std::unique_ptr<DATA> MakeBenchData(int ntaxa, int nchrs, bool strat, bool poly)
   return data;
 }
 
-// Random rooted binary tree of all taxa; the root takes slot ntaxa+1.
-NODE* MakeBenchTree(int ntaxa) {
-  NODE* nodes = GetInitializedTree(&ntaxa);
-  std::vector<NODE*> pool;
-  for (int t = 1; t <= ntaxa; ++t) pool.push_back(&nodes[t]);
-  int next = 2 * ntaxa - 1;
-  while (pool.size() > 1) {
-    size_t i = std::rand() % pool.size();
-    NODE* a = pool[i];
-    pool.erase(pool.begin() + i);
-    size_t j = std::rand() % pool.size();
-    NODE* b = pool[j];
-    pool.erase(pool.begin() + j);
-    NODE* node = &nodes[next--];
-    node->ldesc = a;
-    node->rdesc = b;
-    pool.push_back(node);
-  }
-  pool[0]->anc = nullptr;
-  GetAncs(pool[0]);
-  return nodes;
-}
-
 void BM_TotalDebt(benchmark::State& state) {
   int ntaxa = static_cast<int>(state.range(0));
   int nchrs = static_cast<int>(state.range(1));
   auto data = MakeBenchData(ntaxa, nchrs, state.range(2) != 0, state.range(3) != 0);
-  NODE* tree = MakeBenchTree(ntaxa);
+  NODE* tree = bench::MakeRandomTree(ntaxa);
   NODE* root = GetRoot(tree, &ntaxa);
   ParsimonyClass pc;
   for (auto _ : state) benchmark::DoNotOptimize(pc.TotalDebt(root, data.get()));
@@ -91,7 +69,7 @@ void BM_MakeFullFS(benchmark::State& state) {
   int ntaxa = static_cast<int>(state.range(0));
   int nchrs = static_cast<int>(state.range(1));
   auto data = MakeBenchData(ntaxa, nchrs, state.range(2) != 0, state.range(3) != 0);
-  NODE* tree = MakeBenchTree(ntaxa);
+  NODE* tree = bench::MakeRandomTree(ntaxa);
   ParsimonyClass pc;
   for (auto _ : state) {
     // As in the search, which runs it right after a TotalDebt.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/Console.h"
 #include "util/ConsoleWait.h"
 
 namespace {
@@ -11,18 +11,11 @@ namespace {
 // Runs WaitForTypedNumber with standard input reading `typed`; returns what
 // is left to read afterwards.
 std::string LeftAfterWait(const std::string& typed) {
-  std::istringstream in(typed);
-  std::ostringstream out;
-  std::streambuf* old_in = std::cin.rdbuf(in.rdbuf());
-  std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
-  std::cin.clear();
+  testsupport::Console console(typed);
   WaitForTypedNumber();
   const bool usable = !std::cin.fail();
   std::string rest;
   std::getline(std::cin, rest, '\0');
-  std::cin.rdbuf(old_in);
-  std::cout.rdbuf(old_out);
-  std::cin.clear();
   return usable ? rest : "<stream left failed>";
 }
 

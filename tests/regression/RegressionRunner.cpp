@@ -13,11 +13,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzPipeline.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace {
 
@@ -54,9 +56,11 @@ int main(int argc, char** argv) {
     std::cout << "usage: regression_runner <input>...\n";
     return 2;
   }
-  char dir[] = "/tmp/morvakine-regression-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
-    std::perror("scratch directory");
+  std::string dir;
+  try {
+    dir = testsupport::MakeScratchDir("morvakine-regression");
+  } catch (const std::runtime_error& e) {
+    std::cout << e.what() << "\n";
     return 2;
   }
   std::vector<std::string> paths;
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
     }
     paths.push_back(p);
   }
-  if (chdir(dir) != 0) {
+  if (chdir(dir.c_str()) != 0) {
     std::perror("scratch directory");
     return 2;
   }
@@ -103,6 +107,6 @@ int main(int argc, char** argv) {
                         "fuzz_input_sum_MorvaKine.txt", "trees_temp.nex"}) {
     std::remove(f);
   }
-  if (chdir("/") == 0) rmdir(dir);
+  if (chdir("/") == 0) rmdir(dir.c_str());
   return failures == 0 ? 0 : 1;
 }

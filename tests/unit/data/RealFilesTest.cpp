@@ -5,11 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "DataTestUtil.h"
 #include "data/DATA.h"
+#include "tests/support/Files.h"
 
 using datatest::ReadResult;
 
@@ -47,11 +47,9 @@ bool CountAfter(const std::string& text, const std::string& key, int& n) {
 }
 
 bool LoadReal(const std::string& name, RealMatrix& m) {
-  std::ifstream in(std::string(MORVAKINE_REAL_DATA) + "/" + name, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  m.text = ss.str();
+  const std::string path = std::string(MORVAKINE_REAL_DATA) + "/" + name;
+  if (!std::ifstream(path)) return false;
+  m.text = testsupport::ReadFile(path);
   if (!CountAfter(m.text, "ntax", m.ntaxa) || !CountAfter(m.text, "nchar", m.nchrs)) return false;
   // MATRIX as the first word of its line.
   size_t p = 0;

@@ -15,8 +15,11 @@
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
 #include "RunTestUtil.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
 
-using runtest::CaptureCout;
+using testsupport::CoutCapture;
+using testsupport::ReadFile;
 
 namespace {
 
@@ -25,19 +28,11 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &s) == 0;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A run record whose files go to a scratch directory.
 class AnalysisRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvakine_run_XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = testsupport::MakeScratchDir("morvakine_run");
     SetFiles(dir_ + "/sample");
     std::snprintf(input_, sizeof input_, "%s/sample.nex", dir_.c_str());
     run_.input_name = input_;
@@ -67,9 +62,9 @@ class AnalysisRun : public ::testing::Test {
     char cwd[4096];
     EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
     EXPECT_EQ(chdir(dir_.c_str()), 0);
-    CaptureCout capture;
+    CoutCapture capture;
     const int status = RunAnalysis(run_);
-    out = capture.str();
+    out = capture.Text();
     EXPECT_EQ(chdir(cwd), 0);
     return status;
   }

@@ -10,7 +10,7 @@
 #include "search/HeuristicSearchClass.h"
 #include "RunTestUtil.h"
 
-using runtest::CaptureCout;
+using testsupport::CoutCapture;
 using runtest::MakeData;
 
 namespace {
@@ -21,12 +21,14 @@ class MorvakineBlock : public ::testing::Test {
  protected:
   MorvakineBlock() : data_(MakeData({"taxA", "taxB", "taxC"})), search_(data_->GetNTaxa()) {}
 
-  std::string Read(const std::string& text) {
+  std::string Read(const std::string& text) { return ReadInto(search_, text); }
+  // The same into another search object.
+  std::string ReadInto(HeuristicSearchClass& search, const std::string& text) {
     in_.clear();
     in_.str(text);
-    CaptureCout out;
-    EXPECT_TRUE(GetMORVAKINEBlock(in_, data_.get(), &search_));
-    return out.str();
+    CoutCapture out;
+    EXPECT_TRUE(GetMORVAKINEBlock(in_, data_.get(), &search));
+    return out.Text();
   }
 
   std::unique_ptr<DATA> data_;
@@ -68,11 +70,7 @@ TEST_F(MorvakineBlock, CommandsAndTheirEcho) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
     HeuristicSearchClass fresh(data_->GetNTaxa());
-    in_.clear();
-    in_.str(c.block);
-    CaptureCout out;
-    GetMORVAKINEBlock(in_, data_.get(), &fresh);
-    EXPECT_EQ(out.str(), kBegin + c.echo + kEnd);
+    EXPECT_EQ(ReadInto(fresh, c.block), kBegin + c.echo + kEnd);
   }
 }
 
@@ -137,11 +135,7 @@ TEST_F(MorvakineBlock, OutgroupNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
     HeuristicSearchClass fresh(data_->GetNTaxa());
-    in_.clear();
-    in_.str(c.block);
-    CaptureCout out;
-    GetMORVAKINEBlock(in_, data_.get(), &fresh);
-    EXPECT_EQ(out.str(), kBegin + head + c.echo + kEnd);
+    EXPECT_EQ(ReadInto(fresh, c.block), kBegin + head + c.echo + kEnd);
     bool any = false;
     for (int t = 1; t <= 3; ++t) {
       EXPECT_EQ(fresh.GetOutgroup(t), c.members[t - 1]) << "taxon " << t;
@@ -209,7 +203,7 @@ TEST_F(MorvakineBlock, StartTreesFromTheUserTreeList) {
   std::istringstream trees("TREE a = [&R] ((1,2),3); TREE b = [&R] ((1,3),2);"
                            " TREE c = [&R] ((2,3),1); END;");
   {
-    CaptureCout quiet;
+    CoutCapture quiet;
     GetTREESBlock(trees, usertrees, data_.get(), &n_starttrees);
   }
   ASSERT_EQ(n_starttrees, 3);
@@ -227,7 +221,7 @@ TEST_F(MorvakineBlock, StartTreesOfAnotherTaxaCountAreRefused) {
   auto two = MakeData({"taxA", "taxB"});
   std::istringstream trees("TREE a = [&R] (1,2); END;");
   {
-    CaptureCout quiet;
+    CoutCapture quiet;
     GetTREESBlock(trees, usertrees, two.get(), &n_starttrees);
   }
   ASSERT_EQ(n_starttrees, 1);

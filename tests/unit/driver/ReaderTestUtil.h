@@ -10,23 +10,12 @@
 #include <vector>
 
 #include "data/DATA.h"
+#include "tests/support/CoutCapture.h"
 #include "util/RunAbort.h"
 
 namespace readertest {
 
-// Collects what std::cout receives while it lives.
-class CoutCapture {
- public:
-  CoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-  ~CoutCapture() { std::cout.rdbuf(old_); }
-  CoutCapture(const CoutCapture&) = delete;
-  CoutCapture& operator=(const CoutCapture&) = delete;
-  std::string Text() const { return buffer_.str(); }
-
- private:
-  std::ostringstream buffer_;
-  std::streambuf* old_;
-};
+using testsupport::CoutCapture;
 
 // A NEXUS text written to a fresh file under the test temporary directory
 // and opened for reading, as the driver's stream is. The matrix readers get

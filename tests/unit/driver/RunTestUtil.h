@@ -4,35 +4,20 @@
 // analysis run.
 
 #include <cstdio>
-#include <cstring>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/DATA.h"
-#include "output/WriteNexus.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/TreeText.h"
 #include "tree/NODE.h"
-#include "tree/TreeStore.h"
 
 namespace runtest {
 
-// Captures standard output while alive.
-class CaptureCout {
- public:
-  CaptureCout() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~CaptureCout() { std::cout.rdbuf(old_); }
-  std::string str() const { return text_.str(); }
-
- private:
-  std::stringstream text_;
-  std::streambuf* old_;
-};
-
 // A DATA object of the given taxon labels (one character, unused).
 inline std::unique_ptr<DATA> MakeData(const std::vector<std::string>& labels) {
-  CaptureCout quiet;
+  testsupport::CoutCapture quiet;
   auto data = std::make_unique<DATA>(static_cast<int>(labels.size()), 1);
   data->AllocateTaxonLabels();
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -47,7 +32,7 @@ inline std::unique_ptr<DATA> MakeOneCharacterData(int n, bool flat) {
   std::vector<std::string> labels;
   for (int t = 1; t <= n; ++t) labels.push_back("T" + std::to_string(t));
   std::unique_ptr<DATA> data = MakeData(labels);
-  CaptureCout quiet;
+  testsupport::CoutCapture quiet;
   data->AllocateChrType();
   data->AllocateChrWeights();
   data->AllocateIncludedChrs();
@@ -57,15 +42,6 @@ inline std::unique_ptr<DATA> MakeOneCharacterData(int n, bool flat) {
   for (int t = 1; t <= n; ++t) data->SetMatrix(t, 1, t == 1 && !flat ? 2ULL : 1ULL);
   data->MakeNStates();
   return data;
-}
-
-// The writer's description of the tree held in a tree array.
-inline std::string Describe(NODE* tree, int ntaxa) {
-  char buffer[1024] = {0};
-  FILE* f = fmemopen(buffer, sizeof buffer - 1, "w");
-  WriteNexus().WriteNexusTree(f, GetRoot(tree, &ntaxa));
-  std::fclose(f);
-  return buffer;
 }
 
 // The fixed tips of a tree array, in taxon order.

@@ -10,8 +10,10 @@
 #include "driver/TreeDescription.h"
 #include "driver/SummaryTable.h"
 #include "RunTestUtil.h"
+#include "tests/support/ScratchFiles.h"
+#include "tests/support/TreeText.h"
 
-using runtest::CaptureCout;
+using testsupport::CoutCapture;
 using runtest::FixedTips;
 using runtest::MakeData;
 
@@ -32,7 +34,7 @@ class SummaryTable : public ::testing::Test {
   void SetUp() override {
     if (!write_summary) GTEST_SKIP() << "summary table not built in (MORVAKINE_WRITE_SUMMARY)";
     data_ = MakeData({"A", "B", "C", "D"});
-    CaptureCout quiet;
+    CoutCapture quiet;
     data_->SetNChrs(3);
     data_->AllocateMatrix();
     data_->AllocateChrType();
@@ -56,22 +58,9 @@ class SummaryTable : public ::testing::Test {
     data_->MakeStrat();
     ASSERT_TRUE(data_->has_strat);
 
-    int n = 4;
-    trees_ = AllocateTreeList(&m_, &n);
-    const char* descriptions[] = {"(((1,2),3),4)", "((1,2),(3,4))", "((1,(2,3)))4"};
-    for (int k = 1; k <= m_; ++k) {
-      std::istringstream in(descriptions[k - 1]);
-      ASSERT_TRUE(ReadCladeFromFile(in, trees_[k], &n));
-    }
-    char pattern[] = "/tmp/morvakine_sum_XXXXXX";
-    const int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path_ = pattern;
-  }
-  void TearDown() override {
-    if (trees_ != nullptr) FreeTreeList(trees_, &m_);
-    if (!path_.empty()) std::remove(path_.c_str());
+    trees_ = testsupport::ReadTreeList({"(((1,2),3),4)", "((1,2),(3,4))", "((1,(2,3)))4"}, 4);
+    file_ = std::make_unique<testsupport::TempFile>("morvakine_sum");
+    path_ = file_->path();
   }
   std::vector<std::string> Lines() {
     std::ifstream in(path_);
@@ -82,8 +71,8 @@ class SummaryTable : public ::testing::Test {
   }
 
   std::unique_ptr<DATA> data_;
-  int m_ = 3;
-  NODE** trees_ = nullptr;
+  OwnedTreeList trees_;
+  std::unique_ptr<testsupport::TempFile> file_;
   std::string path_;
 };
 
@@ -116,11 +105,11 @@ TEST_F(SummaryTable, HeaderAndOneNumberedLineOfEightValuesPerTree) {
 }
 
 TEST_F(SummaryTable, UncreatableFileIsReported) {
-  CaptureCout out;
+  CoutCapture out;
   EXPECT_FALSE(WriteSummaryTable(trees_, 3, "x.nex", "/nonexistent_dir/x_sum_MorvaKine.txt",
                                  data_.get()));
-  EXPECT_NE(out.str().find("***"), std::string::npos);
-  EXPECT_NE(out.str().find("'/nonexistent_dir/x_sum_MorvaKine.txt'"), std::string::npos);
+  EXPECT_NE(out.Text().find("***"), std::string::npos);
+  EXPECT_NE(out.Text().find("'/nonexistent_dir/x_sum_MorvaKine.txt'"), std::string::npos);
 }
 
 }  // namespace

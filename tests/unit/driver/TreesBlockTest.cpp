@@ -9,11 +9,15 @@
 
 #include "driver/BlockReaders.h"
 #include "driver/TreeDescription.h"
+#include "output/WriteNexus.h"
 #include "tree/Cube.h"
 #include "RunTestUtil.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
+#include "tests/support/TreeText.h"
 
-using runtest::CaptureCout;
-using runtest::Describe;
+using testsupport::CoutCapture;
+using testsupport::WriterText;
 using runtest::FixedTips;
 using runtest::MakeData;
 
@@ -29,9 +33,9 @@ class TreesBlock : public ::testing::Test {
   std::string Read(const std::string& text, DATA* data) {
     in_.clear();
     in_.str(text);
-    CaptureCout out;
+    CoutCapture out;
     GetTREESBlock(in_, list_, data, &count_);
-    return out.str();
+    return out.Text();
   }
 
   std::istringstream in_;
@@ -88,7 +92,7 @@ TEST_F(TreesBlock, DescriptionsInTheAncestorNotationAndFreeForms) {
     const std::string out = Read(std::string(c.command) + "\nEND;", data.get());
     EXPECT_EQ(out.find("***"), std::string::npos) << out;
     ASSERT_EQ(count_, 1);
-    EXPECT_EQ(Describe(list_[1], n), c.written);
+    EXPECT_EQ(WriterText(list_[1], n), c.written);
     EXPECT_EQ(FixedTips(list_[1], n), c.fixed);
   }
 }
@@ -129,7 +133,7 @@ TEST_F(TreesBlock, BrokenDescriptionsAreReportedAndSkipped) {
     EXPECT_EQ(out.find("TREE 2"), std::string::npos) << out;
     EXPECT_NE(out.find("\t\t1 trees read from file.\n"), std::string::npos) << out;
     ASSERT_EQ(count_, 1);
-    EXPECT_EQ(Describe(list_[1], 3), "((1,2),3)");
+    EXPECT_EQ(WriterText(list_[1], 3), "((1,2),3)");
   }
 }
 
@@ -137,10 +141,10 @@ TEST_F(TreesBlock, ASecondBlockReplacesTheFirst) {
   auto data = MakeData({"A", "B", "C"});
   Read("TREE a = [&R] ((1,2),3); TREE b = [&R] (1,(2,3)); END;", data.get());
   ASSERT_EQ(count_, 2);
-  EXPECT_EQ(Describe(list_[2], 3), "(1,(2,3))");
+  EXPECT_EQ(WriterText(list_[2], 3), "(1,(2,3))");
   Read("tree c = [&R] ((1,3),2); end;", data.get());
   ASSERT_EQ(count_, 1);
-  EXPECT_EQ(Describe(list_[1], 3), "((1,3),2)");
+  EXPECT_EQ(WriterText(list_[1], 3), "((1,3),2)");
   Read("End;", data.get());
   EXPECT_EQ(count_, 0);
 }
@@ -187,7 +191,7 @@ TEST_F(TreesBlock, LongTranslateTableIsPassedOverWhole) {
   const std::string out = Read(table + "TREE t = [&R] " + tree + ";\nEND;", data.get());
   EXPECT_EQ(out.find("***"), std::string::npos) << out;
   ASSERT_EQ(count_, 1);
-  EXPECT_EQ(Describe(list_[1], 120), tree);
+  EXPECT_EQ(WriterText(list_[1], 120), tree);
 }
 
 // What the writer puts in a tree file reads back into the same trees, tree
@@ -204,34 +208,23 @@ TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
     const std::vector<std::string> trees = {"((1,2),((3,4),5))", "((((1,3),4),5))2",
                                             "((((1)3,4))5,2)", "(1,(2,(3,(4)5)))"};
     // Build the source list by reading each description on its own.
-    int m = static_cast<int>(trees.size());
-    NODE** source = AllocateTreeList(&m, &n);
-    for (int k = 1; k <= m; ++k) {
-      std::istringstream in(trees[k - 1]);
-      ASSERT_TRUE(ReadCladeFromFile(in, source[k], &n));
-    }
-    char path[] = "/tmp/morvakine_roundtrip_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    ASSERT_TRUE(WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path));
+    OwnedTreeList source = testsupport::ReadTreeList(trees, n);
+    int m = source.m();
+    testsupport::TempFile path("morvakine_roundtrip");
+    ASSERT_TRUE(
+        WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path.c_str()));
 
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string block = text.str();
+    std::string block = testsupport::ReadFile(path.path());
     block = block.substr(block.find("BEGIN TREES;") + 12);
     Read(block, data.get());
-    std::remove(path);
 
     ASSERT_EQ(count_, m);
     for (int k = 1; k <= m; ++k) {
       SCOPED_TRACE(k);
-      EXPECT_EQ(Describe(list_[k], n), trees[k - 1]);
+      EXPECT_EQ(WriterText(list_[k], n), trees[k - 1]);
       EXPECT_EQ(FixedTips(list_[k], n), FixedTips(source[k], n));
       EXPECT_TRUE(CompareTopologies(list_[k], source[k], &n));
     }
-    FreeTreeList(source, &m);
   }
 }
 

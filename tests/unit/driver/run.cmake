@@ -1,8 +1,8 @@
 morvakine_unit_test(driver_run
-  RunTreesBlockTest.cpp
-  RunMorvakineBlockTest.cpp
-  RunAnalysisTest.cpp
-  RunSummaryTableTest.cpp
-  RunStopTest.cpp
+  TreesBlockTest.cpp
+  MorvakineBlockTest.cpp
+  AnalysisRunTest.cpp
+  SummaryTableTest.cpp
+  CommandLineRunTest.cpp
   CommandLineTest.cpp
 )

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/TreeText.h"
 #include "tree/TreeStore.h"
 
 namespace scoring_test {
@@ -39,34 +40,6 @@ std::vector<Cell> ParseRow(const std::string& row) {
   return cells;
 }
 
-struct Parser {
-  const std::string& text;
-  NODE* nodes;
-  size_t pos = 0;
-  int next_internal;
-
-  NODE* Parse() {
-    if (text[pos] == '(') {
-      ++pos;
-      NODE* node = &nodes[next_internal++];
-      node->ldesc = Parse();
-      ++pos;  // ','
-      node->rdesc = Parse();
-      ++pos;  // ')'
-      return node;
-    }
-    int t = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
-      t = 10 * t + (text[pos++] - '0');
-    NODE* tip = &nodes[t];
-    if (pos < text.size() && text[pos] == '*') {
-      tip->fixed = true;
-      ++pos;
-    }
-    return tip;
-  }
-};
-
 }  // namespace
 
 std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
@@ -93,46 +66,10 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
   return data;
 }
 
-TestTree::TestTree(int n, const std::string& text) : ntaxa(n) {
-  nodes = GetInitializedTree(&ntaxa);
-  Parser parser{text, nodes, 0, ntaxa + 1};
-  NODE* root = parser.Parse();
-  root->anc = nullptr;
-  root->sister = nullptr;
-  GetAncs(root);
+TestTree::TestTree(int n, const std::string& text) : nodes(n), ntaxa(n) {
+  testsupport::BuildTree(nodes, ntaxa, text);
 }
-
-TestTree::~TestTree() { delete[] nodes; }
 
 NODE* TestTree::Root() { return GetRoot(nodes, &ntaxa); }
-
-void MakeRandomTree(NODE* nodes, int ntaxa) {
-  // Join random pairs of the remaining clades until one is left; the last
-  // join, the root, takes slot ntaxa+1.
-  std::vector<NODE*> pool;
-  for (int t = 1; t <= ntaxa; ++t) {
-    nodes[t].ldesc = nodes[t].rdesc = nullptr;
-    nodes[t].fixed = false;
-    pool.push_back(&nodes[t]);
-  }
-  int next = 2 * ntaxa - 1;
-  while (pool.size() > 1) {
-    size_t i = std::rand() % pool.size();
-    NODE* a = pool[i];
-    pool.erase(pool.begin() + i);
-    size_t j = std::rand() % pool.size();
-    NODE* b = pool[j];
-    pool.erase(pool.begin() + j);
-    NODE* node = &nodes[next--];
-    node->ldesc = a;
-    node->rdesc = b;
-    node->fixed = false;
-    pool.push_back(node);
-  }
-  NODE* root = pool[0];
-  root->anc = nullptr;
-  root->sister = nullptr;
-  GetAncs(root);
-}
 
 }  // namespace scoring_test

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "data/DATA.h"
+#include "tests/support/RandomTree.h"
 #include "tree/NODE.h"
+#include "tree/OwnedTree.h"
 
 namespace scoring_test {
 
@@ -24,16 +26,13 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
 class TestTree {
  public:
   TestTree(int ntaxa, const std::string& text);
-  ~TestTree();
-  TestTree(const TestTree&) = delete;
-  TestTree& operator=(const TestTree&) = delete;
-  NODE* nodes;
+  OwnedTree nodes;
   int ntaxa;
   NODE* Root();
   NODE* Node(int index) { return &nodes[index]; }
 };
 
 // A random rooted binary tree of all ntaxa taxa (draws from rand()).
-void MakeRandomTree(NODE* nodes, int ntaxa);
+using testsupport::MakeRandomTree;
 
 }  // namespace scoring_test

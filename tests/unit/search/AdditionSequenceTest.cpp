@@ -22,7 +22,7 @@ using swaptest::MakeData;
 using swaptest::ParseTree;
 using swaptest::Rescore;
 
-TEST(DriverAddition, RandomSequenceIsAlwaysAPermutation) {
+TEST(AdditionSequence, RandomSequenceIsAlwaysAPermutation) {
   for (int n : {1, 2, 3, 7, 40}) {
     for (unsigned seed : {1u, 2u, 99u}) {
       SCOPED_TRACE("n " + std::to_string(n) + " seed " + std::to_string(seed));
@@ -39,7 +39,7 @@ TEST(DriverAddition, RandomSequenceIsAlwaysAPermutation) {
   }
 }
 
-TEST(DriverAddition, SimpleAndStratSequences) {
+TEST(AdditionSequence, SimpleAndStratSequences) {
   int n = 4;
   int* simple = GetSimpleAdditionSequence(&n);
   EXPECT_EQ(std::vector<int>(simple + 1, simple + 5), (std::vector<int>{1, 2, 3, 4}));
@@ -55,7 +55,7 @@ TEST(DriverAddition, SimpleAndStratSequences) {
   free_vector(got);
 }
 
-TEST(DriverAddition, DefaultLadder) {
+TEST(AdditionSequence, DefaultLadder) {
   int n = 4;
   OwnedTree tree(n);
   PutDefaultLadder(tree.get(), n);
@@ -63,7 +63,7 @@ TEST(DriverAddition, DefaultLadder) {
   EXPECT_EQ(GetRoot(tree.get(), &n)->index, n + 1);
 }
 
-TEST(DriverAddition, TwoTaxaGiveTheCherryInTheFirstInternalSlot) {
+TEST(AdditionSequence, TwoTaxaGiveTheCherryInTheFirstInternalSlot) {
   auto data = MakeData({"0", "1"});
   int n = 2;
   OwnedTree tree(n);
@@ -79,7 +79,7 @@ TEST(DriverAddition, TwoTaxaGiveTheCherryInTheFirstInternalSlot) {
 // Three taxa, identity sequence: taxon 3 is tried above the root, then on the
 // branch to the left descendant of slot 4 (taxon 1), then on the right one
 // (taxon 2); the first position with the least debt wins.
-TEST(DriverAddition, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
+TEST(AdditionSequence, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
   const std::vector<std::string> positions = {"(3,(1,2))", "((3,1),2)", "(1,(3,2))"};
   struct Case {
     const char* what;
@@ -120,7 +120,7 @@ TEST(DriverAddition, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
 // Four taxa, identity sequence: ties for taxon 4 between two branches go to
 // the lower internal slot, and within a slot to the left branch. Slot 5 is
 // the first cherry, slot 6 the node through which taxon 3 entered.
-TEST(DriverAddition, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
+TEST(AdditionSequence, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, int>> ranges;
@@ -152,7 +152,7 @@ TEST(DriverAddition, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
 
 // A reused array keeps old ancestor marks until the tip is displaced in a
 // trial; every tip but the last of the sequence is displaced once.
-TEST(DriverAddition, OldAncestorMarksSurviveOnlyOnTheLastTaxon) {
+TEST(AdditionSequence, OldAncestorMarksSurviveOnlyOnTheLastTaxon) {
   auto data = MakeData({"00", "01", "11", "10"});
   int n = 4;
   OwnedTree tree(n);
@@ -168,7 +168,7 @@ TEST(DriverAddition, OldAncestorMarksSurviveOnlyOnTheLastTaxon) {
   for (int t = 1; t <= n; t++) EXPECT_TRUE(cube[root->index][t]);
 }
 
-TEST(DriverAddition, StepwiseTreeIsCompleteAndLadderized) {
+TEST(AdditionSequence, StepwiseTreeIsCompleteAndLadderized) {
   auto data = MakeData({"000000", "110000", "111100", "111111", "001111", "000011"});
   int n = 6;
   OwnedTree tree(n);

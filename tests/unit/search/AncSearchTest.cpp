@@ -23,24 +23,15 @@ using A = SwapTestAccess;
 
 // A search object with working storage for ntaxa taxa and an empty island
 // at debt island_debt (best debt the same).
-struct AncFixture {
-  std::unique_ptr<DATA> data;
-  std::unique_ptr<HeuristicSearchClass> search;
-  int ntrees = 0;
-
-  AncFixture(std::unique_ptr<DATA> d, float island_debt, int channel = 200, int max_trees = 210) {
-    data = std::move(d);
-    search = std::make_unique<HeuristicSearchClass>(data->GetNTaxa());
-    A::Allocate(*search, max_trees, channel);
+struct AncFixture : swaptest::SearchFixture {
+  AncFixture(std::unique_ptr<DATA> d, float island_debt, int channel = 200, int max_trees = 210)
+      : SearchFixture(std::move(d), channel, max_trees) {
     search->SetSeed(11);
     A::island_debt(*search) = island_debt;
     A::best_debt(*search) = island_debt;
     A::anc_search_type(*search) = false;
     A::anc_search_reps(*search) = 1;
   }
-  ~AncFixture() { A::Release(*search); }
-  HeuristicSearchClass& s() { return *search; }
-  int n() { return *data->GetNTaxa(); }
 
   // The island trees, described, in island order.
   std::vector<std::string> Island() {

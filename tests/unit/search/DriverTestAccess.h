@@ -1,9 +1,8 @@
 #pragma once
 
 // Access to the settings, outgroup, island records and working storage of a
-// search object for the driver tests, and a stdout capture helper.
-
-#include <string>
+// search object for the tests of the settings, the addition sequences and
+// the search driver.
 
 #include "search/HeuristicSearchClass.h"
 

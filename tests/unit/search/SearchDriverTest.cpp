@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DriverTestUtil.h"
+#include "DriverTestAccess.h"
 #include "SwapTestUtil.h"
+#include "tests/support/Files.h"
 #include "tree/Cube.h"
 #include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
@@ -20,17 +19,11 @@ using swaptest::MakeData;
 using swaptest::Rescore;
 using swaptest::TempWorkDir;
 using A = DriverTestAccess;
+using testsupport::ReadFile;
 
 namespace {
 
 const char kTableHead[] = "\n\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n";
-
-std::string ReadFile(const char* path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int CountOf(const std::string& text, const std::string& what) {
   int count = 0;
@@ -56,7 +49,7 @@ std::string Search(HeuristicSearchClass& s, DATA* data, NODE** optimal, int& ntr
 // Islands closing one after another: an optimal island, two equal worse
 // islands sharing a record, a worse island of another size, then a better
 // island that takes the place of every stored tree.
-TEST(DriverIslands, RecordsTableAndTemporaryTreeFile) {
+TEST(SearchIslands, RecordsTableAndTemporaryTreeFile) {
   TempWorkDir dir;
   auto data = MakeData({"00", "01", "11", "10"});
   int* n = data->GetNTaxa();
@@ -121,7 +114,7 @@ TEST(DriverIslands, RecordsTableAndTemporaryTreeFile) {
 
 // At most max_trees-1 trees are stored; the record still spans the whole
 // island, and a stored tree repeating an earlier topology loses its mark.
-TEST(DriverIslands, TreeLimitAndRepeatedTopologies) {
+TEST(SearchIslands, TreeLimitAndRepeatedTopologies) {
   TempWorkDir dir;
   auto data = MakeData({"00", "01", "11", "10"});
   int* n = data->GetNTaxa();
@@ -160,7 +153,7 @@ TEST(DriverIslands, TreeLimitAndRepeatedTopologies) {
 
 // Three taxa rooted on taxon 1 have one topology: every replicate after the
 // first meets the stored tree and credits its island.
-TEST(DriverSearch, ThreeTaxaRepeatTheStoredTree) {
+TEST(SearchDriver, ThreeTaxaRepeatTheStoredTree) {
   TempWorkDir dir;
   auto data = MakeData({"00", "01", "11"});
   HeuristicSearchClass s(data->GetNTaxa());
@@ -189,7 +182,7 @@ TEST(DriverSearch, ThreeTaxaRepeatTheStoredTree) {
 
 // No replicates: the banner (in each of its forms), the outgroup report and
 // an empty island table.
-TEST(DriverSearch, ZeroReplicates) {
+TEST(SearchDriver, ZeroReplicates) {
   TempWorkDir dir;
   struct Case {
     bool strat;
@@ -222,7 +215,7 @@ TEST(DriverSearch, ZeroReplicates) {
   }
 }
 
-TEST(DriverSearch, FewerThanTwoTaxaSearchNothing) {
+TEST(SearchDriver, FewerThanTwoTaxaSearchNothing) {
   auto data = MakeData({"0"});
   HeuristicSearchClass s(data->GetNTaxa());
   OwnedTreeList optimal(*s.GetMaxTrees(), *data->GetNTaxa());
@@ -234,7 +227,7 @@ TEST(DriverSearch, FewerThanTwoTaxaSearchNothing) {
 // A whole search with strata: every returned tree is in canonical form,
 // scores the best debt of the table, and is in the temporary tree file; the
 // same seed gives the same run.
-TEST(DriverSearch, StratSearchReturnsCanonicalTreesAtTheBestDebt) {
+TEST(SearchDriver, StratSearchReturnsCanonicalTreesAtTheBestDebt) {
   TempWorkDir dir;
   auto data = MakeData({"00000", "10010", "11001", "11101", "01111", "10100"}, {},
                        {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {4, 4}, {1, 3}});
@@ -277,7 +270,7 @@ TEST(DriverSearch, StratSearchReturnsCanonicalTreesAtTheBestDebt) {
 
 // An island limit above the tree limit gets the storage it needs: with every
 // tree at the same debt the island fills up to the limit.
-TEST(DriverSearch, ChannelAboveTheTreeLimit) {
+TEST(SearchDriver, ChannelAboveTheTreeLimit) {
   TempWorkDir dir;
   auto data = MakeData({"0", "0", "0", "0", "0"});
   HeuristicSearchClass s(data->GetNTaxa());
@@ -296,7 +289,7 @@ TEST(DriverSearch, ChannelAboveTheTreeLimit) {
 
 // Start trees: a replicate count above the number of start trees runs the
 // extra replicates from stepwise addition.
-TEST(DriverSearch, ReplicatesBeyondTheStartTrees) {
+TEST(SearchDriver, ReplicatesBeyondTheStartTrees) {
   TempWorkDir dir;
   auto data = MakeData({"00", "01", "11", "10"});
   int* n = data->GetNTaxa();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DriverTestUtil.h"
+#include "DriverTestAccess.h"
 #include "SwapTestUtil.h"
 #include "tree/TreeStore.h"
 
@@ -24,7 +24,7 @@ std::string Captured(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(DriverSettings, DefaultsOfANewSearch) {
+TEST(SearchSettings, DefaultsOfANewSearch) {
   int n = 4;
   HeuristicSearchClass s(&n);
   EXPECT_EQ(A::max_trees(s), 1001);
@@ -43,7 +43,7 @@ TEST(DriverSettings, DefaultsOfANewSearch) {
 
 // Values that would leave the working storage too small are adjusted with a
 // warning; ordinary values are taken silently.
-TEST(DriverSettings, CountSettingsAreMadeSafe) {
+TEST(SearchSettings, CountSettingsAreMadeSafe) {
   struct Case {
     const char* what;
     int value;
@@ -90,7 +90,7 @@ TEST(DriverSettings, CountSettingsAreMadeSafe) {
   }
 }
 
-TEST(DriverSettings, StartTreesSetTheReplicatesAndAreCopies) {
+TEST(SearchSettings, StartTreesSetTheReplicatesAndAreCopies) {
   int n = 4;
   HeuristicSearchClass s(&n);
   NODE** list = nullptr;
@@ -112,7 +112,7 @@ TEST(DriverSettings, StartTreesSetTheReplicatesAndAreCopies) {
   EXPECT_EQ(A::n_start_trees(s), 0);
 }
 
-TEST(DriverOutgroup, NamingATaxonTwiceLeavesOneOutgroupTaxon) {
+TEST(SearchOutgroup, NamingATaxonTwiceLeavesOneOutgroupTaxon) {
   auto data = MakeData({"01", "01", "10", "10"});
   HeuristicSearchClass s(data->GetNTaxa());
   s.SetOutgroup(3, true);
@@ -125,7 +125,7 @@ TEST(DriverOutgroup, NamingATaxonTwiceLeavesOneOutgroupTaxon) {
   EXPECT_EQ(out, "\tOutgroup is:\tTaxon_3 \n");
 }
 
-TEST(DriverOutgroup, OutOfRangeTaxaAreIgnored) {
+TEST(SearchOutgroup, OutOfRangeTaxaAreIgnored) {
   int n = 3;
   HeuristicSearchClass s(&n);
   s.SetOutgroup(-1, true);
@@ -139,7 +139,7 @@ TEST(DriverOutgroup, OutOfRangeTaxaAreIgnored) {
 
 // Outgroup {1, 2} among five taxa: a rooting is admissible when one side of
 // the root holds outgroup taxa only.
-TEST(DriverOutgroup, AdmissibleRootingsWithATwoTaxonOutgroup) {
+TEST(SearchOutgroup, AdmissibleRootingsWithATwoTaxonOutgroup) {
   int n = 5;
   struct Case {
     const char* tree;
@@ -170,7 +170,7 @@ TEST(DriverOutgroup, AdmissibleRootingsWithATwoTaxonOutgroup) {
   }
 }
 
-TEST(DriverOutgroup, InternalMarksFollowTheClades) {
+TEST(SearchOutgroup, InternalMarksFollowTheClades) {
   int n = 5;
   HeuristicSearchClass s(&n);
   s.SetOutgroup(1, true);
@@ -190,7 +190,7 @@ TEST(DriverOutgroup, InternalMarksFollowTheClades) {
 
 // The rooting taxon for each combination of outgroup and stratigraphic data.
 // Least strat states: taxon 1 at 0, 2 at 3, 3 at 1, 4 at 1, 5 at 2.
-TEST(DriverOutgroup, RootTaxonChoice) {
+TEST(SearchOutgroup, RootTaxonChoice) {
   struct Case {
     const char* what;
     bool strat;

@@ -21,19 +21,9 @@ namespace {
 
 using A = SwapTestAccess;
 
-struct SwapFixture {
-  std::unique_ptr<DATA> data;
-  std::unique_ptr<HeuristicSearchClass> search;
-  int ntrees = 0;
-
-  explicit SwapFixture(std::unique_ptr<DATA> d, int channel = 200, int max_trees = 210) {
-    data = std::move(d);
-    search = std::make_unique<HeuristicSearchClass>(data->GetNTaxa());
-    A::Allocate(*search, max_trees, channel);
-  }
-  ~SwapFixture() { A::Release(*search); }
-  HeuristicSearchClass& s() { return *search; }
-  int n() { return *data->GetNTaxa(); }
+struct SwapFixture : swaptest::SearchFixture {
+  explicit SwapFixture(std::unique_ptr<DATA> d, int channel = 200, int max_trees = 210)
+      : SearchFixture(std::move(d), channel, max_trees) {}
 
   // Starts the island from the tree (rooted canonically on taxon 1) at its
   // own debt, which is also the best debt unless one is given.

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "search/ISLAND.h"
+#include "tests/support/ScratchFiles.h"
 #include "tree/Cube.h"
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
 
 namespace swaptest {
 
@@ -40,72 +40,6 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
   return data;
 }
 
-NODE* Tree::root() { return GetRoot(nodes.get(), &n); }
-
-namespace {
-
-// Recursive descent over the description; returns the slot it built.
-int ParseInto(NODE* tree, int n, const std::string& text, size_t& pos, int& next) {
-  if (text[pos] == '(') {
-    const int self = next++;
-    NODE* node = &tree[self];
-    ++pos;
-    const int l = ParseInto(tree, n, text, pos, next);
-    if (text[pos++] != ',') throw std::runtime_error("expected ',' in " + text);
-    const int r = ParseInto(tree, n, text, pos, next);
-    if (text[pos++] != ')') throw std::runtime_error("expected ')' in " + text);
-    node->ldesc = &tree[l];
-    node->rdesc = &tree[r];
-    node->tip = false;
-    node->fixed = false;
-    return self;
-  }
-  int taxon = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') taxon = taxon * 10 + (text[pos++] - '0');
-  if (taxon < 1 || taxon > n) throw std::runtime_error("bad taxon in " + text);
-  NODE* tip = &tree[taxon];
-  tip->ldesc = tip->rdesc = nullptr;
-  tip->fixed = pos < text.size() && text[pos] == '*';
-  if (tip->fixed) ++pos;
-  return taxon;
-}
-
-void DescribeInto(NODE* node, std::string& out) {
-  if (node->tip) {
-    out += std::to_string(node->index);
-    if (node->fixed) out += '*';
-    return;
-  }
-  out += '(';
-  DescribeInto(node->ldesc, out);
-  out += ',';
-  DescribeInto(node->rdesc, out);
-  out += ')';
-}
-
-}  // namespace
-
-void BuildTree(NODE* tree, int n, const std::string& text) {
-  size_t pos = 0;
-  int next = n + 1;
-  const int root = ParseInto(tree, n, text, pos, next);
-  tree[root].anc = nullptr;
-  tree[root].sister = nullptr;
-  GetAncs(&tree[root]);
-}
-
-Tree ParseTree(int n, const std::string& text) {
-  Tree t{n, OwnedTree(n)};
-  BuildTree(t.get(), n, text);
-  return t;
-}
-
-std::string Describe(NODE* tree, int n) {
-  std::string out;
-  DescribeInto(GetRoot(tree, &n), out);
-  return out;
-}
-
 float Rescore(NODE* tree, DATA* data) {
   ParsimonyClass scorer;
   return scorer.TotalDebt(GetRoot(tree, data->GetNTaxa()), data);
@@ -114,9 +48,7 @@ float Rescore(NODE* tree, DATA* data) {
 TempWorkDir::TempWorkDir() {
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) old_ = cwd;
-  std::string tmpl = testing::TempDir() + "swapXXXXXX";
-  if (mkdtemp(&tmpl[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = tmpl;
+  dir_ = testsupport::MakeScratchDir("morvakine_swap");
   if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
@@ -126,6 +58,13 @@ TempWorkDir::~TempWorkDir() {
   std::remove(temp.c_str());
   rmdir(dir_.c_str());
 }
+
+SearchFixture::SearchFixture(std::unique_ptr<DATA> d, int channel, int max_trees)
+    : data(std::move(d)), search(std::make_unique<HeuristicSearchClass>(data->GetNTaxa())) {
+  SwapTestAccess::Allocate(*search, max_trees, channel);
+}
+
+SearchFixture::~SearchFixture() { SwapTestAccess::Release(*search); }
 
 }  // namespace swaptest
 

@@ -11,8 +11,9 @@
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
+#include "tests/support/TestTree.h"
+#include "tests/support/TreeText.h"
 #include "tree/NODE.h"
-#include "tree/OwnedTree.h"
 
 namespace swaptest {
 
@@ -25,22 +26,13 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
                                const std::vector<int>& types = {},
                                const std::vector<std::pair<int, int>>& ranges = {});
 
-// A fresh tree array of n taxa holding the tree of a nested description
-// such as "(3,(1*,2))": tips by taxon number, '*' marks a fixed tip,
-// internal slots numbered in pre-order from n+1.
-struct Tree {
-  int n;
-  OwnedTree nodes;
-  NODE* get() { return nodes.get(); }
-  NODE* root();
-};
-Tree ParseTree(int n, const std::string& text);
-// The same, written into an existing tree array.
-void BuildTree(NODE* tree, int n, const std::string& text);
-
-// Nested description of the tree in the array, descendants in stored order,
-// fixed tips followed by '*'.
-std::string Describe(NODE* tree, int n);
+// Trees from and to nested descriptions such as "(3,(1*,2))" (tips by
+// taxon number, '*' marks a fixed tip, internal slots numbered in pre-order
+// from n+1).
+using Tree = testsupport::TestTree;
+using testsupport::BuildTree;
+using testsupport::Describe;
+using testsupport::ParseTree;
 
 // Total debt of the tree held in the array, scored by a fresh scorer.
 float Rescore(NODE* tree, DATA* data);
@@ -54,6 +46,22 @@ class TempWorkDir {
  private:
   std::string old_;
   std::string dir_;
+};
+
+// A search object over the data with working storage for a search of
+// max_trees trees and the given channel (as SwapTestAccess::Allocate makes
+// it), released again with the fixture.
+struct SearchFixture {
+  std::unique_ptr<DATA> data;
+  std::unique_ptr<HeuristicSearchClass> search;
+  int ntrees = 0;
+
+  SearchFixture(std::unique_ptr<DATA> d, int channel, int max_trees);
+  ~SearchFixture();
+  SearchFixture(const SearchFixture&) = delete;
+  SearchFixture& operator=(const SearchFixture&) = delete;
+  HeuristicSearchClass& s() { return *search; }
+  int n() { return *data->GetNTaxa(); }
 };
 
 }  // namespace swaptest

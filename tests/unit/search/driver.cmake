@@ -1,7 +1,7 @@
 morvakine_unit_test(search_driver
   SwapTestUtil.cpp
-  DriverSettingsTest.cpp
-  DriverAdditionTest.cpp
-  DriverSearchTest.cpp
-  DriverDrawsTest.cpp
+  SearchSettingsTest.cpp
+  AdditionSequenceTest.cpp
+  SearchDriverTest.cpp
+  AdditionDrawsTest.cpp
 )

@@ -9,7 +9,8 @@
 
 #include "data/DATA.h"
 #include "driver/BlockReaders.h"
-#include "output/WriteNexus.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/TreeText.h"
 #include "tools/simulate/SimCharacters.h"
 #include "tools/simulate/SimNexusWriter.h"
 #include "tools/simulate/SimRandom.h"
@@ -22,33 +23,11 @@
 
 namespace {
 
-class CoutCapture {
- public:
-  CoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-  ~CoutCapture() { std::cout.rdbuf(old_); }
-  CoutCapture(const CoutCapture&) = delete;
-  CoutCapture& operator=(const CoutCapture&) = delete;
-  std::string Text() const { return buffer_.str(); }
-
- private:
-  std::ostringstream buffer_;
-  std::streambuf* old_;
-};
+using testsupport::CoutCapture;
 
 unsigned long long CellBits(const SimCell& c) {
   if (c.kind == SimCell::kMissing) return 0;
   return (1ULL << c.low) | (1ULL << c.high);
-}
-
-std::string Described(NODE* tree, int ntaxa) {
-  FILE* f = std::tmpfile();
-  WriteNexus writer;
-  writer.WriteNexusTree(f, GetRoot(tree, &ntaxa));
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
-  std::fclose(f);
-  return text;
 }
 
 struct ReadCase {
@@ -136,7 +115,7 @@ TEST_P(SimReadBack, ReadersTakeInExactlyWhatWasSimulated) {
   }
   ASSERT_EQ(ntrees, 1);
   int ntaxa = c.ntaxa;
-  EXPECT_EQ(Described(trees[1], ntaxa), tree.Description());
+  EXPECT_EQ(testsupport::WriterText(trees[1], ntaxa), tree.Description());
   for (int t = 1; t <= c.ntaxa; ++t) EXPECT_EQ(trees[1][t].fixed, tree.nodes[t].fixed);
   FreeTreeList(trees, &ntrees);
 }

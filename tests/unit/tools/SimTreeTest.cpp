@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/TreeDescription.h"
-#include "output/WriteNexus.h"
+#include "tests/support/TreeText.h"
 #include "tools/simulate/SimRandom.h"
 #include "tools/simulate/SimTree.h"
 #include "tree/NODE.h"
@@ -41,18 +41,6 @@ int CountFixed(const SimTree& tree) {
   int fixed = 0;
   for (int t = 1; t <= tree.ntaxa; ++t) fixed += tree.nodes[t].fixed ? 1 : 0;
   return fixed;
-}
-
-// The program's own writer applied to a NODE tree.
-std::string WrittenByProgram(NODE* tree, int ntaxa) {
-  FILE* f = std::tmpfile();
-  WriteNexus writer;
-  writer.WriteNexusTree(f, GetRoot(tree, &ntaxa));
-  std::rewind(f);
-  std::string text;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text += static_cast<char>(c);
-  std::fclose(f);
-  return text;
 }
 
 class SimTreeCases : public testing::TestWithParam<TreeCase> {};
@@ -135,7 +123,7 @@ TEST_P(SimTreeCases, DescriptionReadsBackThroughTheTreesReader) {
     fixed += read[t].fixed ? 1 : 0;
   }
   EXPECT_EQ(fixed, CountFixed(tree));
-  EXPECT_EQ(WrittenByProgram(read, ntaxa), text);
+  EXPECT_EQ(testsupport::WriterText(read, ntaxa), text);
   delete[] read;
 }
 

@@ -48,7 +48,7 @@ TEST(Cube, TablesTheCladesOfEachInternalNode) {
   AddTreeToCube(tree.get(), cube.get(), &n);
   Console console;
   PrintCube(cube.get(), &n);
-  EXPECT_EQ(console.Output(), "Node 5\t1111\nNode 6\t1100\nNode 7\t0011\n\n");
+  EXPECT_EQ(console.Text(), "Node 5\t1111\nNode 6\t1100\nNode 7\t0011\n\n");
   EXPECT_TRUE(cube.get()[0][0]);
   for (int t = 1; t <= kN; ++t)
     for (int c = 0; c <= kN; ++c) EXPECT_EQ(cube.get()[t][c], c == t) << t << "," << c;

@@ -141,7 +141,7 @@ TEST(Reroot, MalformedTreesAreReportedAndLeftAsTheyWere) {
     int n = 3;
     Console console("1\n");
     ReorderNodes(tree.get(), &n);
-    EXPECT_EQ(console.Output(), message);
+    EXPECT_EQ(console.Text(), message);
     EXPECT_EQ(Joins(tree.get(), n), "4=(5,5) 5=(1,2) 5=(1,2)");
   }
   {
@@ -150,7 +150,7 @@ TEST(Reroot, MalformedTreesAreReportedAndLeftAsTheyWere) {
     tree[6].anc = &tree[6];
     Console console;  // end of input: carry on at once
     RerootMachine(&tree[6], &tree[1]);
-    EXPECT_EQ(console.Output(), message);
+    EXPECT_EQ(console.Text(), message);
     EXPECT_EQ(tree[6].ldesc, &tree[1]);
     EXPECT_EQ(tree[6].rdesc, &tree[2]);
   }
@@ -169,7 +169,7 @@ TEST(Reroot, CutCladeDetachesTheCladeAndItsParent) {
   EXPECT_EQ(tree[6].sister, &tree[4]);
   Console console;
   PrintTree(tree.get(), &n);
-  EXPECT_EQ(console.Output().find("\t7\t"), std::string::npos);
+  EXPECT_EQ(console.Text().find("\t7\t"), std::string::npos);
 }
 
 TEST(Reroot, StratBranchLengthsRunFromTheAncestorsDate) {

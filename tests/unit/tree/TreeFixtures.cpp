@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "tree/TreeStore.h"
 
@@ -9,7 +10,7 @@ namespace treetest {
 
 namespace {
 
-TreeArray Fresh(int n) { return TreeArray{n, OwnedTree(n)}; }
+TreeArray Fresh(int n) { return testsupport::FreshTree(n); }
 
 // Nodes reachable from the root in pre-order (left clade first).
 std::vector<NODE*> PreOrder(NODE* root) {
@@ -48,33 +49,7 @@ int Count(const std::vector<bool>& set) {
   return static_cast<int>(std::count(set.begin(), set.end(), true));
 }
 
-void DescribeInto(NODE* node, std::string& out) {
-  if (node->tip) {
-    out += std::to_string(node->index);
-    if (node->fixed) out += '*';
-    return;
-  }
-  out += '(';
-  DescribeInto(node->ldesc, out);
-  out += ',';
-  DescribeInto(node->rdesc, out);
-  out += ')';
-}
-
 }  // namespace
-
-TreeArray MakeTree(int n, const std::vector<Join>& joins) {
-  TreeArray tree = Fresh(n);
-  for (const Join& j : joins) {
-    tree[j.node].ldesc = &tree[j.left];
-    tree[j.node].rdesc = &tree[j.right];
-  }
-  NODE* root = &tree[joins.front().node];
-  root->anc = nullptr;
-  root->sister = nullptr;
-  GetAncs(root);
-  return tree;
-}
 
 TreeArray RandomTree(int n, std::mt19937& rng, bool fix_some) {
   TreeArray tree = Fresh(n);
@@ -128,12 +103,6 @@ TreeArray PectinateTree(int n) {
   for (int k = 1; k <= n - 2; ++k) joins.push_back({n + k, k, n + k + 1});
   joins.push_back({2 * n - 1, n - 1, n});
   return MakeTree(n, joins);
-}
-
-std::string Describe(NODE* tree, int n) {
-  std::string out;
-  DescribeInto(GetRoot(tree, &n), out);
-  return out;
 }
 
 std::string Joins(NODE* tree, int n) {
@@ -204,15 +173,6 @@ std::string CanonicalFormFaults(NODE* tree, int n) {
   for (int i = 1; i < 2 * n; ++i)
     if (seen[i] != 1) faults << "slot " << i << " not in the tree; ";
   return faults.str();
-}
-
-Console::Console(const std::string& input)
-    : in_(input), old_out_(std::cout.rdbuf(out_.rdbuf())), old_in_(std::cin.rdbuf(in_.rdbuf())) {}
-
-Console::~Console() {
-  std::cout.rdbuf(old_out_);
-  std::cin.rdbuf(old_in_);
-  std::cin.clear();
 }
 
 }  // namespace treetest

@@ -2,35 +2,28 @@
 
 // Small helpers for building and examining tree arrays in the tree tests.
 
-#include <iosfwd>
-#include <memory>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Console.h"
+#include "tests/support/TestTree.h"
+#include "tests/support/TreeText.h"
 #include "tree/NODE.h"
-#include "tree/OwnedTree.h"
 
 namespace treetest {
 
-struct Join {
-  int node;
-  int left;
-  int right;
-};
-
-struct TreeArray {
-  int n;
-  OwnedTree nodes;
-  NODE* get() { return nodes.get(); }
-  NODE& operator[](int i) { return nodes[i]; }
-};
+using TreeArray = testsupport::TestTree;
+using testsupport::Console;
+// Nested description from the root, descendants in stored order, fixed tips
+// followed by '*': e.g. "(3,(4*,(1,2)))".
+using testsupport::Describe;
 
 // A fresh array of n taxa with the given internal joins; the first join is
 // the root. anc and sister are derived.
-TreeArray MakeTree(int n, const std::vector<Join>& joins);
+using testsupport::Join;
+using testsupport::MakeTree;
 
 // A random complete tree: random shape, random rooting, random internal slot
 // numbers, and (with fix_some) a few tips fixed through NODE::Fix.
@@ -39,10 +32,6 @@ TreeArray RandomTree(int n, std::mt19937& rng, bool fix_some);
 // Pectinate tree: slot n+1 is the root, each internal slot n+k joins tip k
 // with slot n+k+1, the last joins taxa n-1 and n.
 TreeArray PectinateTree(int n);
-
-// Nested description from the root, descendants in stored order, fixed tips
-// followed by '*': e.g. "(3,(4*,(1,2)))".
-std::string Describe(NODE* tree, int n);
 
 // The joins of the internal slots reachable from the root, by slot:
 // e.g. "5=(3,6) 6=(4,7) 7=(1,2)".
@@ -57,20 +46,5 @@ std::set<std::vector<bool>> CladesRootedAtTaxonOne(NODE* tree, int n);
 
 // Empty when the tree is in canonical form, otherwise what is wrong.
 std::string CanonicalFormFaults(NODE* tree, int n);
-
-// Redirects std::cout into a string, and std::cin from a given text, for the
-// lifetime of the object.
-class Console {
- public:
-  explicit Console(const std::string& input = "");
-  ~Console();
-  std::string Output() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::istringstream in_;
-  std::streambuf* old_out_;
-  std::streambuf* old_in_;
-};
 
 }  // namespace treetest

@@ -47,9 +47,9 @@ TEST(TreeStore, GetRootSkipsDetachedSlotsAndClimbs) {
 
   Console console;
   PrintTree(tree.get(), &n);
-  EXPECT_EQ(console.Output().find("\t4\t"), std::string::npos);
-  EXPECT_EQ(console.Output().find("\t5\t"), std::string::npos);
-  EXPECT_NE(console.Output().find("\t7\t\t(6,3)\tROOT\t\t\n"), std::string::npos);
+  EXPECT_EQ(console.Text().find("\t4\t"), std::string::npos);
+  EXPECT_EQ(console.Text().find("\t5\t"), std::string::npos);
+  EXPECT_NE(console.Text().find("\t7\t\t(6,3)\tROOT\t\t\n"), std::string::npos);
 }
 
 TEST(TreeStore, GetAncsDerivesAncestorAndSister) {
@@ -85,7 +85,7 @@ TEST(TreeStore, FixFollowsTheSisterRule) {
     Console console;
     tree[step.node].Fix();
     EXPECT_EQ(tree[step.node].fixed, step.fixed_after) << step.node;
-    EXPECT_EQ(console.Output(), step.message) << step.node;
+    EXPECT_EQ(console.Text(), step.message) << step.node;
   }
   tree[1].Unfix();
   EXPECT_FALSE(tree[1].fixed);
@@ -154,7 +154,7 @@ TEST(TreeStore, PrintTreeWritesTheNodeTable) {
   int n = 3;
   Console console;
   PrintTree(tree.get(), &n);
-  EXPECT_EQ(console.Output(),
+  EXPECT_EQ(console.Text(),
             "\n\tNode\tDesc\tAnc\t\tSister\n"
             "\t----\t----\t---\t\t-----\n"
             "\t1\t\t-\t\t5\t\t2\n"

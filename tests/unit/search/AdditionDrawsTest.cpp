@@ -68,7 +68,7 @@ std::vector<int> RunScript(unsigned int seed, bool plain) {
 
 }  // namespace
 
-TEST(DriverDraws, CopyAndSkipsGiveRandsSequences) {
+TEST(AdditionDraws, CopyAndSkipsGiveRandsSequences) {
   for (unsigned int seed : {1u, 2u, 77u, 1766562443u, 4000000000u}) {
     const std::vector<int> plain = RunScript(seed, true);
     EXPECT_EQ(RunScript(seed, false), plain) << "seed " << seed;
@@ -80,7 +80,7 @@ TEST(DriverDraws, CopyAndSkipsGiveRandsSequences) {
 
 // Whole searches with dated taxa from a fixed seed: the copy and rand()
 // itself give the same transcript, trees and temporary tree file.
-TEST(DriverDraws, SearchWithCopyEqualsSearchWithRand) {
+TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
   struct Case {
     int n;
     bool exhaustive;

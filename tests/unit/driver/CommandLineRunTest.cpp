@@ -16,17 +16,13 @@
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
 #include "util/StopRequest.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
 
-using runtest::CaptureCout;
+using testsupport::CoutCapture;
+using testsupport::ReadFile;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool Exists(const std::string& path) {
   struct stat s;
@@ -65,8 +61,7 @@ class StopWhenPrinted : public std::streambuf {
 class CommandLineRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvakine_cli_XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = testsupport::MakeScratchDir("morvakine_cli");
     options_.input = dir_ + "/flat.nex";
     input_ = options_.input;
     run_.input_name = &input_[0];
@@ -174,9 +169,9 @@ TEST_F(CommandLineRun, StopBeforeTheFirstReplicate) {
   RequestStop(StopReason::kTimeLimit);
   std::string out;
   {
-    CaptureCout capture;
+    CoutCapture capture;
     search.HeuristicSearch(data, list, count);
-    out = capture.str();
+    out = capture.Text();
   }
   EXPECT_EQ(count, 0);
   EXPECT_EQ(SearchStopReason(), StopReason::kTimeLimit);
@@ -194,8 +189,7 @@ TEST_F(CommandLineRun, StopBeforeTheFirstReplicate) {
 // Result names of a run with a file argument: beside the input, under an
 // --out prefix, or in an --out folder under the input's stem.
 TEST(CommandLineFileNames, StemPrefixAndFolder) {
-  char pattern[] = "/tmp/morvakine_names_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const std::string dir = testsupport::MakeScratchDir("morvakine_names");
   const struct {
     std::string input;
     std::string prefix;
@@ -222,7 +216,7 @@ TEST(CommandLineFileNames, StemPrefixAndFolder) {
   options.input = std::string(1200, 'x') + ".nex";
   RunRecord run;
   run.options = &options;
-  CaptureCout quiet;
+  CoutCapture quiet;
   EXPECT_FALSE(SetCommandLineFileNames(run));
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// A fresh empty folder in the system's temporary folder (TMPDIR or /tmp),
+// named stem_ and six random characters; its path. The caller removes it.
+// Throws std::runtime_error when it cannot be made.
+std::string MakeScratchDir(const std::string& stem);
+
+// A fresh empty file in the system's temporary folder (TMPDIR or /tmp),
+// removed again when the object goes; throws std::runtime_error when it
+// cannot be made.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& stem);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  const char* c_str() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testsupport

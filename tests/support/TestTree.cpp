@@ -1,0 +1,25 @@
+#include "tests/support/TestTree.h"
+
+#include "tree/TreeStore.h"
+
+namespace testsupport {
+
+NODE* TestTree::root() { return GetRoot(nodes.get(), &n); }
+
+TestTree FreshTree(int n) { return TestTree{n, OwnedTree(n)}; }
+
+TestTree MakeTree(int n, const std::vector<Join>& joins) {
+  TestTree tree = FreshTree(n);
+  for (const Join& j : joins) {
+    tree[j.node].ldesc = &tree[j.left];
+    tree[j.node].rdesc = &tree[j.right];
+  }
+  if (joins.empty()) return tree;
+  NODE* root = &tree[joins.front().node];
+  root->anc = nullptr;
+  root->sister = nullptr;
+  GetAncs(root);
+  return tree;
+}
+
+}  // namespace testsupport

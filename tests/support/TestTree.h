@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tree/NODE.h"
+#include "tree/OwnedTree.h"
+
+namespace testsupport {
+
+// A tree array of n taxa that a test owns; it converts to the NODE* the tree
+// operations take.
+struct TestTree {
+  int n;
+  OwnedTree nodes;
+  NODE* get() const { return nodes.get(); }
+  operator NODE*() const { return nodes.get(); }
+  NODE& operator[](int i) { return nodes[i]; }
+  // The root (GetRoot of the array).
+  NODE* root();
+};
+
+// A fresh array of n taxa.
+TestTree FreshTree(int n);
+
+// One internal node of a tree: node = (left, right), by slot.
+struct Join {
+  int node;
+  int left;
+  int right;
+};
+
+// A fresh array of n taxa with the given internal joins; the first join is
+// the root. anc and sister are derived.
+TestTree MakeTree(int n, const std::vector<Join>& joins);
+
+}  // namespace testsupport
