@@ -5,7 +5,8 @@
 #include "tree/Cube.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
+#include "util/OwnedMatrix.h"
+#include "util/OwnedVector.h"
 
 void CladeRichnessMachine(NODE* node, int* size, float& sum) {
   NODE* l = node->ldesc;
@@ -26,11 +27,10 @@ float CollessTreeBalance(NODE* tree, int* ntaxa) {
   const long long limit = (static_cast<long long>(n - 1) * (n - 2)) / 2;
   NODE* root = GetRoot(tree, ntaxa);
   if (limit <= 0 || !root || root->tip) return 0.0f;
-  int* size = new int[2 * n]();
+  OwnedVector<int> size(2 * n);
   for (int i = 1; i <= n; ++i) size[i] = 1;
   float sum = 0.0f;
   CladeRichnessMachine(root, size, sum);
-  delete[] size;
   return sum / static_cast<float>(limit);
 }
 
@@ -39,8 +39,8 @@ float CollessTreeBalance(NODE* tree, int* ntaxa) {
 float ConsensusForkIndex(NODE* a, NODE* b, int* ntaxa) {
   int n = *ntaxa;
   if (n <= 2) return 0.0f;
-  bool** ca = bmatrix(2 * n, n + 1);
-  bool** cb = bmatrix(2 * n, n + 1);
+  OwnedMatrix<bool> ca(2 * n, n + 1);
+  OwnedMatrix<bool> cb(2 * n, n + 1);
   AddTreeToCube(a, ca, ntaxa);
   AddTreeToCube(b, cb, ntaxa);
   int root_a = GetRoot(a, ntaxa)->index;
@@ -58,7 +58,5 @@ float ConsensusForkIndex(NODE* a, NODE* b, int* ntaxa) {
       }
     }
   }
-  free_matrix(ca, 2 * n);
-  free_matrix(cb, 2 * n);
   return static_cast<float>(count) / (static_cast<float>(n) - 2.0f);
 }

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "tree/TreeStore.h"
-#include "util/Alloc.h"
+#include "util/OwnedMatrix.h"
 
 void AddToCubeMachine(NODE* node, bool** cube, int* ntaxa) {
   NODE* l = node->ldesc;
@@ -76,8 +76,8 @@ bool CompareCubes(bool** a, bool** b, int* ntaxa) {
 int CountTopologies(NODE** list, int* count, int* ntaxa) {
   const int rows = 2 * *ntaxa;
   const int cols = *ntaxa + 1;
-  bool** a = bmatrix(rows, cols);
-  bool** b = bmatrix(rows, cols);
+  OwnedMatrix<bool> a(rows, cols);
+  OwnedMatrix<bool> b(rows, cols);
   int result = 1;
   for (int i = 2; i <= *count; ++i) {
     AddTreeToCube(list[i], a, ntaxa);
@@ -88,8 +88,6 @@ int CountTopologies(NODE** list, int* count, int* ntaxa) {
     }
     if (!seen) ++result;
   }
-  free_matrix(a, rows);
-  free_matrix(b, rows);
   return result;
 }
 
@@ -102,14 +100,11 @@ bool CompareAncs(NODE* a, NODE* b, int* ntaxa) {
 bool CompareTopologies(NODE* a, NODE* b, int* ntaxa) {
   const int rows = 2 * *ntaxa;
   const int cols = *ntaxa + 1;
-  bool** ca = bmatrix(rows, cols);
-  bool** cb = bmatrix(rows, cols);
+  OwnedMatrix<bool> ca(rows, cols);
+  OwnedMatrix<bool> cb(rows, cols);
   AddTreeToCube(a, ca, ntaxa);
   AddTreeToCube(b, cb, ntaxa);
-  const bool same = CompareCubes(ca, cb, ntaxa);
-  free_matrix(ca, rows);
-  free_matrix(cb, rows);
-  return same;
+  return CompareCubes(ca, cb, ntaxa);
 }
 
 void PrintCube(bool** cube, int* ntaxa) {
