@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "TreeFixtures.h"
@@ -119,5 +121,82 @@ TEST(Cube, CountTopologiesCountsDistinctCladeSets) {
     }
     EXPECT_EQ(CountTopologies(list, &m, &n), c.topologies);
     FreeTreeList(list, &m);
+  }
+}
+
+// The comparison first tells rows apart by a word of their first eight taxa
+// and compares the rest only where those agree, and keeps the other cube's
+// words on the stack up to 256 internal rows. Against the plain comparison
+// of clade sets, on random trees of sizes on both sides of those limits:
+// the same tree renumbered (equal), the tree with two taxa exchanged among
+// the first eight or beyond them (equal only when the two are sisters), and
+// an unrelated tree.
+TEST(Cube, WordPreCheckAgreesWithTheCladeSets) {
+  std::mt19937 rng(2027);
+  for (int n : {3, 5, 8, 9, 12, 40, 258, 300}) {
+    for (int rep = 0; rep < 6; ++rep) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " rep=" << rep);
+      TreeArray tree = treetest::RandomTree(n, rng, false);
+      // The same clades under other internal slot numbers and other
+      // descendant orders.
+      std::vector<int> slots(n - 1);
+      for (int i = 0; i < n - 1; ++i) slots[i] = n + 1 + i;
+      std::shuffle(slots.begin(), slots.end(), rng);
+      TreeArray renumbered = testsupport::FreshTree(n);
+      auto slot = [&](const NODE* node) {
+        return node->tip ? node->index : slots[node->index - n - 1];
+      };
+      for (int i = n + 1; i < 2 * n; ++i) {
+        NODE* l = &renumbered[slot(tree[i].ldesc)];
+        NODE* r = &renumbered[slot(tree[i].rdesc)];
+        if (rng() % 2) std::swap(l, r);
+        renumbered[slot(&tree[i])].ldesc = l;
+        renumbered[slot(&tree[i])].rdesc = r;
+      }
+      NODE* root = &renumbered[slot(tree.root())];
+      root->anc = nullptr;
+      root->sister = nullptr;
+      GetAncs(root);
+      // Two taxa exchanged, chosen among the first eight or beyond them.
+      TreeArray exchanged = testsupport::FreshTree(n);
+      CopyTree(tree.get(), exchanged.get(), &n);
+      const int low = rep % 2 == 0 || n <= 9 ? 1 : 9;
+      const int x = low + static_cast<int>(rng() % (n - low + 1));
+      int y = low + static_cast<int>(rng() % (n - low + 1));
+      if (y == x) y = x == n ? 1 : x + 1;
+      for (int i = n + 1; i < 2 * n; ++i) {
+        for (NODE** link : {&exchanged[i].ldesc, &exchanged[i].rdesc}) {
+          if (*link == &exchanged[x]) {
+            *link = &exchanged[y];
+          } else if (*link == &exchanged[y]) {
+            *link = &exchanged[x];
+          }
+        }
+      }
+      GetAncs(exchanged.root());
+      TreeArray other = treetest::RandomTree(n, rng, false);
+
+      const bool sisters = exchanged[x].sister == &exchanged[y];
+
+      OwnedMatrix<bool> a(2 * n, n + 1);
+      AddTreeToCube(tree.get(), a, &n);
+      struct Pair {
+        TreeArray* b;
+        const char* what;
+      };
+      for (const Pair& p : {Pair{&renumbered, "renumbered"}, Pair{&exchanged, "exchanged"},
+                            Pair{&other, "other"}}) {
+        OwnedMatrix<bool> b(2 * n, n + 1);
+        AddTreeToCube(p.b->get(), b, &n);
+        const bool same = treetest::Clades(tree.get(), n) == treetest::Clades(p.b->get(), n);
+        EXPECT_EQ(CompareCubes(a, b, &n), same) << p.what;
+        EXPECT_EQ(CompareCubes(b, a, &n), same) << p.what;
+        if (p.b == &renumbered) {
+          EXPECT_TRUE(same);
+        } else if (p.b == &exchanged) {
+          EXPECT_EQ(same, sisters) << x << " " << y;
+        }
+      }
+    }
   }
 }
