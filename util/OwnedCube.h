@@ -11,9 +11,7 @@ namespace owned_detail {
 inline bool*** MakeCube(bool***, int len, int width, int height) {
   return bcube(len, width, height);
 }
-inline int*** MakeCube(int***, int len, int width, int height) {
-  return icube(len, width, height);
-}
+inline int*** MakeCube(int***, int len, int width, int height) { return icube(len, width, height); }
 inline unsigned short*** MakeCube(unsigned short***, int len, int width, int height) {
   return uscube(len, width, height);
 }

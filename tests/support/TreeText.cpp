@@ -21,9 +21,11 @@ int ParseInto(NODE* tree, int n, const std::string& text, size_t& pos, int& next
     NODE* node = &tree[self];
     ++pos;
     const int l = ParseInto(tree, n, text, pos, next);
-    if (pos >= text.size() || text[pos++] != ',') throw std::runtime_error("expected ',' in " + text);
+    if (pos >= text.size() || text[pos++] != ',')
+      throw std::runtime_error("expected ',' in " + text);
     const int r = ParseInto(tree, n, text, pos, next);
-    if (pos >= text.size() || text[pos++] != ')') throw std::runtime_error("expected ')' in " + text);
+    if (pos >= text.size() || text[pos++] != ')')
+      throw std::runtime_error("expected ')' in " + text);
     node->ldesc = &tree[l];
     node->rdesc = &tree[r];
     node->tip = false;
