@@ -24,6 +24,7 @@
 #include "scoring/TreeBalance.h"
 #include "tree/Cube.h"
 #include "tree/NODE.h"
+#include "tests/support/ScratchFiles.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
@@ -117,12 +118,11 @@ int WalkLadder(int n, bool deep_left) {
   copy[1].Fix();
   parsimony.TotalDebt(GetRoot(copy, ntaxa), data.get());
   UnfixTree(copy, ntaxa);
-  const std::string path = "/tmp/morvakine-ladder-" + std::to_string(getpid()) + ".nex";
+  const testsupport::TempFile file("morvakine-ladder");
   NODE* list[2] = {nullptr, copy};
   int one = 1;
   const bool written =
-      WriteNexus().WriteNexusTreeFile(list, &one, ntaxa, data->taxon_labels, path.c_str());
-  std::remove(path.c_str());
+      WriteNexus().WriteNexusTreeFile(list, &one, ntaxa, data->taxon_labels, file.c_str());
   delete[] copy;
   delete[] tree;
   if (balance < 0.99f || balance > 1.01f) return 2;

@@ -1,5 +1,7 @@
 #include "tests/support/Files.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,11 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0;
 }
 
 }  // namespace testsupport

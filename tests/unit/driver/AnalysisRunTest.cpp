@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,13 +19,9 @@
 
 using testsupport::CoutCapture;
 using testsupport::ReadFile;
+using testsupport::FileExists;
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat s;
-  return stat(path.c_str(), &s) == 0;
-}
 
 // A run record whose files go to a scratch directory.
 class AnalysisRun : public ::testing::Test {
@@ -82,7 +77,7 @@ TEST_F(AnalysisRun, NoMatrixEndsTheRunWithStatusOne) {
   std::string out;
   EXPECT_EQ(Run(out), 1);
   EXPECT_EQ(out.rfind("No valid matrix in NEXUS file\n\n\n Total Run-time:\t", 0), 0u) << out;
-  EXPECT_FALSE(Exists(run_.tree_file));
+  EXPECT_FALSE(FileExists(run_.tree_file));
   // Everything the run record owned is released.
   EXPECT_EQ(run_.data, nullptr);
   EXPECT_EQ(usertrees, nullptr);
@@ -98,7 +93,7 @@ TEST_F(AnalysisRun, OneTaxonIsRefusedBeforeTheSearch) {
       << out;
   EXPECT_NE(out.find(" Total Run-time:\t"), std::string::npos);
   EXPECT_EQ(out.find("No valid MORVAKINE block"), std::string::npos);
-  EXPECT_FALSE(Exists(run_.tree_file));
+  EXPECT_FALSE(FileExists(run_.tree_file));
   EXPECT_EQ(run_.data, nullptr);
 }
 
@@ -119,7 +114,7 @@ TEST_F(AnalysisRun, DefaultRunWritesTheTreeFileOnly) {
   const std::string trees = ReadFile(run_.tree_file);
   EXPECT_EQ(trees.rfind("#NEXUS\n\nBEGIN TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n", 0), 0u);
   EXPECT_NE(trees.find("\tTREE\tTree_1 = \t[&R]\t"), std::string::npos) << trees;
-  EXPECT_EQ(Exists(run_.summary_file), write_summary);
+  EXPECT_EQ(FileExists(run_.summary_file), write_summary);
   EXPECT_EQ(run_.search, nullptr);
   EXPECT_EQ(run_.data, nullptr);
 }
@@ -133,7 +128,7 @@ TEST_F(AnalysisRun, SettingsBlockSearchObjectIsUsedAndReleased) {
   std::string out;
   EXPECT_EQ(Run(out), 0);
   EXPECT_EQ(out.find("No valid MORVAKINE block"), std::string::npos);
-  EXPECT_TRUE(Exists(run_.tree_file));
+  EXPECT_TRUE(FileExists(run_.tree_file));
   EXPECT_EQ(run_.search, nullptr);
 }
 

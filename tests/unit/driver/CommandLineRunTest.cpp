@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,13 +20,9 @@
 
 using testsupport::CoutCapture;
 using testsupport::ReadFile;
+using testsupport::FileExists;
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat s;
-  return stat(path.c_str(), &s) == 0;
-}
 
 // Collects standard output and requests a stop (as SIGINT would) once the
 // text `trigger` has been printed: the stop then falls at a known point of
@@ -119,7 +114,7 @@ TEST_F(CommandLineRun, SettingsAreEchoedAndTheFilesNamedAfterTheStem) {
                      "/flat_trees_MorvaKine.nex\n\n\tIt is now safe"),
             std::string::npos)
       << out;
-  EXPECT_TRUE(Exists(dir_ + "/flat_trees_temp.nex"));
+  EXPECT_TRUE(FileExists(dir_ + "/flat_trees_temp.nex"));
   EXPECT_EQ(ReadFile(dir_ + "/flat_trees_MorvaKine.nex").find("[MorvaKine"), std::string::npos);
 }
 
@@ -181,7 +176,7 @@ TEST_F(CommandLineRun, StopBeforeTheFirstReplicate) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("AddSeqRep"), std::string::npos);
-  EXPECT_FALSE(Exists(dir_ + "/flat_trees_temp.nex"));
+  EXPECT_FALSE(FileExists(dir_ + "/flat_trees_temp.nex"));
   ClearStopRequest();
   EXPECT_EQ(SearchStopReason(), StopReason::kNone);
 }

@@ -176,9 +176,9 @@ TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
     SCOPED_TRACE(c.block);
     HeuristicSearchClass search(data->GetNTaxa());
     std::istringstream in(c.block);
-    CaptureCout out;
+    CoutCapture out;
     GetMORVAKINEBlock(in, data.get(), &search);
-    EXPECT_EQ(out.str(), kBegin + "\t\tSetting outgroup to contain:\n" + c.echo + kEnd);
+    EXPECT_EQ(out.Text(), kBegin + "\t\tSetting outgroup to contain:\n" + c.echo + kEnd);
     for (int t = 1; t <= 3; ++t) EXPECT_EQ(search.GetOutgroup(t), c.members[t - 1]) << t;
   }
 }

@@ -16,15 +16,12 @@
 #include <vector>
 
 #include "output/SafeFile.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -34,9 +31,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/morvakine-safefile-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = testsupport::MakeScratchDir("morvakine-safefile");
     path_ = dir_ + "/result.nex";
     WriteFile(path_, "earlier results\n");
   }

@@ -15,7 +15,6 @@
 #include "tree/TreeStore.h"
 #include "util/RandomDraws.h"
 
-using swaptest::Describe;
 using swaptest::MakeData;
 using swaptest::TempWorkDir;
 
@@ -100,7 +99,7 @@ TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
       ranges.push_back({fa, fa + static_cast<int>(rng() % 3)});
     }
     auto data = MakeData(rows, {}, ranges);
-    std::string out[2], trees[2], temp[2];
+    swaptest::SearchOutcome got[2];
     for (int plain = 0; plain < 2; ++plain) {
       TempWorkDir dir;
       PlainRand(plain == 1);
@@ -109,25 +108,12 @@ TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
       s.SetSearchReps(c.reps);
       s.SetAncSearchType(!c.exhaustive);
       s.SetAncSearchReps(c.anc_reps);
-      int size = *s.GetMaxTrees();
-      NODE** optimal = AllocateTreeList(&size, data->GetNTaxa());
-      int ntrees = 0;
-      testing::internal::CaptureStdout();
-      s.HeuristicSearch(data.get(), optimal, ntrees);
-      out[plain] = testing::internal::GetCapturedStdout();
-      for (int i = 1; i <= ntrees; ++i) trees[plain] += Describe(optimal[i], c.n) + "\n";
-      FILE* f = std::fopen("trees_temp.nex", "r");
-      if (f != nullptr) {
-        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f))
-          temp[plain] += static_cast<char>(ch);
-        std::fclose(f);
-      }
-      FreeTreeList(optimal, &size);
+      got[plain] = swaptest::RunSearch(s, data.get());
       PlainRand(false);
     }
-    EXPECT_EQ(out[0], out[1]) << c.n;
-    EXPECT_EQ(trees[0], trees[1]) << c.n;
-    EXPECT_FALSE(temp[0].empty());
-    EXPECT_EQ(temp[0], temp[1]) << c.n;
+    EXPECT_EQ(got[0].out, got[1].out) << c.n;
+    EXPECT_EQ(got[0].trees, got[1].trees) << c.n;
+    EXPECT_FALSE(got[0].temp.empty());
+    EXPECT_EQ(got[0].temp, got[1].temp) << c.n;
   }
 }

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "search/ISLAND.h"
+#include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
+#include "tree/OwnedTreeList.h"
 #include "tree/Cube.h"
 #include "tree/TreeStore.h"
 
@@ -43,6 +45,19 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
 float Rescore(NODE* tree, DATA* data) {
   ParsimonyClass scorer;
   return scorer.TotalDebt(GetRoot(tree, data->GetNTaxa()), data);
+}
+
+SearchOutcome RunSearch(HeuristicSearchClass& s, DATA* data) {
+  const int n = *data->GetNTaxa();
+  OwnedTreeList optimal(*s.GetMaxTrees(), n);
+  int ntrees = 0;
+  SearchOutcome got;
+  testing::internal::CaptureStdout();
+  s.HeuristicSearch(data, optimal, ntrees);
+  got.out = testing::internal::GetCapturedStdout();
+  for (int i = 1; i <= ntrees; ++i) got.trees += Describe(optimal[i], n) + "\n";
+  got.temp = testsupport::ReadFile("trees_temp.nex");
+  return got;
 }
 
 TempWorkDir::TempWorkDir() {

@@ -37,6 +37,16 @@ using testsupport::ParseTree;
 // Total debt of the tree held in the array, scored by a fresh scorer.
 float Rescore(NODE* tree, DATA* data);
 
+// A whole search by s on data in the current directory: what it printed,
+// the optimal trees it returned (described, one a line) and the
+// trees_temp.nex it left (empty when none).
+struct SearchOutcome {
+  std::string out;
+  std::string trees;
+  std::string temp;
+};
+SearchOutcome RunSearch(HeuristicSearchClass& s, DATA* data);
+
 // Works in a fresh temporary directory for the lifetime of the object.
 class TempWorkDir {
  public:

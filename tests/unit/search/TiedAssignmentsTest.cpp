@@ -205,7 +205,7 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
   std::mt19937 rng(77);
   for (const Case& c : cases) {
     auto data = VariantData(c.v, c.n, rng);
-    std::string out[2], temp[2], trees[2];
+    swaptest::SearchOutcome got[2];
     long long judged[2] = {0, 0};
     for (int full = 0; full < 2; ++full) {
       TempWorkDir dir;
@@ -219,27 +219,14 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
       s.SetSearchReps(c.reps);
       s.SetAncSearchType(!c.exhaustive);
       s.SetAncSearchReps(c.anc_reps);
-      int size = *s.GetMaxTrees();
-      NODE** optimal = AllocateTreeList(&size, data->GetNTaxa());
-      int ntrees = 0;
-      testing::internal::CaptureStdout();
-      s.HeuristicSearch(data.get(), optimal, ntrees);
-      out[full] = testing::internal::GetCapturedStdout();
-      for (int i = 1; i <= ntrees; ++i) trees[full] += Describe(optimal[i], c.n) + "\n";
-      FILE* f = std::fopen("trees_temp.nex", "r");
-      if (f != nullptr) {
-        for (int ch = std::fgetc(f); ch != EOF; ch = std::fgetc(f))
-          temp[full] += static_cast<char>(ch);
-        std::fclose(f);
-      }
+      got[full] = swaptest::RunSearch(s, data.get());
       judged[full] = s.GetTreesJudged();
-      FreeTreeList(optimal, &size);
     }
     unsetenv("MORVAKINE_FULL_TIES");
-    EXPECT_EQ(out[0], out[1]) << static_cast<int>(c.v);
-    EXPECT_EQ(trees[0], trees[1]) << static_cast<int>(c.v);
-    EXPECT_FALSE(temp[0].empty());
-    EXPECT_EQ(temp[0], temp[1]) << static_cast<int>(c.v);
+    EXPECT_EQ(got[0].out, got[1].out) << static_cast<int>(c.v);
+    EXPECT_EQ(got[0].trees, got[1].trees) << static_cast<int>(c.v);
+    EXPECT_FALSE(got[0].temp.empty());
+    EXPECT_EQ(got[0].temp, got[1].temp) << static_cast<int>(c.v);
     EXPECT_EQ(judged[0], judged[1]) << static_cast<int>(c.v);
   }
 }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
 #include "util/Alloc.h"
 
 TEST(Alloc, MatricesAreClearedAndShaped) {
@@ -51,28 +53,28 @@ TEST(Alloc, ZeroAndNegativeCountsGiveEmptyArrays) {
 
 namespace {
 
-std::string WriteMeminfo(const std::string& text) {
-  const std::string path = "/tmp/morvakine-meminfo-" + std::to_string(getpid());
-  std::ofstream(path) << text;
-  return path;
-}
+// A scratch file holding text in place of /proc/meminfo.
+struct Meminfo : testsupport::TempFile {
+  explicit Meminfo(const std::string& text) : TempFile("morvakine-meminfo") {
+    std::ofstream(path()) << text;
+  }
+};
 
 }  // namespace
 
 // Requests are measured against the memory available now, not the
 // physical memory: a machine whose memory is mostly in use has little.
 TEST(Alloc, AvailableMemoryIsWhatTheSystemCanStillGive) {
-  const std::string busy = WriteMeminfo(
+  const Meminfo busy(
       "MemTotal:       24680644 kB\nMemFree:          100000 kB\n"
       "MemAvailable:     204800 kB\nBuffers:           12 kB\n");
   EXPECT_EQ(AvailableMemory(busy.c_str()), 204800.0L * 1024);
   // Without the estimate (older systems), the physical memory.
-  const std::string old = WriteMeminfo("MemTotal:       24680644 kB\nMemFree:  100 kB\n");
+  const Meminfo old("MemTotal:       24680644 kB\nMemFree:  100 kB\n");
   const long double physical =
       static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
   EXPECT_EQ(AvailableMemory(old.c_str()), physical);
   EXPECT_EQ(AvailableMemory("/nonexistent/meminfo"), physical);
-  std::remove(busy.c_str());
   // The machine's own figure is below its physical memory.
   EXPECT_GT(AvailableMemory(), 0);
   EXPECT_LE(AvailableMemory(), physical);
@@ -93,11 +95,9 @@ TEST(Alloc, ShortfallIsReportedWithTheFiguresAndTheAdvice) {
         RequireMemory(too_much);
         ADD_FAILURE() << "no shortfall";
       } catch (const std::bad_alloc& error) {
-        std::stringstream out;
-        std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+        testsupport::CoutCapture out;
         ReportOutOfMemory(error);
-        std::cout.rdbuf(old);
-        report = out.str();
+        report = out.Text();
       }
     }
     try {

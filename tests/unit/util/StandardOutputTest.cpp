@@ -11,16 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
 #include "util/StandardOutput.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 // Runs body in a child process whose standard output is the file path,
 // after PrepareStandardOutput; the child ends at once with body's status,
@@ -62,15 +59,13 @@ int BrokenPipeIsNotFatal(const std::string&) {
 }
 
 TEST(StandardOutput, LinesReachAFileAsTheyEnd) {
-  const std::string path = "/tmp/morvakine-stdout-" + std::to_string(getpid()) + ".txt";
-  EXPECT_EQ(InChild(path, LinesReachTheFile), 0);
-  std::remove(path.c_str());
+  const testsupport::TempFile file("morvakine-stdout");
+  EXPECT_EQ(InChild(file.path(), LinesReachTheFile), 0);
 }
 
 TEST(StandardOutput, ReaderGoingAwayDoesNotEndTheRun) {
-  const std::string path = "/tmp/morvakine-stdout-" + std::to_string(getpid()) + ".txt";
-  EXPECT_EQ(InChild(path, BrokenPipeIsNotFatal), 0);
-  std::remove(path.c_str());
+  const testsupport::TempFile file("morvakine-stdout");
+  EXPECT_EQ(InChild(file.path(), BrokenPipeIsNotFatal), 0);
 }
 
 }  // namespace
