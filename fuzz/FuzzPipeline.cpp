@@ -10,6 +10,7 @@
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
 #include "driver/RunDriver.h"
+#include "output/SafeFile.h"
 #include "search/HeuristicSearchClass.h"
 #include "util/RunAbort.h"
 
@@ -87,6 +88,9 @@ int ReadAndSearch() {
 }  // namespace
 
 int RunNexusBytes(const uint8_t* bytes, size_t size, std::streambuf* out) {
+  // The result files of a fuzzing run are scratch: no need to wait for the
+  // disk thousands of times a minute.
+  SafeFile::SyncToDisk(false);
   {
     std::FILE* f = std::fopen(kInputName, "wb");
     if (f == nullptr) return 1;

@@ -12,6 +12,7 @@
 namespace {
 
 int failures = 0;
+bool sync_to_disk = true;
 
 // The folder part of path ("." for a bare name), for syncing the rename.
 std::string FolderOf(const std::string& path) {
@@ -38,7 +39,7 @@ int OpenTemporary(const std::string& path, std::string& temp) {
 // Syncing is refused by files that are not on a disk (pipes, terminals,
 // some devices); that loses nothing.
 bool SyncFailed(int fd) {
-  if (fsync(fd) == 0) return false;
+  if (!sync_to_disk || fsync(fd) == 0) return false;
   return errno != EINVAL && errno != EROFS && errno != ENOTSUP;
 }
 
@@ -99,7 +100,8 @@ bool SafeFile::Commit() {
   }
   temp_.clear();
   // The rename itself reaches the disk with the folder's own sync.
-  const int dir = open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir =
+      sync_to_disk ? open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -108,6 +110,8 @@ bool SafeFile::Commit() {
 }
 
 int SafeFile::Failures() { return failures; }
+
+void SafeFile::SyncToDisk(bool on) { sync_to_disk = on; }
 
 void ReportWriteFailure(const char* what, const SafeFile& file, const char* lost) {
   std::cout << "\n\t***\tCould not write " << what << " '" << file.path() << "' ("

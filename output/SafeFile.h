@@ -31,6 +31,11 @@ class SafeFile {
 
   // Number of result files in this process that could not be written.
   static int Failures();
+  // Whether Commit waits for the new file to reach the disk (on unless
+  // turned off). Runs whose files are scratch, such as fuzzing, which writes
+  // thousands of them a minute, turn it off; every write is still checked
+  // and the rename still replaces the old file whole.
+  static void SyncToDisk(bool on);
 
  private:
   void Fail(int error);
