@@ -5,4 +5,5 @@ morvakine_unit_test(driver_run
   RunSummaryTableTest.cpp
   RunStopTest.cpp
   CommandLineTest.cpp
+  IndependentRunTest.cpp
 )
