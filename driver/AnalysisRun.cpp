@@ -5,6 +5,7 @@
 
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
+#include "driver/IndependentRun.h"
 #include "driver/SearchMemoryAdvice.h"
 #include "driver/SummaryTable.h"
 #include "driver/WeightCheck.h"
@@ -43,8 +44,9 @@ int SearchAndWrite(RunRecord& run) {
   // A result file that could not be written during the search (trees_temp.nex)
   // makes the status 1 too; the search went on.
   const int failed_before = SafeFile::Failures();
-  run.search->HeuristicSearch(data, result, count);
-  const int failed = SafeFile::Failures() != failed_before ? 1 : 0;
+  int search_status = 0;
+  if (!RunSearch(run, result, count, search_status)) return search_status;
+  const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
   PrintTreeLimitNote(run, count);
   if (count == 0) {
     std::cout << "\n\t***\tThe search found no trees: the tree file '" << run.tree_file

@@ -1,5 +1,6 @@
 #include "driver/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -78,6 +79,11 @@ bool SetQuiet(CommandLineOptions& o, const char*) {
   return true;
 }
 
+bool SetIndependentReplicates(CommandLineOptions& o, const char*) {
+  o.independent_replicates = true;
+  return true;
+}
+
 // One row per option: its long name, the name of its value in the help
 // (null for a switch), what a value must be (for the message on a bad one),
 // what it does, and the function that records it. --help and --version are
@@ -110,6 +116,9 @@ const OptionRow kOptions[] = {
     {"quiet", nullptr, nullptr,
      "print only the replicate lines, warnings, errors and\nwhat follows the island table",
      SetQuiet},
+    {"independent-replicates", nullptr, nullptr,
+     "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the end (the mode\nof runs on several MPI ranks)",
+     SetIndependentReplicates},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},
 };
@@ -210,7 +219,9 @@ void PrintHelp(std::ostream& out) {
   for (const OptionRow& row : kOptions) {
     std::string left = std::string("  --") + row.name;
     if (row.value != nullptr) left += std::string(" ") + row.value;
-    left.resize(kHelpColumn, ' ');
+    // A name too long for the column gets its text on the next line.
+    if (left.size() >= kHelpColumn) left += "\n" + indent;
+    left.resize(std::max(left.size(), kHelpColumn), ' ');
     out << left;
     for (const char* c = row.help; *c != '\0'; ++c) {
       out << *c;

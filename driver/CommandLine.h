@@ -17,6 +17,7 @@ struct CommandLineOptions {
   unsigned int time_limit_seconds = 0;  // --time-limit; 0 for none
   std::string out_prefix;               // --out; empty: beside the input
   bool quiet = false;                   // --quiet
+  bool independent_replicates = false;  // --independent-replicates
 };
 
 enum class CommandLineAction {

@@ -11,6 +11,7 @@
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
 #include "driver/CommandLine.h"
+#include "driver/ParallelRanks.h"
 #include "driver/QuietOutput.h"
 #include "driver/RunDriver.h"
 #include "driver/RunRecord.h"
@@ -52,12 +53,23 @@ bool HasSettings(const CommandLineOptions& o) {
   return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic;
 }
 
-void UsageFault(const std::string& message) { std::cerr << "morvakine: " << message << std::endl; }
+// Printed once, by rank 0, when the run has several.
+void UsageFault(const std::string& message) {
+  if (parallel::Rank() == 0) std::cerr << "morvakine: " << message << std::endl;
+}
 
 }  // namespace
 
 int RunFromCommandLine(int argc, const char* const* argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parallel::Size() > 1 && (parsed.action == CommandLineAction::kInteractive ||
+                               (parsed.action == CommandLineAction::kRun &&
+                                !parsed.options.independent_replicates))) {
+    // Every rank would run the same search and write the same files.
+    UsageFault("a run on " + std::to_string(parallel::Size()) +
+               " MPI ranks needs --independent-replicates");
+    return 2;
+  }
   switch (parsed.action) {
     case CommandLineAction::kInteractive:
       return RunMorvaKine();

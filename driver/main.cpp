@@ -4,12 +4,15 @@
 
 #include "data/CountLimits.h"
 #include "driver/CommandLineRun.h"
+#include "driver/ParallelRanks.h"
 #include "util/Alloc.h"
 #include "util/DeepStack.h"
 #include "util/RunAbort.h"
 #include "util/StandardOutput.h"
 
 int main(int argc, char** argv) {
+  // The ranks of a run started by mpirun, in an MPI build; nothing otherwise.
+  parallel::MpiScope mpi(&argc, &argv);
   PrepareStandardOutput();
   // The tree walks recurse once per level of a tree: the run works on a
   // stack that holds a ladder of the largest taxa count (util/DeepStack.h),

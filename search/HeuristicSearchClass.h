@@ -110,6 +110,8 @@ class HeuristicSearchClass {
   // The file that holds the optimal trees after each island at the best
   // debt.
   std::string temp_tree_file = kTempTreeFile;
+  std::vector<ISLAND> last_islands;
+  float last_best_debt = 0.0f;
   // Set when a stop request cut the replicate under way short.
   bool rep_cut_short = false;
   // True once a stop was requested (interrupt, time limit): the swap then
@@ -143,6 +145,24 @@ class HeuristicSearchClass {
   void SetSeed(unsigned int s);
   // Name of the intermediate tree file (default "trees_temp.nex").
   void SetTempTreeFile(const std::string& name);
+  // Read back by a run that merges the results of separate one-replicate
+  // searches: the seed (false when the clock is to seed the search), the
+  // replicate count, the intermediate tree file (empty: none is written).
+  bool GetSeed(unsigned int& s) const {
+    s = seed;
+    return seed_set;
+  }
+  int GetSearchReps() const { return search_reps; }
+  const std::string& GetTempTreeFile() const { return temp_tree_file; }
+  // The start trees (1..count), null past the list.
+  int GetStartTreeCount() const { return n_start_trees; }
+  NODE* GetStartTree(int i) const {
+    return i >= 1 && i <= n_start_trees ? start_trees[i] : nullptr;
+  }
+  // The island records (1..n in entries 0..n-1) and the best debt of the
+  // last search, kept when its island table was printed.
+  const std::vector<ISLAND>& LastIslands() const { return last_islands; }
+  float LastBestDebt() const { return last_best_debt; }
   int* GetMaxTrees();
   int* GetChannel();
   void SetStartTrees(NODE** trees, int* n);

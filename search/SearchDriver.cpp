@@ -1,12 +1,12 @@
 #include <cstdlib>
 #include <ctime>
-#include <iomanip>
 #include <iostream>
 
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "search/AdditionSequence.h"
 #include "search/HeuristicSearchClass.h"
+#include "search/IslandTable.h"
 #include "search/TiedAssignments.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
@@ -185,6 +185,7 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
     CopyTree(island_trees[k], optimal[ntrees], ntaxa);
   }
 
+  if (temp_tree_file.empty()) return;
   WriteNexus writer;
   writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels,
                             temp_tree_file.c_str());
@@ -265,19 +266,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 }
 
 void HeuristicSearchClass::PrintIslandData() {
-  std::cout << "\n";
-  std::cout << "\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n";
-  for (int i = 1; i <= n_islands; i++) {
-    const ISLAND& rec = islands[i];
-    std::cout << std::setw(10) << i << std::setw(6) << rec.debt << std::setw(14) << rec.ntrees
-              << "(" << rec.ntops << ")";
-    if (rec.debt == best_debt && rec.ntrees == 1) {
-      std::cout << std::setw(11) << rec.first;
-    } else if (rec.debt == best_debt && rec.ntrees > 1) {
-      std::cout << std::setw(11) << rec.first << "-" << rec.last;
-    } else {
-      std::cout << std::setw(11) << "---";
-    }
-    std::cout << std::setw(10) << rec.hits << "\n";
-  }
+  last_islands.clear();
+  for (int i = 1; i <= n_islands; i++) last_islands.push_back(islands[i]);
+  last_best_debt = best_debt;
+  PrintIslandTable(last_islands, best_debt);
 }

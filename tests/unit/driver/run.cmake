@@ -5,4 +5,5 @@ morvakine_unit_test(driver_run
   SummaryTableTest.cpp
   CommandLineRunTest.cpp
   CommandLineTest.cpp
+  IndependentRunTest.cpp
 )

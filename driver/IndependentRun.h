@@ -1,0 +1,24 @@
+#pragma once
+
+class NODE;
+struct RunRecord;
+
+// The search of an analysis run. Without --independent-replicates it is the
+// search's own (its replicates one after another, each starting from what
+// the earlier ones left). With it, replicate r (1-based) of N is a search
+// of its own: the generator seeded with SEED+r-1, no stored trees, no
+// islands, no best debt. Its lines are printed in replicate order (see
+// ReplicateTranscript.h); at the end the islands of all replicates are
+// merged (ReplicateMerge) and the stop line, the island table and the
+// intermediate tree file come from the merged result, which is left in
+// result[1..count] for the tree file.
+//
+// On several MPI ranks rank k runs replicates k+1, k+1+K, ... and sends
+// each outcome to rank 0, which takes them in replicate order: rank 0 prints
+// and writes exactly what a run on one process does. A rank whose outcomes
+// cannot be had is lost: rank 0 names the replicates it did not gather,
+// merges the others and sets status to 1.
+//
+// Returns false on a process that writes nothing (a rank other than 0);
+// status then is its exit status. On rank 0 status is 0 or 1 (lost ranks).
+bool RunSearch(RunRecord& run, NODE** result, int& count, int& status);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The processes of one run. In a build with MPI (MORVAKINE_MPI) a run
+// started by mpirun or srun has one process (rank) per slot; rank 0 prints
+// and writes, the others print nothing. In any other build, or a run
+// started alone, there is one rank, rank 0.
+namespace parallel {
+
+// Started first thing in main and finished at its end (MpiScope).
+class MpiScope {
+ public:
+  MpiScope(int* argc, char*** argv);
+  ~MpiScope();
+  MpiScope(const MpiScope&) = delete;
+  MpiScope& operator=(const MpiScope&) = delete;
+};
+
+int Rank();
+int Size();
+// Rank 0's value, on every rank (every rank calls it).
+unsigned int ShareSeed(unsigned int seed);
+// Sends the bytes to rank 0 without waiting for it; the sends are complete
+// once FinishSends returns. In order: rank 0 receives them in the order sent.
+void SendToRoot(std::string bytes);
+void FinishSends();
+// The next bytes rank `from` sent. False when they cannot be had: the rank
+// was lost.
+bool ReceiveFrom(int from, std::string& bytes);
+
+}  // namespace parallel
