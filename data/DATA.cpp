@@ -99,7 +99,7 @@ void DATA::AllocateMatrix() {
     matrix.Reset(2 * *ntaxa, *nchrs + 1);
     polymorph.Reset(2 * *ntaxa, *nchrs + 1);
     ClassesChanged();
-    RowsWritten();
+    TaxaWritten();
     // A fresh table holds no marks (a second matrix must not inherit the
     // flag of the first).
     has_polymorph = false;
@@ -170,7 +170,7 @@ void DATA::SetNChrs(int n) {
 void DATA::SetStratChr(int chr) { strat_chr = chr; }
 void DATA::SetMatrix(int row, int chr, unsigned long long set) {
   matrix[row][chr] = set;
-  RowsWritten();
+  TaxaWritten();
 }
 void DATA::SetNStates(int chr, int n) {
   nstates[chr] = n;
@@ -198,7 +198,12 @@ void DATA::SetDNA(bool v) { dna = v; }
 
 void DATA::SetPolymorph(int row, int chr, bool v) {
   polymorph[row][chr] = v;
-  RowsWritten();
+  // The scoring clears the marks of the working rows; only the taxa's own
+  // marks are part of what the taxa bring.
+  if (row > *ntaxa)
+    RowsWritten();
+  else
+    TaxaWritten();
   bool strat = IsStratType(chr_type[chr]);
   int rows = 2 * *ntaxa;
   // A stratigraphic range is never a polymorphism.

@@ -77,10 +77,19 @@ class DATA {
   // the types, inclusion, numbers of states or the taxa's marks.
   mutable CharacterClasses classes;
   mutable bool classes_stale = true;
-  void ClassesChanged() { classes_stale = true; }
+  void ClassesChanged() {
+    classes_stale = true;
+    taxa_revision = NewRowsRevision();
+  }
   void RebuildClasses() const;
   static unsigned long long NewRowsRevision();
   unsigned long long rows_revision = NewRowsRevision();
+  unsigned long long taxa_revision = NewRowsRevision();
+  // A write of the taxa's rows or marks (the working rows change with them).
+  void TaxaWritten() {
+    RowsWritten();
+    taxa_revision = rows_revision;
+  }
 
  public:
   DATA();
@@ -123,6 +132,12 @@ class DATA {
   // keeps the revision it saw and is current while it still holds.
   unsigned long long RowsRevision() const { return rows_revision; }
   void RowsWritten() { rows_revision = NewRowsRevision(); }
+  // Revision of what the taxa bring to the scoring: their rows and marks
+  // and the character classes. Drawn afresh like RowsRevision by the
+  // setters, reading and allocating, but not by the scoring passes, which
+  // write only the working rows; a record made from the taxa's rows is
+  // current while it still holds.
+  unsigned long long TaxaRevision() const { return taxa_revision; }
 
   // Getters; several hand out the address of the stored value. The ones
   // the scoring and the search call for every node and character are

@@ -158,7 +158,7 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     EndRun(1);
   }
   unsigned long long& cell = matrix[*row][*chr];
-  RowsWritten();
+  TaxaWritten();
   if (c == '?' || c == '-') return true;
   int closer = 0;
   if (c == '(') {
@@ -261,7 +261,7 @@ void DATA::AddChrsToMatrix(int n) {
   matrix = std::move(wider);
   polymorph = std::move(wider_marks);
   ClassesChanged();
-  RowsWritten();
+  TaxaWritten();
   // The resampled copy has the old width; it is made again on demand.
   boot_matrix.Release();
   FreeChrArrays();

@@ -53,7 +53,7 @@ void DATA::MakeStrat() {
   }
   for (int i = 0; i < rows; i++) polymorph[i][strat_chr] = false;
   ClassesChanged();
-  RowsWritten();
+  TaxaWritten();
   RecountHasPolymorph();
 }
 
@@ -107,7 +107,7 @@ void DATA::MakeStratSVP() {
     if (strat_chr >= 1 && strat_chr <= *nchrs) polymorph[i][strat_chr] = false;
   }
   ClassesChanged();
-  RowsWritten();
+  TaxaWritten();
   RecountHasPolymorph();
 }
 

@@ -1,5 +1,8 @@
 #include "scoring/ParsimonyClass.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/PassPlan.h"
@@ -21,6 +24,28 @@ float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
   debt = 0.0f;
   if (!root || root->tip) return debt;
   planned.TotalDebt(*this, root, data);
+  return debt;
+}
+
+namespace {
+
+// MORVAKINE_PLAIN_KERNEL=1 turns the packed kernel off (read once).
+bool PackedKernelOn() {
+  static const bool on = [] {
+    const char* v = std::getenv("MORVAKINE_PLAIN_KERNEL");
+    return !(v != nullptr && std::strcmp(v, "1") == 0);
+  }();
+  return on;
+}
+
+}  // namespace
+
+float ParsimonyClass::TotalDebtOnly(NODE* root, DATA* data) {
+  if (!PackedKernelOn()) return TotalDebt(root, data);
+  state_sets = data->PassMatrix();
+  debt = 0.0f;
+  if (!root || root->tip) return debt;
+  planned.TotalDebtOnly(*this, root, data);
   return debt;
 }
 

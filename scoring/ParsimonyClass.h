@@ -59,6 +59,13 @@ class ParsimonyClass {
   // final sets of one character or of every morphological character of a
   // tree array; the plain-pass total and the debt of one character.
   float TotalDebt(NODE* root, DATA* data);
+  // The same float, for callers that read nothing but the number: the
+  // working rows of the characters the packed kernel takes (plain
+  // unordered ones, plain ordered ones whose taxa hold ranges) are left as
+  // they were when the sums are exact in any order; the revision of the
+  // rows is drawn afresh all the same. MORVAKINE_PLAIN_KERNEL=1 in the
+  // environment makes it TotalDebt.
+  float TotalDebtOnly(NODE* root, DATA* data);
   void GetFinalSet(NODE* root, DATA* data, int* c);
   void MakeFullFS(NODE* tree, DATA* data);
   // Leaves in the working rows and marks exactly what MakeFullFS(tree, data)

@@ -138,7 +138,7 @@ void PlannedScoring::TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data) {
   data->RowsWritten();
   plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
   if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f))
-    TotalDebtSwept(pc, root, data);
+    TotalDebtSwept(pc, root, data, false);
   else
     TotalDebtInOrder(pc, root, data);
 }
@@ -154,7 +154,8 @@ void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data
   EndAtLastChr(pc, data);
 }
 
-void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data) {
+void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data,
+                                    bool use_packed) {
   StartSweep();
   // Whole-number charges of the characters scored one by one (polymorphic
   // and stratigraphic); exact in a float, see the note in the header.
@@ -162,6 +163,7 @@ void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data) 
   for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
     const int c = e.chr;
     pc.chr = c;
+    if (use_packed && packed.Takes(c)) continue;
     if (e.cls == ChrClass::kStratigraphic) {
       pc.debt = rest;
       ScoreStratChr(pc, root, data, c);
@@ -177,9 +179,27 @@ void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data) 
   }
   EndAtLastChr(pc, data);
   int64_t total = static_cast<int64_t>(rest);
+  if (use_packed) total += packed.Run(plan);
   total += SweepUnordWeighted(data);
   total += SweepOrdWeighted(data);
   pc.debt = static_cast<float>(total);
+}
+
+void PlannedScoring::TotalDebtOnly(ParsimonyClass& pc, NODE* root, DATA* data) {
+  data->RowsWritten();
+  plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+  // The packed sum is an int64 of whole-number charges, added to the other
+  // charges in TotalDebtSwept as its own sweeps are:
+  // under ExactInAnyOrder every charge and partial sum is a whole number
+  // below 2^24, so the float made at the end is the one every order gives,
+  // the one TotalDebt gives included.
+  const bool exact = ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f);
+  bool fixed = false;
+  for (const PassStep& s : plan.steps) fixed = fixed || s.fixed;
+  if (exact)
+    TotalDebtSwept(pc, root, data, !fixed && packed.Prepare(data));
+  else
+    TotalDebtInOrder(pc, root, data);
 }
 
 void PlannedScoring::TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data) {

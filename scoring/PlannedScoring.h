@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/CharacterClasses.h"
+#include "scoring/PackedDebt.h"
 #include "scoring/PassPlan.h"
 
 class DATA;
@@ -36,6 +37,12 @@ class PlannedScoring {
   // the characters ChrChoice::kScored takes; pc.chr is left at the last
   // character. root is an internal node.
   void TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data);
+  // The same float as TotalDebt, for callers that need the number alone:
+  // where the sums are exact in any order, the characters PackedDebt takes
+  // are scored by it and their working rows are not written (the rest are
+  // scored as TotalDebt scores them). Draws a new rows revision all the
+  // same, so no record of the rows stays current.
+  void TotalDebtOnly(ParsimonyClass& pc, NODE* root, DATA* data);
   // The same with every character scored by the plain passes (marks not
   // looked at).
   void TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data);
@@ -52,7 +59,9 @@ class PlannedScoring {
   // only when they are the designated one.
   bool ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const DATA* data, float start) const;
   void TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data);
-  void TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data);
+  // With use_packed the characters packed takes are left to it (Prepare
+  // made).
+  void TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed);
   void FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
   void FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
   // Down pass of the plain unordered characters in sweep_unord, node by
@@ -72,4 +81,6 @@ class PlannedScoring {
   std::vector<unsigned long long> sweep_masks;
   std::vector<int> unord_steps;
   std::vector<int> ord_steps;
+  // The down pass of many characters per word (TotalDebtOnly).
+  PackedDebt packed;
 };

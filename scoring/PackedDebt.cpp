@@ -1,0 +1,184 @@
+#include "scoring/PackedDebt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/CharacterClasses.h"
+#include "data/DATA.h"
+#include "data/StateSet.h"
+
+namespace {
+
+const int kUnitsPerBlock = 64;
+
+// Weights the blocks can carry as whole numbers (the same limit the exact
+// sums of PlannedScoring use).
+bool WholeWeight(float w) { return std::fabs(w) <= 1048576.0f && w == std::trunc(w); }
+
+// Whether every taxon of ordered character c holds a range inside mask or
+// nothing.
+bool TaxaHoldRanges(unsigned long long** rows, int ntaxa, int c, unsigned long long mask) {
+  for (int t = 1; t <= ntaxa; ++t) {
+    const unsigned long long set = rows[t][c];
+    if (set == 0ULL) continue;
+    if ((set & ~mask) != 0ULL || !state_set::IsRange(set)) return false;
+  }
+  return true;
+}
+
+// Planes an unordered character needs: one per state up to the highest any
+// taxon holds (at least one).
+int StatesHeld(unsigned long long** rows, int ntaxa, int c) {
+  unsigned long long seen = 0ULL;
+  for (int t = 1; t <= ntaxa; ++t) seen |= rows[t][c];
+  return seen ? state_set::HighState(seen) + 1 : 1;
+}
+
+}  // namespace
+
+bool PackedDebt::Prepare(const DATA* data) {
+  const int ntaxa = *data->GetNTaxa();
+  const int nchrs = *data->GetNChrs();
+  if (ntaxa < 1 || nchrs < 1 || data->PassMatrix() == nullptr) return false;
+  const float* w = data->GetChrWeight(0);
+  const bool same = data == data_ && ntaxa == ntaxa_ && nchrs == nchrs_ &&
+                    revision_ == data->TaxaRevision() &&
+                    weights_.size() == static_cast<size_t>(nchrs) + 1 &&
+                    std::memcmp(weights_.data(), w, weights_.size() * sizeof(float)) == 0;
+  if (!same) {
+    data_ = data;
+    ntaxa_ = ntaxa;
+    nchrs_ = nchrs;
+    weights_.assign(w, w + nchrs + 1);
+    Layout(data);
+    FillTaxa(data);
+    revision_ = data->TaxaRevision();
+  }
+  return !units_.empty();
+}
+
+void PackedDebt::Layout(const DATA* data) {
+  unsigned long long** rows = data->PassMatrix();
+  units_.clear();
+  taken_.assign(static_cast<size_t>(nchrs_) + 1, 0);
+  first_unit_.assign(static_cast<size_t>(nchrs_) + 1, 0);
+  unit_count_.assign(static_cast<size_t>(nchrs_) + 1, 0);
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    const int c = e.chr;
+    const float w = weights_[c];
+    if (!WholeWeight(w)) continue;
+    const int64_t weight = static_cast<int64_t>(w);
+    if (e.cls == ChrClass::kPlainUnordered) {
+      units_.push_back(Unit{c, 0, StatesHeld(rows, ntaxa_, c), weight, 0, 0});
+      taken_[c] = 1;
+    } else if (e.cls == ChrClass::kPlainOrdered) {
+      const int k = std::min(std::max(e.nstates, 1), 64);
+      if (k < 2 || !TaxaHoldRanges(rows, ntaxa_, c, state_set::StatesBelow(k))) continue;
+      for (int j = 1; j < k; ++j) units_.push_back(Unit{c, j, 2, weight, 0, 0});
+      taken_[c] = 1;
+    }
+  }
+  // Units of one weight and like sizes side by side; the units of one
+  // character keep their order and stay together.
+  std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
+    return a.weight != b.weight ? a.weight < b.weight : a.states < b.states;
+  });
+  blocks_.clear();
+  words_ = 0;
+  int in_block = 0;
+  for (size_t u = 0; u < units_.size(); ++u) {
+    Unit& x = units_[u];
+    if (blocks_.empty() || in_block == kUnitsPerBlock || blocks_.back().weight != x.weight) {
+      if (!blocks_.empty()) words_ += static_cast<size_t>(blocks_.back().planes);
+      blocks_.push_back(Block{static_cast<int>(words_), 0, x.weight});
+      in_block = 0;
+    }
+    Block& b = blocks_.back();
+    b.planes = std::max(b.planes, x.states);
+    x.block = static_cast<int>(blocks_.size()) - 1;
+    x.bit = in_block++;
+    if (unit_count_[x.chr]++ == 0) first_unit_[x.chr] = static_cast<int>(u);
+  }
+  if (!blocks_.empty()) words_ += static_cast<size_t>(blocks_.back().planes);
+  block_steps_.assign(blocks_.size(), 0);
+}
+
+void PackedDebt::FillTaxa(const DATA* data) {
+  unsigned long long** rows = data->PassMatrix();
+  planes_.assign(static_cast<size_t>(2 * ntaxa_ + 1) * std::max<size_t>(words_, 1), 0ULL);
+  for (const Unit& x : units_) {
+    const uint64_t bit = 1ULL << x.bit;
+    const int off = blocks_[x.block].offset;
+    for (int t = 1; t <= ntaxa_; ++t) {
+      const unsigned long long set = rows[t][x.chr];
+      if (set == 0ULL) continue;
+      uint64_t* p = Node(t) + off;
+      if (x.threshold == 0) {
+        for (int s = 0; s < x.states; ++s)
+          if (set & (1ULL << s)) p[s] |= bit;
+      } else {
+        if (state_set::LowState(set) < x.threshold) p[0] |= bit;
+        if (state_set::HighState(set) >= x.threshold) p[1] |= bit;
+      }
+    }
+  }
+}
+
+int64_t PackedDebt::Run(const PassPlan& plan) {
+  std::fill(block_steps_.begin(), block_steps_.end(), 0);
+  const size_t nblocks = blocks_.size();
+  for (const PassStep& s : plan.steps) {
+    const uint64_t* a = Node(s.first);
+    const uint64_t* b = Node(s.second);
+    uint64_t* out = Node(s.node);
+    for (size_t k = 0; k < nblocks; ++k) {
+      const int off = blocks_[k].offset;
+      const int planes = blocks_[k].planes;
+      const uint64_t* pa = a + off;
+      const uint64_t* pb = b + off;
+      uint64_t* po = out + off;
+      uint64_t any_a = 0, any_b = 0, any_x = 0;
+      for (int p = 0; p < planes; ++p) {
+        any_a |= pa[p];
+        any_b |= pb[p];
+        const uint64_t x = pa[p] & pb[p];
+        any_x |= x;
+        po[p] = x;
+      }
+      const uint64_t none = ~any_x;
+      for (int p = 0; p < planes; ++p) po[p] |= (pa[p] | pb[p]) & none;
+      block_steps_[k] += __builtin_popcountll(any_a & any_b & none);
+    }
+  }
+  int64_t total = 0;
+  for (size_t k = 0; k < nblocks; ++k) total += block_steps_[k] * blocks_[k].weight;
+  return total;
+}
+
+unsigned long long PackedDebt::Unpack(int x, int c) const {
+  if (!Takes(c)) return 0ULL;
+  const uint64_t* node = Node(x);
+  const Unit& first = units_[first_unit_[c]];
+  if (first.threshold == 0) {
+    const uint64_t bit = 1ULL << first.bit;
+    const uint64_t* p = node + blocks_[first.block].offset;
+    unsigned long long set = 0ULL;
+    for (int s = 0; s < first.states; ++s)
+      if (p[s] & bit) set |= 1ULL << s;
+    return set;
+  }
+  int lo = 0;
+  int hi = 0;
+  bool any = false;
+  for (int u = first_unit_[c]; u < first_unit_[c] + unit_count_[c]; ++u) {
+    const Unit& y = units_[u];
+    const uint64_t* p = node + blocks_[y.block].offset;
+    const bool zero = (p[0] >> y.bit) & 1ULL;
+    const bool one = (p[1] >> y.bit) & 1ULL;
+    any = any || zero || one;
+    if (one) ++hi;
+    if (one && !zero) ++lo;
+  }
+  return any ? state_set::Span(lo, hi) : 0ULL;
+}
