@@ -144,28 +144,10 @@ void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DAT
   const int n = *ntaxa;
   for (int pos = depth; pos <= n; ++pos) {
     NODE* t = &tree[sequence[pos]];
-    NODE* s = t->sister;
     float g = -1.0f;
     float g2 = -1.0f;
-    const int ft = *data->GetFInt(t);
-    const int fs = *data->GetFInt(s);
-    if (ft <= fs && !s->fixed) {
-      float m = 0.0f;
-      float save = 0.0f;
-      QuickMorphDebt(t, data, &m);
-      if (ft >= 0) QuickStratSavings(t, data, &save);
-      if (!(m > save)) {
-        g = save - m;
-        if (s->tip) {
-          float ssave = 0.0f;
-          float sm = 0.0f;
-          if (fs >= 0) QuickStratSavings(s, data, &ssave);
-          QuickMorphDebt(s, data, &sm);
-          g2 = ssave - sm;
-        }
-      }
-    }
-    if (g > 0.0f && (g > g2 || (g == g2 && t->index < s->index))) {
+    if (*data->GetFInt(t) <= *data->GetFInt(t->sister)) TipGains(t, data, g, g2);
+    if (g > 0.0f && (g > g2 || (g == g2 && t->index < t->sister->index))) {
       total += g;
       t->Fix();
       parsimony.RefreshFullFS(tree, data);

@@ -74,7 +74,6 @@ class HeuristicSearchClass {
   // Steps of one replicate of HeuristicSearch.
   void MakeStartTree(DATA* data);
   void CheckStartTree(DATA* data, int& ntrees);
-  void AncSearchStartTree(NODE* tree, DATA* data, int& ntrees);
   void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
   // A new island record (grown on demand), returned for filling in.
   ISLAND& AddIslandRecord();
@@ -123,6 +122,37 @@ class HeuristicSearchClass {
     abort_swap = true;
     return true;
   }
+
+  // Named actions on the island and the stored optimal trees.
+  // Index of the first marked stored optimal cube (1..ntrees) equal to
+  // cube, or 0: is this a stored optimal tree?
+  int StoredOptimalIndex(bool** cube, int ntrees);
+  // When it is one, the replicate has met a stored optimal tree: the hit
+  // is credited, hit_optimal set and true returned.
+  bool HitStoredOptimal(bool** cube, int ntrees);
+  // True when a marked island cube (ntrees+1..ntrees+island_size) equals
+  // cube.
+  bool MarkedInIsland(bool** cube, int ntrees);
+  // A lower debt d found by the swap or the ancestor search (what names the
+  // tree in the message): the island starts again, empty, at d, and the
+  // swap of the current tree stops.
+  void RestartIsland(float d, const char* what);
+  // Whether the island may take one more tree (CHANNEL).
+  bool IslandHasRoom() const;
+  // Adds tree to the island with its cube (marked or not as the one
+  // representing its topology); needs IslandHasRoom().
+  void JoinIsland(NODE* tree, bool marked, int ntrees);
+  // The admissible rootings of tree in slot order: from slot (0 at the
+  // start) to the next slot whose rooting is admissible; the rooting is
+  // made in rooting_tree and returned, null after the last one.
+  NODE* NextAdmissibleRooting(NODE* tree, int& slot);
+  // The ancestor search of one rooted tree: exhaustive, or the heuristic
+  // repeated anc_search_reps times over fresh random tip orders.
+  void SearchAncestors(NODE* tree, NODE* root, DATA* data, int& ntrees);
+  // Estimated net gains (strat savings less morph cost) of fixing tip t
+  // (g) and its sister tip (g2): -1 when the sister is fixed, or when t
+  // would cost more than it saves; g2 also -1 when the sister is a clade.
+  void TipGains(NODE* t, DATA* data, float& g, float& g2);
 
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k

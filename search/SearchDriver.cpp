@@ -73,67 +73,29 @@ void HeuristicSearchClass::MakeStartTree(DATA* data) {
   Reroot(tree, &tree[root_taxon], ntaxa);
 }
 
-void HeuristicSearchClass::AncSearchStartTree(NODE* tree, DATA* data, int& ntrees) {
-  NODE* root = GetRoot(tree, ntaxa);
-  if (anc_search_type) {
-    for (int r = 1; r <= anc_search_reps; r++) {
-      PutRandomAdditionSequence(addition_sequence, ntaxa);
-      HeuristicAncSearch(tree, root, 1, data, ntrees);
-    }
-  } else {
-    FullAncSearch(tree, root, 1, data, ntrees);
-  }
-}
-
 void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
-  const int n = *ntaxa;
   if (!data->has_strat) {
-    for (int i = 1; i <= ntrees; i++) {
-      if (CompareCubes(cube_stack[ntrees + 1], cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        break;
-      }
-    }
+    HitStoredOptimal(cube_stack[ntrees + 1], ntrees);
     return;
   }
 
   CopyTree(island_trees[1], swap_tree, ntaxa);
   if (single_outgroup) {
     AddTreeToCube(swap_tree, work_cube, ntaxa);
-    for (int i = 1; i <= ntrees; i++) {
-      if (cube_stack[i][0][0] && CompareCubes(work_cube, cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        return;
-      }
-    }
+    if (HitStoredOptimal(work_cube, ntrees)) return;
     // Island tree 1 already stands for this topology.
     topology_stored = true;
-    AncSearchStartTree(swap_tree, data, ntrees);
+    SearchAncestors(swap_tree, GetRoot(swap_tree, ntaxa), data, ntrees);
     return;
   }
 
   // Every admissible rooting of the start tree gets its own ancestor search.
-  NODE* root = GetRoot(swap_tree, ntaxa);
-  const NODE* left = root->ldesc;
-  const NODE* right = root->rdesc;
-  for (int slot = 1; slot <= 2 * n - 1 && !hit_optimal; slot++) {
-    if (&swap_tree[slot] == left || &swap_tree[slot] == right) continue;
-    CopyTree(swap_tree, rooting_tree, ntaxa);
-    Reroot(rooting_tree, &rooting_tree[slot], ntaxa);
-    if (!IsAdmissibleRooting(rooting_tree)) continue;
-    AddTreeToCube(rooting_tree, work_cube, ntaxa);
-    for (int i = 1; i <= ntrees; i++) {
-      if (CompareCubes(work_cube, cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        break;
-      }
-    }
-    if (hit_optimal) break;
+  int slot = 0;
+  while (NODE* rooting = NextAdmissibleRooting(swap_tree, slot)) {
+    AddTreeToCube(rooting, work_cube, ntaxa);
+    if (HitStoredOptimal(work_cube, ntrees)) return;
     topology_stored = false;
-    AncSearchStartTree(rooting_tree, data, ntrees);
+    SearchAncestors(rooting, GetRoot(rooting, ntaxa), data, ntrees);
   }
 }
 
