@@ -41,10 +41,17 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     return;
   }
 
+  RearrangementScreen screen;
+  StartRootingScreen(screen, ntrees);
   int slot = 0;
   while (NODE* rooting = NextAdmissibleRooting(swap_tree, slot)) {
     NODE* root = GetRoot(rooting, ntaxa);
-    if (TopologyAlreadyKnown(rooting, ntrees)) return;
+    // With the cubes clear of this topology the comparisons cannot succeed;
+    // they are made (and work_cube tabled) only for a rooting that goes on.
+    const bool compare_later = screen.cubes_clear;
+    if (!compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
+    if (ScreenRulesOut(rooting, root, data, ntrees, screen)) continue;
+    if (compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
     const float d = parsimony.TotalDebt(root, data);
     if (CeilingCannotReachIsland(rooting, data, d)) {
       SkipMaxStratSavings(rooting);
@@ -54,6 +61,7 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     if (!(d <= island_debt + s)) continue;
     topology_stored = false;
     SearchAncestors(rooting, root, data, ntrees);
+    AfterAncestorSearch(screen, ntrees);
   }
 }
 

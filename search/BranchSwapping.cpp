@@ -40,7 +40,10 @@ void HeuristicSearchClass::AcceptBestDebt(float d, int& ntrees) {
   // The island's cubes sit right above the stored trees; keep them tabling
   // island trees 1..island_size at their new places.
   if (ntrees != old)
-    for (int k = 1; k <= island_size; ++k) std::swap(cube_stack[ntrees + k], cube_stack[old + k]);
+    for (int k = 1; k <= island_size; ++k) {
+      std::swap(cube_stack[ntrees + k], cube_stack[old + k]);
+      if (rooting_screen) std::swap(cube_hash[ntrees + k], cube_hash[old + k]);
+    }
   best_debt = d;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,36 @@ class HeuristicSearchClass {
   // would cost more than it saves; g2 also -1 when the sister is a clade.
   void TipGains(NODE* t, DATA* data, float& g, float& g2);
 
+  // The rooting screen (RootingScreen.cpp): judges the rootings of a
+  // rearrangement that the ceiling bound rules out without their full total
+  // debt and cube comparisons, where that cannot change a decision.
+  struct RearrangementScreen {
+    uint64_t hash = 0;       // split-set hash of the rearranged tree
+    bool cubes_clear = false;  // no marked cube has that hash
+    bool morph_known = false;
+    int64_t morph = 0;       // morph part of the total debt, every rooting
+  };
+  bool rooting_screen = false;
+  bool verify_fast_paths = false;
+  uint64_t all_taxa_key = 0;
+  // Split-set hash of the tree tabled in each cube slot (with the screen).
+  std::vector<uint64_t> cube_hash;
+  // Rootings the screen ruled out (a work counter).
+  long long rootings_screened_out = 0;
+  // Turns the screen on when the data allow it and it is not switched off.
+  void PrepareRootingScreen(DATA* data);
+  uint64_t UnrootedHash(NODE* tree);
+  // Tables tree in cube slot (and its hash with the screen).
+  void TableCube(NODE* tree, int slot);
+  bool MarkedCubeHasHash(uint64_t hash, int ntrees) const;
+  void StartRootingScreen(RearrangementScreen& screen, int ntrees);
+  void AfterAncestorSearch(RearrangementScreen& screen, int ntrees);
+  // True when the rooting (tree, root) is ruled out by the ceiling bound;
+  // it has then drawn its addition sequences like a ruled-out rooting of
+  // the full procedure.
+  bool ScreenRulesOut(NODE* tree, NODE* root, DATA* data, int ntrees,
+                      RearrangementScreen& screen);
+
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
   // still tables island tree k.
@@ -233,4 +264,6 @@ class HeuristicSearchClass {
   // Number of candidate trees judged so far (rearrangements plus completed
   // ancestor assignments).
   long long GetTreesJudged() const;
+  // Rootings the rooting screen ruled out so far.
+  long long GetRootingsScreenedOut() const { return rootings_screened_out; }
 };

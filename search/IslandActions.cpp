@@ -45,9 +45,8 @@ bool HeuristicSearchClass::IslandHasRoom() const { return island_size < channel;
 
 void HeuristicSearchClass::JoinIsland(NODE* tree, bool marked, int ntrees) {
   ++island_size;
-  bool** cube = cube_stack[ntrees + island_size];
-  AddTreeToCube(tree, cube, ntaxa);
-  cube[0][0] = marked;
+  TableCube(tree, ntrees + island_size);
+  cube_stack[ntrees + island_size][0][0] = marked;
   CopyTree(tree, island_trees[island_size], ntaxa);
 }
 

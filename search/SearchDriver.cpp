@@ -57,6 +57,8 @@ void HeuristicSearchClass::ReleaseWorkingStorage() {
   work_cube.Release();
   addition_sequence.Release();
   islands.clear();
+  rooting_screen = false;
+  cube_hash.clear();
   n_islands = 0;
 }
 
@@ -135,8 +137,8 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
   // Trees past the limit are dropped; the record keeps the island's range.
   for (int k = 1; k <= island_size && ntrees < max_trees - 1; k++) {
     ntrees++;
+    TableCube(island_trees[k], ntrees);
     bool** cube = cube_stack[ntrees];
-    AddTreeToCube(island_trees[k], cube, ntaxa);
     cube[0][0] = true;
     for (int j = ntrees - 1; j >= 1; j--) {
       if (cube_stack[j][0][0] && CompareCubes(cube, cube_stack[j], ntaxa)) {
@@ -180,6 +182,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   initializeOutgroup(data);
   CheckQuickMorphSign(data);
   tied_debts = TiedAssignmentShortcutEnabled() && EveryAssignmentScoresAlike(data);
+  PrepareRootingScreen(data);
 
   current_rep = 0;
   rep_cut_short = false;
@@ -191,7 +194,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 
     MakeStartTree(data);
     island_debt = parsimony.TotalDebt(GetRoot(island_trees[1], ntaxa), data);
-    AddTreeToCube(island_trees[1], cube_stack[ntrees + 1], ntaxa);
+    TableCube(island_trees[1], ntrees + 1);
     cube_stack[ntrees + 1][0][0] = true;
     if (current_rep == 1) best_debt = island_debt;
 
