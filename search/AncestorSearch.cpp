@@ -42,9 +42,12 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
   }
 
   RearrangementScreen screen;
-  StartRootingScreen(screen, ntrees);
+  StartRootingScreen(screen, ntrees, data);
   int slot = 0;
-  while (NODE* rooting = NextAdmissibleRooting(swap_tree, slot)) {
+  while (NextRootingSlot(swap_tree, slot)) {
+    if (EdgesRuleOut(slot, data, ntrees, screen)) continue;
+    NODE* rooting = RootingAt(swap_tree, slot);
+    if (rooting == nullptr) continue;
     NODE* root = GetRoot(rooting, ntaxa);
     // With the cubes clear of this topology the comparisons cannot succeed;
     // they are made (and work_cube tabled) only for a rooting that goes on.

@@ -39,17 +39,15 @@ void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
 // sister's lineage that the ancestor's own range fills, that is
 // w * min(LInt - FInt + 1, FInt(sister) - FInt), and nothing unless the tip
 // appears before its sister.
+float StratSavings(int ft, int lt, int fs, float w) {
+  if (!(ft < fs)) return 0.0f;
+  if (fs > lt) return w * static_cast<float>(lt - ft + 1);
+  return w * static_cast<float>(fs - ft);
+}
+
 void HeuristicSearchClass::QuickStratSavings(NODE* tip, DATA* data, float* out) {
-  *out = 0.0f;
-  const int ft = *data->GetFInt(tip);
-  const int lt = *data->GetLInt(tip);
-  const int fs = *data->GetFInt(tip->sister);
-  if (!(ft < fs)) return;
-  const float w = *data->GetChrWeight(data->GetStratChr());
-  if (fs > lt)
-    *out = w * static_cast<float>(lt - ft + 1);
-  else
-    *out = w * static_cast<float>(fs - ft);
+  *out = StratSavings(*data->GetFInt(tip), *data->GetLInt(tip), *data->GetFInt(tip->sister),
+                      *data->GetChrWeight(data->GetStratChr()));
 }
 
 // A bound of the debt ceiling. Every greedy pass fixes tips one at a time
@@ -90,16 +88,27 @@ void HeuristicSearchClass::CheckQuickMorphSign(DATA* data) {
 }
 
 bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, float d) {
-  if (anc_search_reps < 1) return false;
-  if (max_savings_method && !quick_morph_nonnegative) return false;
-  const int n = *ntaxa;
+  if (!CeilingBoundApplies()) return false;
+  return SavingsBoundRulesOut(SavingsBoundOf(tree, data), d);
+}
+
+double HeuristicSearchClass::SavingsBoundOf(NODE* tree, DATA* data) {
   double bound = 0.0;
-  for (int t = 1; t <= n; ++t) {
+  for (int t = 1; t <= *ntaxa; ++t) {
     if (*data->GetFInt(t) < 0) continue;
     float save = 0.0f;
     QuickStratSavings(&tree[t], data, &save);
     if (save > 0.0f) bound += save;
   }
+  return bound;
+}
+
+bool HeuristicSearchClass::CeilingBoundApplies() const {
+  return anc_search_reps >= 1 && !(max_savings_method && !quick_morph_nonnegative);
+}
+
+bool HeuristicSearchClass::SavingsBoundRulesOut(double bound, float d) const {
+  const int n = *ntaxa;
   if (!(bound == bound)) return false;
   bound *= 1.0 + 1.2e-7 * (n + 2);
   const double gap = static_cast<double>(d) - bound - static_cast<double>(island_debt);
@@ -109,8 +118,12 @@ bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, floa
 }
 
 void HeuristicSearchClass::SkipMaxStratSavings(NODE* tree) {
-  SkipRandomAdditionSequences(ntaxa, anc_search_reps);
+  DrawCeilingSequences();
   if (anc_search_reps >= 1) UnfixTree(tree, ntaxa);
+}
+
+void HeuristicSearchClass::DrawCeilingSequences() {
+  SkipRandomAdditionSequences(ntaxa, anc_search_reps);
 }
 
 // The debt ceiling of a tree: the largest saving found by reps greedy passes

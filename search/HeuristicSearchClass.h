@@ -6,6 +6,7 @@
 
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
+#include "search/RootingEdges.h"
 #include "search/ISLAND.h"
 #include "tree/OwnedTree.h"
 #include "tree/OwnedTreeList.h"
@@ -93,6 +94,15 @@ class HeuristicSearchClass {
   // of total debt d to reach island_debt, judged from a bound of the
   // ceiling that needs no final sets; false when it may.
   bool CeilingCannotReachIsland(NODE* tree, DATA* data, float d);
+  // The two halves of it: whether the bound is used at all (a ceiling
+  // pass is made and its morph estimates cannot be negative), and whether
+  // the bound (the sum of the positive strat savings) rules out the tree.
+  bool CeilingBoundApplies() const;
+  bool SavingsBoundRulesOut(double bound, float d) const;
+  // The bound: the sum of the positive strat savings of the dated tips.
+  double SavingsBoundOf(NODE* tree, DATA* data);
+  // The addition sequences MaxStratSavings would draw.
+  void DrawCeilingSequences();
   bool TopologyAlreadyKnown(NODE* tree, int& ntrees);
   // What MaxStratSavings leaves besides its value: its addition sequences
   // drawn (and so the generator advanced) and the tree's marks cleared.
@@ -163,6 +173,7 @@ class HeuristicSearchClass {
     bool cubes_clear = false;  // no marked cube has that hash
     bool morph_known = false;
     int64_t morph = 0;       // morph part of the total debt, every rooting
+    bool edges_made = false;   // rooting_edges holds this tree's rootings
   };
   bool rooting_screen = false;
   bool verify_fast_paths = false;
@@ -171,13 +182,28 @@ class HeuristicSearchClass {
   std::vector<uint64_t> cube_hash;
   // Rootings the screen ruled out (a work counter).
   long long rootings_screened_out = 0;
+  // With every taxon dated, all rootings of a rearrangement are judged at
+  // once from rooting_edges, without making them (RootingEdges.h).
+  bool screen_all_rootings = false;
+  std::vector<char> outgroup_tips;
+  RootingEdges rooting_edges;
+  // True when the rooting above slot is not admissible or is ruled out by
+  // the ceiling bound, judged from rooting_edges; a ruled-out rooting has
+  // then drawn its addition sequences.
+  bool EdgesRuleOut(int slot, DATA* data, int ntrees, RearrangementScreen& screen);
+  // The rooting above slot of tree (slot at the root: the tree as it is)
+  // made in rooting_tree, or null when it is not admissible.
+  NODE* RootingAt(NODE* tree, int slot);
+  // Advances slot to the next one whose rooting differs from the others
+  // (the root's two descendants give the root's own); false after the last.
+  bool NextRootingSlot(NODE* tree, int& slot);
   // Turns the screen on when the data allow it and it is not switched off.
   void PrepareRootingScreen(DATA* data);
   uint64_t UnrootedHash(NODE* tree);
   // Tables tree in cube slot (and its hash with the screen).
   void TableCube(NODE* tree, int slot);
   bool MarkedCubeHasHash(uint64_t hash, int ntrees) const;
-  void StartRootingScreen(RearrangementScreen& screen, int ntrees);
+  void StartRootingScreen(RearrangementScreen& screen, int ntrees, DATA* data);
   void AfterAncestorSearch(RearrangementScreen& screen, int ntrees);
   // True when the rooting (tree, root) is ruled out by the ceiling bound;
   // it has then drawn its addition sequences like a ruled-out rooting of

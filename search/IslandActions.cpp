@@ -50,17 +50,23 @@ void HeuristicSearchClass::JoinIsland(NODE* tree, bool marked, int ntrees) {
   CopyTree(tree, island_trees[island_size], ntaxa);
 }
 
-NODE* HeuristicSearchClass::NextAdmissibleRooting(NODE* tree, int& slot) {
-  const int n = *ntaxa;
+bool HeuristicSearchClass::NextRootingSlot(NODE* tree, int& slot) {
   NODE* root = GetRoot(tree, ntaxa);
-  const NODE* left = root->ldesc;
-  const NODE* right = root->rdesc;
-  while (++slot <= 2 * n - 1) {
-    if (&tree[slot] == left || &tree[slot] == right) continue;
-    CopyTree(tree, rooting_tree, ntaxa);
-    Reroot(rooting_tree, &rooting_tree[slot], ntaxa);
-    if (IsAdmissibleRooting(rooting_tree)) return rooting_tree;
-  }
+  while (++slot <= 2 * *ntaxa - 1)
+    if (&tree[slot] != root->ldesc && &tree[slot] != root->rdesc) return true;
+  return false;
+}
+
+NODE* HeuristicSearchClass::RootingAt(NODE* tree, int slot) {
+  CopyTree(tree, rooting_tree, ntaxa);
+  Reroot(rooting_tree, &rooting_tree[slot], ntaxa);
+  if (!IsAdmissibleRooting(rooting_tree)) return nullptr;
+  return rooting_tree;
+}
+
+NODE* HeuristicSearchClass::NextAdmissibleRooting(NODE* tree, int& slot) {
+  while (NextRootingSlot(tree, slot))
+    if (NODE* rooting = RootingAt(tree, slot)) return rooting;
   return nullptr;
 }
 

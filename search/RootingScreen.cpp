@@ -50,6 +50,15 @@
 // ancestor search gets the whole procedure from the comparisons on, so
 // work_cube, the working rows and the dates are what they always were
 // (FinishAncSearch reads work_cube with ANCREPS of 2 or more).
+//
+// With every taxon dated, the rootings are judged without being made
+// (RootingEdges): a rooting that is not admissible, or that the bound rules
+// out while the cubes are clear, leaves no trace but its draws. What making
+// it would have left is remade before it is read: rooting_tree is copied
+// afresh for the next rooting made, the outgroup marks of internal nodes
+// are derived again by every admissibility test, and the dates and working
+// rows are written by the TotalDebt of the next rooting that goes on (the
+// ceiling passes and the ancestor search read them only after it).
 
 namespace {
 
@@ -126,6 +135,7 @@ uint64_t HeuristicSearchClass::UnrootedHash(NODE* tree) {
 
 void HeuristicSearchClass::PrepareRootingScreen(DATA* data) {
   rooting_screen = false;
+  screen_all_rootings = false;
   verify_fast_paths = FastPathVerifyRequested();
   if (PlainSearchRequested() || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
@@ -133,6 +143,11 @@ void HeuristicSearchClass::PrepareRootingScreen(DATA* data) {
   for (int t = 1; t <= *ntaxa; ++t) all_taxa_key += TaxonKey(t);
   cube_hash.assign(static_cast<size_t>(cube_stack.len()) + 1, 0);
   rooting_screen = true;
+  screen_all_rootings = *ntaxa >= 4;
+  for (int t = 1; t <= *ntaxa; ++t)
+    if (*data->GetFInt(t) < 0) screen_all_rootings = false;
+  outgroup_tips.assign(static_cast<size_t>(*ntaxa) + 1, 0);
+  for (int t = 1; t <= *ntaxa; ++t) outgroup_tips[t] = GetOutgroup(t) ? 1 : 0;
 }
 
 void HeuristicSearchClass::TableCube(NODE* tree, int slot) {
@@ -146,12 +161,54 @@ bool HeuristicSearchClass::MarkedCubeHasHash(uint64_t hash, int ntrees) const {
   return false;
 }
 
-void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int ntrees) {
+void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int ntrees,
+                                              DATA* data) {
   screen.morph_known = false;
   screen.cubes_clear = false;
+  screen.edges_made = false;
   if (!rooting_screen) return;
   screen.hash = UnrootedHash(swap_tree);
   screen.cubes_clear = !MarkedCubeHasHash(screen.hash, ntrees);
+  if (!screen_all_rootings) return;
+  // The rearranged tree is one of its own rootings: its morph part serves
+  // them all.
+  NODE* root = GetRoot(swap_tree, ntaxa);
+  const float total = parsimony.TotalDebt(root, data);
+  screen.morph = static_cast<int64_t>(total) -
+                 static_cast<int64_t>(parsimony.GetStratDebt(root, data));
+  screen.morph_known = true;
+  rooting_edges.Make(swap_tree, *ntaxa, data, outgroup_tips, outgroup_set);
+  screen.edges_made = true;
+}
+
+bool HeuristicSearchClass::EdgesRuleOut(int slot, DATA* data, int ntrees,
+                                        RearrangementScreen& screen) {
+  if (!screen.edges_made) return false;
+  if (!rooting_edges.Admissible(slot)) {
+    if (verify_fast_paths && RootingAt(swap_tree, slot) != nullptr)
+      FastPathMismatch("admissibility of a rooting", 0.0, 1.0);
+    return true;
+  }
+  if (!screen.cubes_clear || !CeilingBoundApplies()) return false;
+  const float ws = *data->GetChrWeight(data->GetStratChr());
+  const float d = static_cast<float>(screen.morph + static_cast<int64_t>(ws) *
+                                                        rooting_edges.StratSteps(slot));
+  const double bound = rooting_edges.SavingsBound(slot);
+  if (!SavingsBoundRulesOut(bound, d)) return false;
+  if (verify_fast_paths) {
+    NODE* rooting = RootingAt(swap_tree, slot);
+    if (rooting == nullptr) FastPathMismatch("admissibility of a rooting", 1.0, 0.0);
+    AddTreeToCube(rooting, work_cube, ntaxa);
+    if (StoredOptimalIndex(work_cube, ntrees) != 0 || MarkedInIsland(work_cube, ntrees))
+      FastPathMismatch("a rooting known already", 0.0, 1.0);
+    const float full = parsimony.TotalDebt(GetRoot(rooting, ntaxa), data);
+    if (full != d) FastPathMismatch("total debt of a rooting (all at once)", d, full);
+    const double full_bound = SavingsBoundOf(rooting, data);
+    if (full_bound != bound) FastPathMismatch("savings bound of a rooting", bound, full_bound);
+  }
+  DrawCeilingSequences();
+  ++rootings_screened_out;
+  return true;
 }
 
 void HeuristicSearchClass::AfterAncestorSearch(RearrangementScreen& screen, int ntrees) {
