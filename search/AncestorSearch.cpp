@@ -54,11 +54,14 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     const bool compare_later = screen.cubes_clear;
     if (!compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
     if (ScreenRulesOut(rooting, root, data, ntrees, screen)) continue;
-    if (compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
-    const float d = parsimony.TotalDebt(root, data);
-    if (CeilingCannotReachIsland(rooting, data, d)) {
-      SkipMaxStratSavings(rooting);
-      continue;
+    float d;
+    if (!KnownRootingDebt(rooting, root, data, ntrees, screen, d)) {
+      if (compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
+      d = parsimony.TotalDebt(root, data);
+      if (CeilingCannotReachIsland(rooting, data, d)) {
+        SkipMaxStratSavings(rooting);
+        continue;
+      }
     }
     const float s = MaxStratSavings(rooting, data, &anc_search_reps, max_savings_method);
     if (!(d <= island_debt + s)) continue;

@@ -2,7 +2,12 @@
 
 // Developer switches of the search's fast paths, read from the environment
 // when a search starts (the program's input has no options for them):
-//   MORVAKINE_PLAIN=1   every fast path off: the full procedure throughout
+//   MORVAKINE_PLAIN=1   every fast path off: the full procedure throughout;
+//                       a list of names (e.g. "edges,known") turns off only
+//                       those: screen (the rooting screen and all that
+//                       builds on it), edges (rootings judged without being
+//                       made), known (no second debt and comparisons for a
+//                       rooting the screen let through)
 //   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
 //                       computed the full way as well and compared; a
 //                       difference is reported on standard error and the
@@ -10,6 +15,9 @@
 // Unset, empty or "0" means off.
 
 bool PlainSearchRequested();
+// Whether the fast path of the given name is off (MORVAKINE_PLAIN=1, or a
+// list holding the name).
+bool FastPathOff(const char* name);
 bool FastPathVerifyRequested();
 
 // Reports a fast path whose skipped value differs from the full

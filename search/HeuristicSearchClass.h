@@ -174,6 +174,7 @@ class HeuristicSearchClass {
     bool morph_known = false;
     int64_t morph = 0;       // morph part of the total debt, every rooting
     bool edges_made = false;   // rooting_edges holds this tree's rootings
+    float rooting_debt = 0.0f;  // debt of the rooting the screen let through
   };
   bool rooting_screen = false;
   bool verify_fast_paths = false;
@@ -197,8 +198,9 @@ class HeuristicSearchClass {
   // Advances slot to the next one whose rooting differs from the others
   // (the root's two descendants give the root's own); false after the last.
   bool NextRootingSlot(NODE* tree, int& slot);
-  // Turns the screen on when the data allow it and it is not switched off.
-  void PrepareRootingScreen(DATA* data);
+  // Turns the fast paths on that the data allow and that are not switched
+  // off (after CheckQuickMorphSign).
+  void PrepareFastPaths(DATA* data);
   uint64_t UnrootedHash(NODE* tree);
   // Tables tree in cube slot (and its hash with the screen).
   void TableCube(NODE* tree, int slot);
@@ -210,6 +212,13 @@ class HeuristicSearchClass {
   // the full procedure.
   bool ScreenRulesOut(NODE* tree, NODE* root, DATA* data, int ntrees,
                       RearrangementScreen& screen);
+  // For a rooting the screen let through: its total debt d is known and
+  // the bound was tested, so it needs no second comparison nor TotalDebt;
+  // makes the state they leave and returns true (false with the screen or
+  // this step off).
+  bool known_rooting_debt = false;
+  bool KnownRootingDebt(NODE* tree, NODE* root, DATA* data, int ntrees,
+                        const RearrangementScreen& screen, float& d);
 
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k

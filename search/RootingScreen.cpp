@@ -133,17 +133,19 @@ uint64_t HeuristicSearchClass::UnrootedHash(NODE* tree) {
   return hash;
 }
 
-void HeuristicSearchClass::PrepareRootingScreen(DATA* data) {
+void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   rooting_screen = false;
   screen_all_rootings = false;
+  known_rooting_debt = false;
   verify_fast_paths = FastPathVerifyRequested();
-  if (PlainSearchRequested() || !data->has_strat || single_outgroup) return;
+  if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
   all_taxa_key = 0;
   for (int t = 1; t <= *ntaxa; ++t) all_taxa_key += TaxonKey(t);
   cube_hash.assign(static_cast<size_t>(cube_stack.len()) + 1, 0);
   rooting_screen = true;
-  screen_all_rootings = *ntaxa >= 4;
+  screen_all_rootings = *ntaxa >= 4 && !FastPathOff("edges");
+  known_rooting_debt = !FastPathOff("known");
   for (int t = 1; t <= *ntaxa; ++t)
     if (*data->GetFInt(t) < 0) screen_all_rootings = false;
   outgroup_tips.assign(static_cast<size_t>(*ntaxa) + 1, 0);
@@ -238,8 +240,35 @@ bool HeuristicSearchClass::ScreenRulesOut(NODE* tree, NODE* root, DATA* data, in
     const float full = parsimony.TotalDebt(root, data);
     if (full != d) FastPathMismatch("total debt of a rooting", d, full);
   }
-  if (!CeilingCannotReachIsland(tree, data, d)) return false;
+  if (!CeilingCannotReachIsland(tree, data, d)) {
+    screen.rooting_debt = d;
+    return false;
+  }
   SkipMaxStratSavings(tree);
   ++rootings_screened_out;
+  return true;
+}
+
+bool HeuristicSearchClass::KnownRootingDebt(NODE* tree, NODE* root, DATA* data, int ntrees,
+                                            const RearrangementScreen& screen, float& d) {
+  if (!rooting_screen || !known_rooting_debt) return false;
+  d = screen.rooting_debt;
+  // The state the full procedure leaves from here on: work_cube tables the
+  // rooting (its comparisons cannot succeed while the cubes are clear), the
+  // dates are this rooting's (ScreenRulesOut dated it), the working rows
+  // count as written, and the scorer holds what TotalDebt leaves in it.
+  // (With the cubes not clear the comparisons were made before the screen.)
+  if (screen.cubes_clear) {
+    AddTreeToCube(tree, work_cube, ntaxa);
+    if (verify_fast_paths &&
+        (StoredOptimalIndex(work_cube, ntrees) != 0 || MarkedInIsland(work_cube, ntrees)))
+      FastPathMismatch("a rooting known already", 0.0, 1.0);
+  }
+  if (verify_fast_paths) {
+    const float full = parsimony.TotalDebt(root, data);
+    if (full != d) FastPathMismatch("total debt of a rooting let through", d, full);
+  }
+  parsimony.debt = d;
+  if (*data->GetNChrs() >= 1) parsimony.chr = *data->GetNChrs();
   return true;
 }

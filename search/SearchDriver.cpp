@@ -182,7 +182,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   initializeOutgroup(data);
   CheckQuickMorphSign(data);
   tied_debts = TiedAssignmentShortcutEnabled() && EveryAssignmentScoresAlike(data);
-  PrepareRootingScreen(data);
+  PrepareFastPaths(data);
 
   current_rep = 0;
   rep_cut_short = false;

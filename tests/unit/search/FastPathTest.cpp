@@ -1,8 +1,8 @@
 // The search's fast paths against the full procedure: random dated data
-// sets searched with every fast path off (MORVAKINE_PLAIN=1), on, and on
-// with each skipped value checked (MORVAKINE_VERIFY=1, which aborts on a
-// difference) must print the same, keep the same trees and write the same
-// temporary tree file.
+// sets searched with every fast path off (MORVAKINE_PLAIN=1), on, on with
+// each skipped value checked (MORVAKINE_VERIFY=1, which aborts on a
+// difference) and with each one off alone must print the same, keep the
+// same trees and write the same temporary tree file.
 
 #include <gtest/gtest.h>
 
@@ -79,10 +79,11 @@ struct RunResult {
 
 // One whole search of the case with the environment switch given (null:
 // both switches unset).
-RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env) {
+RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env,
+                     const char* value = "1") {
   unsetenv("MORVAKINE_PLAIN");
   unsetenv("MORVAKINE_VERIFY");
-  if (env != nullptr) setenv(env, "1", 1);
+  if (env != nullptr) setenv(env, value, 1);
   int* n = data->GetNTaxa();
   HeuristicSearchClass s(n);
   s.SetSearchReps(3);
@@ -140,6 +141,13 @@ TEST(FastPaths, SameSearchWithAndWithoutThem) {
     EXPECT_EQ(fast.temp_file, plain.temp_file);
     EXPECT_EQ(verified.out, plain.out);
     EXPECT_EQ(verified.trees, plain.trees);
+    // Each fast path off on its own, the others on.
+    for (const char* off : {"edges", "known"}) {
+      SCOPED_TRACE(off);
+      const RunResult partial = SearchWith(c, data.get(), "MORVAKINE_PLAIN", off);
+      EXPECT_EQ(partial.out, plain.out);
+      EXPECT_EQ(partial.trees, plain.trees);
+    }
     if (c.screened)
       EXPECT_GT(fast.screened_out, 0);
     else
