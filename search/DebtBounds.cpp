@@ -4,6 +4,7 @@
 #include "data/DATA.h"
 #include "data/StateSet.h"
 #include "search/AdditionSequence.h"
+#include "search/FastPathSwitches.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/TreeStore.h"
 
@@ -159,13 +160,34 @@ void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DAT
     NODE* t = &tree[sequence[pos]];
     float g = -1.0f;
     float g2 = -1.0f;
-    if (*data->GetFInt(t) <= *data->GetFInt(t->sister)) TipGains(t, data, g, g2);
+    if (*data->GetFInt(t) <= *data->GetFInt(t->sister) && !GainCannotBePositive(t, data))
+      TipGains(t, data, g, g2);
     if (g > 0.0f && (g > g2 || (g == g2 && t->index < t->sister->index))) {
       total += g;
       t->Fix();
       parsimony.RefreshFullFS(tree, data);
     }
   }
+}
+
+// A tip whose strat savings are not positive cannot gain here when no morph
+// estimate can be negative: its gain, savings less a morph cost of 0 or
+// more, is then 0 at best (or not a number, from a weight that is not
+// one), and only a positive gain fixes a tip; so its estimates are not
+// made. (The heuristic ancestor search, which follows gains of 0 too, makes
+// them always.)
+bool HeuristicSearchClass::GainCannotBePositive(NODE* t, DATA* data) {
+  if (!skip_saveless_tips) return false;
+  float save = 0.0f;
+  if (*data->GetFInt(t) >= 0) QuickStratSavings(t, data, &save);
+  if (save > 0.0f) return false;
+  if (verify_fast_paths) {
+    float g = -1.0f;
+    float g2 = -1.0f;
+    TipGains(t, data, g, g2);
+    if (g > 0.0f) FastPathMismatch("gain of a tip that saves nothing", 0.0, g);
+  }
+  return true;
 }
 
 // One greedy pass, positions depth..n of addition_sequence: fixes every

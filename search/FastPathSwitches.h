@@ -7,7 +7,8 @@
 //                       those: screen (the rooting screen and all that
 //                       builds on it), edges (rootings judged without being
 //                       made), known (no second debt and comparisons for a
-//                       rooting the screen let through)
+//                       rooting the screen let through), gains (no morph
+//                       estimate for a tip that saves nothing)
 //   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
 //                       computed the full way as well and compared; a
 //                       difference is reported on standard error and the

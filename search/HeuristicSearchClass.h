@@ -107,6 +107,10 @@ class HeuristicSearchClass {
   // What MaxStratSavings leaves besides its value: its addition sequences
   // drawn (and so the generator advanced) and the tree's marks cleared.
   void SkipMaxStratSavings(NODE* tree);
+  // With quick_morph_nonnegative: tips that save nothing are passed over by
+  // the greedy passes of the heuristic ceiling (see DebtBounds.cpp).
+  bool skip_saveless_tips = false;
+  bool GainCannotBePositive(NODE* t, DATA* data);
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
   // Set by HeuristicSearch when every assignment of every tree scores alike

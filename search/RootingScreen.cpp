@@ -138,6 +138,7 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   screen_all_rootings = false;
   known_rooting_debt = false;
   verify_fast_paths = FastPathVerifyRequested();
+  skip_saveless_tips = quick_morph_nonnegative && !FastPathOff("gains");
   if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
   all_taxa_key = 0;
