@@ -63,7 +63,7 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
         continue;
       }
     }
-    const float s = MaxStratSavings(rooting, data, &anc_search_reps, max_savings_method);
+    const float s = CeilingForTest(rooting, data, d);
     if (!(d <= island_debt + s)) continue;
     topology_stored = false;
     SearchAncestors(rooting, root, data, ntrees);

@@ -156,17 +156,18 @@ void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DAT
                                           float& total, int* sequence) {
   (void)root;
   const int n = *ntaxa;
-  for (int pos = depth; pos <= n; ++pos) {
-    NODE* t = &tree[sequence[pos]];
-    float g = -1.0f;
-    float g2 = -1.0f;
-    if (*data->GetFInt(t) <= *data->GetFInt(t->sister) && !GainCannotBePositive(t, data))
-      TipGains(t, data, g, g2);
-    if (g > 0.0f && (g > g2 || (g == g2 && t->index < t->sister->index))) {
-      total += g;
-      t->Fix();
-      parsimony.RefreshFullFS(tree, data);
-    }
+  for (int pos = depth; pos <= n; ++pos) GreedyStep(tree, &tree[sequence[pos]], data, total);
+}
+
+void HeuristicSearchClass::GreedyStep(NODE* tree, NODE* t, DATA* data, float& total) {
+  float g = -1.0f;
+  float g2 = -1.0f;
+  if (*data->GetFInt(t) <= *data->GetFInt(t->sister) && !GainCannotBePositive(t, data))
+    TipGains(t, data, g, g2);
+  if (g > 0.0f && (g > g2 || (g == g2 && t->index < t->sister->index))) {
+    total += g;
+    t->Fix();
+    parsimony.RefreshFullFS(tree, data);
   }
 }
 

@@ -298,6 +298,16 @@ class HeuristicSearchClass {
   void QuickStratSavings(NODE* tip, DATA* data, float* out);
   float MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method);
   void DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total, int* sequence);
+  // One position of that pass: tip t fixed when its gain is positive and
+  // beats its sister's, the gain added to total.
+  void GreedyStep(NODE* tree, NODE* t, DATA* data, float& total);
+  // The ceiling s of a rooting of total debt d for the test d <= island_debt
+  // + s: MaxStratSavings, or, where the passes may stop once that test is
+  // decided, a value that decides it alike (CeilingDecision.cpp).
+  bool decide_ceiling_early = false;
+  float CeilingForTest(NODE* tree, DATA* data, float d);
+  void DecidingPass(NODE* tree, DATA* data, float d, float& total);
+  std::vector<float> savings_after;
   void DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total);
 
   // Number of candidate trees judged so far (rearrangements plus completed

@@ -137,6 +137,7 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   rooting_screen = false;
   screen_all_rootings = false;
   known_rooting_debt = false;
+  decide_ceiling_early = false;
   verify_fast_paths = FastPathVerifyRequested();
   skip_saveless_tips = quick_morph_nonnegative && !FastPathOff("gains");
   if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
@@ -147,6 +148,7 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   rooting_screen = true;
   screen_all_rootings = *ntaxa >= 4 && !FastPathOff("edges");
   known_rooting_debt = !FastPathOff("known");
+  decide_ceiling_early = max_savings_method && quick_morph_nonnegative && !FastPathOff("decide");
   for (int t = 1; t <= *ntaxa; ++t)
     if (*data->GetFInt(t) < 0) screen_all_rootings = false;
   outgroup_tips.assign(static_cast<size_t>(*ntaxa) + 1, 0);
