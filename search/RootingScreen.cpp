@@ -35,7 +35,10 @@
 // of either is a whole number a float holds exactly, so TotalDebt is the
 // float of the exact sum M + S, in whatever order it adds, and so is
 // M + S here. M is taken once per rearrangement as TotalDebt less
-// GetStratDebt of its first admissible rooting.
+// GetStratDebt of the rearranged tree or of its first admissible rooting
+// (TotalDebtOnly: the same
+// float; the working rows it leaves are not read before the final-set
+// passes make them again from the tips).
 //
 // Why the cube comparisons can be skipped. A rooting's comparisons can only
 // succeed when a marked stored or island cube tables a rooted tree of the
@@ -178,7 +181,7 @@ void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int n
   // The rearranged tree is one of its own rootings: its morph part serves
   // them all.
   NODE* root = GetRoot(swap_tree, ntaxa);
-  const float total = parsimony.TotalDebt(root, data);
+  const float total = parsimony.TotalDebtOnly(root, data);
   screen.morph = static_cast<int64_t>(total) -
                  static_cast<int64_t>(parsimony.GetStratDebt(root, data));
   screen.morph_known = true;
@@ -229,7 +232,7 @@ bool HeuristicSearchClass::ScreenRulesOut(NODE* tree, NODE* root, DATA* data, in
       FastPathMismatch("a rooting known already", 0.0, 1.0);
   }
   if (!screen.morph_known) {
-    const float total = parsimony.TotalDebt(root, data);
+    const float total = parsimony.TotalDebtOnly(root, data);
     screen.morph = static_cast<int64_t>(total) -
                    static_cast<int64_t>(parsimony.GetStratDebt(root, data));
     screen.morph_known = true;
