@@ -36,9 +36,8 @@
 // float of the exact sum M + S, in whatever order it adds, and so is
 // M + S here. M is taken once per rearrangement as TotalDebt less
 // GetStratDebt of the rearranged tree or of its first admissible rooting
-// (TotalDebtOnly: the same
-// float; the working rows it leaves are not read before the final-set
-// passes make them again from the tips).
+// (TotalDebtOnly: the same float; the working rows it leaves are not read
+// before the final-set passes make them again from the tips).
 //
 // Why the cube comparisons can be skipped. A rooting's comparisons can only
 // succeed when a marked stored or island cube tables a rooted tree of the
