@@ -7,41 +7,18 @@
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 
-namespace {
-
-// Index of the first marked cube among 1..ntrees equal to the work cube, or
-// 0 when none is.
-int FindMarkedOptimal(bool*** cubes, bool** work, int ntrees, int* ntaxa) {
-  for (int i = 1; i <= ntrees; ++i)
-    if (cubes[i][0][0] && CompareCubes(work, cubes[i], ntaxa)) return i;
-  return 0;
-}
-
-// True when a marked island cube (ntrees+1..ntrees+size) equals the work
-// cube.
-bool MarkedInIsland(bool*** cubes, bool** work, int ntrees, int size, int* ntaxa) {
-  for (int k = ntrees + 1; k <= ntrees + size; ++k)
-    if (cubes[k][0][0] && CompareCubes(work, cubes[k], ntaxa)) return true;
-  return false;
-}
-
-}  // namespace
-
 // Tables tree in work_cube and compares it with the marked stored optimal
 // trees, then with the marked island trees. True when the topology is known
 // already: a stored optimal one ends the replicate (the hit is credited), an
 // island one needs no ancestor search.
 bool HeuristicSearchClass::TopologyAlreadyKnown(NODE* tree, int& ntrees) {
   AddTreeToCube(tree, work_cube, ntaxa);
-  const int hit = FindMarkedOptimal(cube_stack, work_cube, ntrees, ntaxa);
-  if (hit != 0) {
-    hit_optimal = true;
+  if (HitStoredOptimal(work_cube, ntrees)) {
     abort_swap = true;
-    CreditHit(hit);
     std::cout << "\t*** Topology identical to a previous optimal tree\n";
     return true;
   }
-  return MarkedInIsland(cube_stack, work_cube, ntrees, island_size, ntaxa);
+  return MarkedInIsland(work_cube, ntrees);
 }
 
 // Judges the rearranged tree in swap_tree: under a single outgroup taxon its
@@ -49,7 +26,6 @@ bool HeuristicSearchClass::TopologyAlreadyKnown(NODE* tree, int& ntrees) {
 // already stored as optimal ends the replicate; one already in the island,
 // or whose debt ceiling cannot reach the island debt, is not searched.
 void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
-  const int n = *ntaxa;
   if (single_outgroup) {
     if (TopologyAlreadyKnown(swap_tree, ntrees)) return;
     NODE* root = GetRoot(swap_tree, ntaxa);
@@ -61,44 +37,37 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
     const float s = MaxStratSavings(swap_tree, data, &anc_search_reps, max_savings_method);
     if (!(d - s <= island_debt)) return;
     topology_stored = false;
-    if (!anc_search_type) {
-      FullAncSearch(swap_tree, root, 1, data, ntrees);
-    } else {
-      for (int r = 1; r <= anc_search_reps; ++r) {
-        PutRandomAdditionSequence(addition_sequence, ntaxa);
-        HeuristicAncSearch(swap_tree, root, 1, data, ntrees);
-      }
-    }
+    SearchAncestors(swap_tree, root, data, ntrees);
     return;
   }
 
-  NODE* sroot = GetRoot(swap_tree, ntaxa);
-  NODE* left = sroot->ldesc;
-  NODE* right = sroot->rdesc;
-  for (int i = 1; i <= 2 * n - 1; ++i) {
-    if (&swap_tree[i] == left || &swap_tree[i] == right) continue;
-    CopyTree(swap_tree, rooting_tree, ntaxa);
-    Reroot(rooting_tree, &rooting_tree[i], ntaxa);
-    if (!IsAdmissibleRooting(rooting_tree)) continue;
-    NODE* root = GetRoot(rooting_tree, ntaxa);
-    if (TopologyAlreadyKnown(rooting_tree, ntrees)) return;
-    const float d = parsimony.TotalDebt(root, data);
-    if (CeilingCannotReachIsland(rooting_tree, data, d)) {
-      SkipMaxStratSavings(rooting_tree);
-      continue;
-    }
-    const float s = MaxStratSavings(rooting_tree, data, &anc_search_reps, max_savings_method);
-    if (!(d <= island_debt + s)) continue;
-    topology_stored = false;
-    if (!anc_search_type) {
-      FullAncSearch(rooting_tree, root, 1, data, ntrees);
-    } else {
-      for (int r = 1; r <= anc_search_reps; ++r) {
-        PutRandomAdditionSequence(addition_sequence, ntaxa);
-        if (r > 1) UnfixTree(rooting_tree, ntaxa);
-        HeuristicAncSearch(rooting_tree, root, 1, data, ntrees);
+  RearrangementScreen screen;
+  StartRootingScreen(screen, ntrees, data);
+  int slot = 0;
+  while (NextRootingSlot(swap_tree, slot)) {
+    if (EdgesRuleOut(slot, data, ntrees, screen)) continue;
+    NODE* rooting = RootingAt(swap_tree, slot);
+    if (rooting == nullptr) continue;
+    NODE* root = GetRoot(rooting, ntaxa);
+    // With the cubes clear of this topology the comparisons cannot succeed;
+    // they are made (and work_cube tabled) only for a rooting that goes on.
+    const bool compare_later = screen.cubes_clear;
+    if (!compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
+    if (ScreenRulesOut(rooting, root, data, ntrees, screen)) continue;
+    float d;
+    if (!KnownRootingDebt(rooting, root, data, ntrees, screen, d)) {
+      if (compare_later && TopologyAlreadyKnown(rooting, ntrees)) return;
+      d = parsimony.TotalDebt(root, data);
+      if (CeilingCannotReachIsland(rooting, data, d)) {
+        SkipMaxStratSavings(rooting);
+        continue;
       }
     }
+    const float s = CeilingForTest(rooting, data, d);
+    if (!(d <= island_debt + s)) continue;
+    topology_stored = false;
+    SearchAncestors(rooting, root, data, ntrees);
+    AfterAncestorSearch(screen, ntrees);
   }
 }
 
@@ -136,25 +105,9 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
   parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];
-  NODE* s = t->sister;
-  float g = -1.0f;
-  float g2 = -1.0f;
-  if (!s->fixed) {
-    float m = 0.0f;
-    float save = 0.0f;
-    QuickMorphDebt(t, data, &m);
-    if (*data->GetFInt(t) >= 0) QuickStratSavings(t, data, &save);
-    if (!(m > save)) {
-      g = save - m;
-      if (s->tip) {
-        float ssave = 0.0f;
-        float sm = 0.0f;
-        if (*data->GetFInt(s) >= 0) QuickStratSavings(s, data, &ssave);
-        QuickMorphDebt(s, data, &sm);
-        g2 = ssave - sm;
-      }
-    }
-  }
+  float g;
+  float g2;
+  TipGains(t, data, g, g2);
   const bool last = depth >= *ntaxa;
   if (g >= 0.0f && g >= g2) {
     t->Fix();
@@ -184,11 +137,7 @@ void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, i
   if (!(d <= island_debt)) return;
   if (d < best_debt) AcceptBestDebt(d, ntrees);
   if (d < island_debt) {
-    island_size = 0;
-    swap_index = 0;
-    island_debt = d;
-    std::cout << "\t Better strat tree of length " << d << "\n";
-    abort_swap = true;
+    RestartIsland(d, "strat tree");
   } else if (anc_search_reps > 1) {
     for (int k = island_size; k >= 1; --k) {
       bool** cube = cube_stack[ntrees + k];
@@ -197,17 +146,9 @@ void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, i
         return;
     }
   }
-  if (island_size < channel) {
-    ++island_size;
-    LadderizeRight(tree, ntaxa);
-    bool** cube = cube_stack[ntrees + island_size];
-    AddTreeToCube(tree, cube, ntaxa);
-    if (!topology_stored) {
-      cube[0][0] = true;
-      topology_stored = true;
-    } else {
-      cube[0][0] = false;
-    }
-    CopyTree(tree, island_trees[island_size], ntaxa);
-  }
+  if (!IslandHasRoom()) return;
+  LadderizeRight(tree, ntaxa);
+  // The first tree of a topology added is its representative.
+  JoinIsland(tree, !topology_stored, ntrees);
+  topology_stored = true;
 }

@@ -40,7 +40,10 @@ void HeuristicSearchClass::AcceptBestDebt(float d, int& ntrees) {
   // The island's cubes sit right above the stored trees; keep them tabling
   // island trees 1..island_size at their new places.
   if (ntrees != old)
-    for (int k = 1; k <= island_size; ++k) std::swap(cube_stack[ntrees + k], cube_stack[old + k]);
+    for (int k = 1; k <= island_size; ++k) {
+      std::swap(cube_stack[ntrees + k], cube_stack[old + k]);
+      if (rooting_screen) std::swap(cube_hash[ntrees + k], cube_hash[old + k]);
+    }
   best_debt = d;
 }
 
@@ -175,35 +178,22 @@ void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data
   AddTreeToCube(swap_tree, work_cube, ntaxa);
 
   if (d == best_debt) {
-    for (int i = 1; i <= ntrees; ++i) {
-      if (CompareCubes(work_cube, cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        abort_swap = true;
-        CreditHit(i);
-        std::cout << "\t*** Found a previous optimal cladogram\n";
-        return;
-      }
+    if (HitStoredOptimal(work_cube, ntrees)) {
+      abort_swap = true;
+      std::cout << "\t*** Found a previous optimal cladogram\n";
+      return;
     }
   } else if (d < best_debt) {
     AcceptBestDebt(d, ntrees);
   }
 
+  // Without dates every island cube is marked (the start tree and each
+  // tree joined here).
   if (d == island_debt) {
-    for (int k = ntrees + 1; k <= ntrees + island_size; ++k)
-      if (CompareCubes(work_cube, cube_stack[k], ntaxa)) return;
+    if (MarkedInIsland(work_cube, ntrees)) return;
   } else if (d < island_debt) {
-    island_size = 0;
-    swap_index = 0;
-    island_debt = d;
-    std::cout << "\t Better cladogram of length " << d << "\n";
-    abort_swap = true;
+    RestartIsland(d, "cladogram");
   }
 
-  if (island_size < channel) {
-    ++island_size;
-    bool** cube = cube_stack[ntrees + island_size];
-    AddTreeToCube(swap_tree, cube, ntaxa);
-    cube[0][0] = true;
-    CopyTree(swap_tree, island_trees[island_size], ntaxa);
-  }
+  if (IslandHasRoom()) JoinIsland(swap_tree, true, ntrees);
 }

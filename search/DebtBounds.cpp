@@ -4,6 +4,7 @@
 #include "data/DATA.h"
 #include "data/StateSet.h"
 #include "search/AdditionSequence.h"
+#include "search/FastPathSwitches.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/TreeStore.h"
 
@@ -39,17 +40,15 @@ void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
 // sister's lineage that the ancestor's own range fills, that is
 // w * min(LInt - FInt + 1, FInt(sister) - FInt), and nothing unless the tip
 // appears before its sister.
+float StratSavings(int ft, int lt, int fs, float w) {
+  if (!(ft < fs)) return 0.0f;
+  if (fs > lt) return w * static_cast<float>(lt - ft + 1);
+  return w * static_cast<float>(fs - ft);
+}
+
 void HeuristicSearchClass::QuickStratSavings(NODE* tip, DATA* data, float* out) {
-  *out = 0.0f;
-  const int ft = *data->GetFInt(tip);
-  const int lt = *data->GetLInt(tip);
-  const int fs = *data->GetFInt(tip->sister);
-  if (!(ft < fs)) return;
-  const float w = *data->GetChrWeight(data->GetStratChr());
-  if (fs > lt)
-    *out = w * static_cast<float>(lt - ft + 1);
-  else
-    *out = w * static_cast<float>(fs - ft);
+  *out = StratSavings(*data->GetFInt(tip), *data->GetLInt(tip), *data->GetFInt(tip->sister),
+                      *data->GetChrWeight(data->GetStratChr()));
 }
 
 // A bound of the debt ceiling. Every greedy pass fixes tips one at a time
@@ -90,16 +89,27 @@ void HeuristicSearchClass::CheckQuickMorphSign(DATA* data) {
 }
 
 bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, float d) {
-  if (anc_search_reps < 1) return false;
-  if (max_savings_method && !quick_morph_nonnegative) return false;
-  const int n = *ntaxa;
+  if (!CeilingBoundApplies()) return false;
+  return SavingsBoundRulesOut(SavingsBoundOf(tree, data), d);
+}
+
+double HeuristicSearchClass::SavingsBoundOf(NODE* tree, DATA* data) {
   double bound = 0.0;
-  for (int t = 1; t <= n; ++t) {
+  for (int t = 1; t <= *ntaxa; ++t) {
     if (*data->GetFInt(t) < 0) continue;
     float save = 0.0f;
     QuickStratSavings(&tree[t], data, &save);
     if (save > 0.0f) bound += save;
   }
+  return bound;
+}
+
+bool HeuristicSearchClass::CeilingBoundApplies() const {
+  return anc_search_reps >= 1 && !(max_savings_method && !quick_morph_nonnegative);
+}
+
+bool HeuristicSearchClass::SavingsBoundRulesOut(double bound, float d) const {
+  const int n = *ntaxa;
   if (!(bound == bound)) return false;
   bound *= 1.0 + 1.2e-7 * (n + 2);
   const double gap = static_cast<double>(d) - bound - static_cast<double>(island_debt);
@@ -109,8 +119,12 @@ bool HeuristicSearchClass::CeilingCannotReachIsland(NODE* tree, DATA* data, floa
 }
 
 void HeuristicSearchClass::SkipMaxStratSavings(NODE* tree) {
-  SkipRandomAdditionSequences(ntaxa, anc_search_reps);
+  DrawCeilingSequences();
   if (anc_search_reps >= 1) UnfixTree(tree, ntaxa);
+}
+
+void HeuristicSearchClass::DrawCeilingSequences() {
+  SkipRandomAdditionSequences(ntaxa, anc_search_reps);
 }
 
 // The debt ceiling of a tree: the largest saving found by reps greedy passes
@@ -142,35 +156,39 @@ void HeuristicSearchClass::DoMinTotalDebt(NODE* tree, NODE* root, int depth, DAT
                                           float& total, int* sequence) {
   (void)root;
   const int n = *ntaxa;
-  for (int pos = depth; pos <= n; ++pos) {
-    NODE* t = &tree[sequence[pos]];
-    NODE* s = t->sister;
+  for (int pos = depth; pos <= n; ++pos) GreedyStep(tree, &tree[sequence[pos]], data, total);
+}
+
+void HeuristicSearchClass::GreedyStep(NODE* tree, NODE* t, DATA* data, float& total) {
+  float g = -1.0f;
+  float g2 = -1.0f;
+  if (*data->GetFInt(t) <= *data->GetFInt(t->sister) && !GainCannotBePositive(t, data))
+    TipGains(t, data, g, g2);
+  if (g > 0.0f && (g > g2 || (g == g2 && t->index < t->sister->index))) {
+    total += g;
+    t->Fix();
+    parsimony.RefreshFullFS(tree, data);
+  }
+}
+
+// A tip whose strat savings are not positive cannot gain here when no morph
+// estimate can be negative: its gain, savings less a morph cost of 0 or
+// more, is then 0 at best (or not a number, from a weight that is not
+// one), and only a positive gain fixes a tip; so its estimates are not
+// made. (The heuristic ancestor search, which follows gains of 0 too, makes
+// them always.)
+bool HeuristicSearchClass::GainCannotBePositive(NODE* t, DATA* data) {
+  if (!skip_saveless_tips) return false;
+  float save = 0.0f;
+  if (*data->GetFInt(t) >= 0) QuickStratSavings(t, data, &save);
+  if (save > 0.0f) return false;
+  if (verify_fast_paths) {
     float g = -1.0f;
     float g2 = -1.0f;
-    const int ft = *data->GetFInt(t);
-    const int fs = *data->GetFInt(s);
-    if (ft <= fs && !s->fixed) {
-      float m = 0.0f;
-      float save = 0.0f;
-      QuickMorphDebt(t, data, &m);
-      if (ft >= 0) QuickStratSavings(t, data, &save);
-      if (!(m > save)) {
-        g = save - m;
-        if (s->tip) {
-          float ssave = 0.0f;
-          float sm = 0.0f;
-          if (fs >= 0) QuickStratSavings(s, data, &ssave);
-          QuickMorphDebt(s, data, &sm);
-          g2 = ssave - sm;
-        }
-      }
-    }
-    if (g > 0.0f && (g > g2 || (g == g2 && t->index < s->index))) {
-      total += g;
-      t->Fix();
-      parsimony.RefreshFullFS(tree, data);
-    }
+    TipGains(t, data, g, g2);
+    if (g > 0.0f) FastPathMismatch("gain of a tip that saves nothing", 0.0, g);
   }
+  return true;
 }
 
 // One greedy pass, positions depth..n of addition_sequence: fixes every

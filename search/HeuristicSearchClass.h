@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
+#include "search/RootingEdges.h"
 #include "search/ISLAND.h"
 #include "tree/OwnedTree.h"
 #include "tree/OwnedTreeList.h"
@@ -74,7 +76,6 @@ class HeuristicSearchClass {
   // Steps of one replicate of HeuristicSearch.
   void MakeStartTree(DATA* data);
   void CheckStartTree(DATA* data, int& ntrees);
-  void AncSearchStartTree(NODE* tree, DATA* data, int& ntrees);
   void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
   // A new island record (grown on demand), returned for filling in.
   ISLAND& AddIslandRecord();
@@ -93,10 +94,23 @@ class HeuristicSearchClass {
   // of total debt d to reach island_debt, judged from a bound of the
   // ceiling that needs no final sets; false when it may.
   bool CeilingCannotReachIsland(NODE* tree, DATA* data, float d);
+  // The two halves of it: whether the bound is used at all (a ceiling
+  // pass is made and its morph estimates cannot be negative), and whether
+  // the bound (the sum of the positive strat savings) rules out the tree.
+  bool CeilingBoundApplies() const;
+  bool SavingsBoundRulesOut(double bound, float d) const;
+  // The bound: the sum of the positive strat savings of the dated tips.
+  double SavingsBoundOf(NODE* tree, DATA* data);
+  // The addition sequences MaxStratSavings would draw.
+  void DrawCeilingSequences();
   bool TopologyAlreadyKnown(NODE* tree, int& ntrees);
   // What MaxStratSavings leaves besides its value: its addition sequences
   // drawn (and so the generator advanced) and the tree's marks cleared.
   void SkipMaxStratSavings(NODE* tree);
+  // With quick_morph_nonnegative: tips that save nothing are passed over by
+  // the greedy passes of the heuristic ceiling (see DebtBounds.cpp).
+  bool skip_saveless_tips = false;
+  bool GainCannotBePositive(NODE* t, DATA* data);
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
   // Set by HeuristicSearch when every assignment of every tree scores alike
@@ -123,6 +137,92 @@ class HeuristicSearchClass {
     abort_swap = true;
     return true;
   }
+
+  // Named actions on the island and the stored optimal trees.
+  // Index of the first marked stored optimal cube (1..ntrees) equal to
+  // cube, or 0: is this a stored optimal tree?
+  int StoredOptimalIndex(bool** cube, int ntrees);
+  // When it is one, the replicate has met a stored optimal tree: the hit
+  // is credited, hit_optimal set and true returned.
+  bool HitStoredOptimal(bool** cube, int ntrees);
+  // True when a marked island cube (ntrees+1..ntrees+island_size) equals
+  // cube.
+  bool MarkedInIsland(bool** cube, int ntrees);
+  // A lower debt d found by the swap or the ancestor search (what names the
+  // tree in the message): the island starts again, empty, at d, and the
+  // swap of the current tree stops.
+  void RestartIsland(float d, const char* what);
+  // Whether the island may take one more tree (CHANNEL).
+  bool IslandHasRoom() const;
+  // Adds tree to the island with its cube (marked or not as the one
+  // representing its topology); needs IslandHasRoom().
+  void JoinIsland(NODE* tree, bool marked, int ntrees);
+  // The admissible rootings of tree in slot order: from slot (0 at the
+  // start) to the next slot whose rooting is admissible; the rooting is
+  // made in rooting_tree and returned, null after the last one.
+  NODE* NextAdmissibleRooting(NODE* tree, int& slot);
+  // The ancestor search of one rooted tree: exhaustive, or the heuristic
+  // repeated anc_search_reps times over fresh random tip orders.
+  void SearchAncestors(NODE* tree, NODE* root, DATA* data, int& ntrees);
+  // Estimated net gains (strat savings less morph cost) of fixing tip t
+  // (g) and its sister tip (g2): -1 when the sister is fixed, or when t
+  // would cost more than it saves; g2 also -1 when the sister is a clade.
+  void TipGains(NODE* t, DATA* data, float& g, float& g2);
+
+  // The rooting screen (RootingScreen.cpp): judges the rootings of a
+  // rearrangement that the ceiling bound rules out without their full total
+  // debt and cube comparisons, where that cannot change a decision.
+  struct RearrangementScreen {
+    uint64_t hash = 0;       // split-set hash of the rearranged tree
+    bool cubes_clear = false;  // no marked cube has that hash
+    bool morph_known = false;
+    int64_t morph = 0;       // morph part of the total debt, every rooting
+    bool edges_made = false;   // rooting_edges holds this tree's rootings
+    float rooting_debt = 0.0f;  // debt of the rooting the screen let through
+  };
+  bool rooting_screen = false;
+  bool verify_fast_paths = false;
+  uint64_t all_taxa_key = 0;
+  // Split-set hash of the tree tabled in each cube slot (with the screen).
+  std::vector<uint64_t> cube_hash;
+  // Rootings the screen ruled out (a work counter).
+  long long rootings_screened_out = 0;
+  // With every taxon dated, all rootings of a rearrangement are judged at
+  // once from rooting_edges, without making them (RootingEdges.h).
+  bool screen_all_rootings = false;
+  std::vector<char> outgroup_tips;
+  RootingEdges rooting_edges;
+  // True when the rooting above slot is not admissible or is ruled out by
+  // the ceiling bound, judged from rooting_edges; a ruled-out rooting has
+  // then drawn its addition sequences.
+  bool EdgesRuleOut(int slot, DATA* data, int ntrees, RearrangementScreen& screen);
+  // The rooting above slot of tree (slot at the root: the tree as it is)
+  // made in rooting_tree, or null when it is not admissible.
+  NODE* RootingAt(NODE* tree, int slot);
+  // Advances slot to the next one whose rooting differs from the others
+  // (the root's two descendants give the root's own); false after the last.
+  bool NextRootingSlot(NODE* tree, int& slot);
+  // Turns the fast paths on that the data allow and that are not switched
+  // off (after CheckQuickMorphSign).
+  void PrepareFastPaths(DATA* data);
+  uint64_t UnrootedHash(NODE* tree);
+  // Tables tree in cube slot (and its hash with the screen).
+  void TableCube(NODE* tree, int slot);
+  bool MarkedCubeHasHash(uint64_t hash, int ntrees) const;
+  void StartRootingScreen(RearrangementScreen& screen, int ntrees, DATA* data);
+  void AfterAncestorSearch(RearrangementScreen& screen, int ntrees);
+  // True when the rooting (tree, root) is ruled out by the ceiling bound;
+  // it has then drawn its addition sequences like a ruled-out rooting of
+  // the full procedure.
+  bool ScreenRulesOut(NODE* tree, NODE* root, DATA* data, int ntrees,
+                      RearrangementScreen& screen);
+  // For a rooting the screen let through: its total debt d is known and
+  // the bound was tested, so it needs no second comparison nor TotalDebt;
+  // makes the state they leave and returns true (false with the screen or
+  // this step off).
+  bool known_rooting_debt = false;
+  bool KnownRootingDebt(NODE* tree, NODE* root, DATA* data, int ntrees,
+                        const RearrangementScreen& screen, float& d);
 
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
@@ -198,9 +298,21 @@ class HeuristicSearchClass {
   void QuickStratSavings(NODE* tip, DATA* data, float* out);
   float MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method);
   void DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total, int* sequence);
+  // One position of that pass: tip t fixed when its gain is positive and
+  // beats its sister's, the gain added to total.
+  void GreedyStep(NODE* tree, NODE* t, DATA* data, float& total);
+  // The ceiling s of a rooting of total debt d for the test d <= island_debt
+  // + s: MaxStratSavings, or, where the passes may stop once that test is
+  // decided, a value that decides it alike (CeilingDecision.cpp).
+  bool decide_ceiling_early = false;
+  float CeilingForTest(NODE* tree, DATA* data, float d);
+  void DecidingPass(NODE* tree, DATA* data, float d, float& total);
+  std::vector<float> savings_after;
   void DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total);
 
   // Number of candidate trees judged so far (rearrangements plus completed
   // ancestor assignments).
   long long GetTreesJudged() const;
+  // Rootings the rooting screen ruled out so far.
+  long long GetRootingsScreenedOut() const { return rootings_screened_out; }
 };

@@ -57,6 +57,8 @@ void HeuristicSearchClass::ReleaseWorkingStorage() {
   work_cube.Release();
   addition_sequence.Release();
   islands.clear();
+  rooting_screen = false;
+  cube_hash.clear();
   n_islands = 0;
 }
 
@@ -73,67 +75,29 @@ void HeuristicSearchClass::MakeStartTree(DATA* data) {
   Reroot(tree, &tree[root_taxon], ntaxa);
 }
 
-void HeuristicSearchClass::AncSearchStartTree(NODE* tree, DATA* data, int& ntrees) {
-  NODE* root = GetRoot(tree, ntaxa);
-  if (anc_search_type) {
-    for (int r = 1; r <= anc_search_reps; r++) {
-      PutRandomAdditionSequence(addition_sequence, ntaxa);
-      HeuristicAncSearch(tree, root, 1, data, ntrees);
-    }
-  } else {
-    FullAncSearch(tree, root, 1, data, ntrees);
-  }
-}
-
 void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
-  const int n = *ntaxa;
   if (!data->has_strat) {
-    for (int i = 1; i <= ntrees; i++) {
-      if (CompareCubes(cube_stack[ntrees + 1], cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        break;
-      }
-    }
+    HitStoredOptimal(cube_stack[ntrees + 1], ntrees);
     return;
   }
 
   CopyTree(island_trees[1], swap_tree, ntaxa);
   if (single_outgroup) {
     AddTreeToCube(swap_tree, work_cube, ntaxa);
-    for (int i = 1; i <= ntrees; i++) {
-      if (cube_stack[i][0][0] && CompareCubes(work_cube, cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        return;
-      }
-    }
+    if (HitStoredOptimal(work_cube, ntrees)) return;
     // Island tree 1 already stands for this topology.
     topology_stored = true;
-    AncSearchStartTree(swap_tree, data, ntrees);
+    SearchAncestors(swap_tree, GetRoot(swap_tree, ntaxa), data, ntrees);
     return;
   }
 
   // Every admissible rooting of the start tree gets its own ancestor search.
-  NODE* root = GetRoot(swap_tree, ntaxa);
-  const NODE* left = root->ldesc;
-  const NODE* right = root->rdesc;
-  for (int slot = 1; slot <= 2 * n - 1 && !hit_optimal; slot++) {
-    if (&swap_tree[slot] == left || &swap_tree[slot] == right) continue;
-    CopyTree(swap_tree, rooting_tree, ntaxa);
-    Reroot(rooting_tree, &rooting_tree[slot], ntaxa);
-    if (!IsAdmissibleRooting(rooting_tree)) continue;
-    AddTreeToCube(rooting_tree, work_cube, ntaxa);
-    for (int i = 1; i <= ntrees; i++) {
-      if (CompareCubes(work_cube, cube_stack[i], ntaxa)) {
-        hit_optimal = true;
-        CreditHit(i);
-        break;
-      }
-    }
-    if (hit_optimal) break;
+  int slot = 0;
+  while (NODE* rooting = NextAdmissibleRooting(swap_tree, slot)) {
+    AddTreeToCube(rooting, work_cube, ntaxa);
+    if (HitStoredOptimal(work_cube, ntrees)) return;
     topology_stored = false;
-    AncSearchStartTree(rooting_tree, data, ntrees);
+    SearchAncestors(rooting, GetRoot(rooting, ntaxa), data, ntrees);
   }
 }
 
@@ -173,8 +137,8 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
   // Trees past the limit are dropped; the record keeps the island's range.
   for (int k = 1; k <= island_size && ntrees < max_trees - 1; k++) {
     ntrees++;
+    TableCube(island_trees[k], ntrees);
     bool** cube = cube_stack[ntrees];
-    AddTreeToCube(island_trees[k], cube, ntaxa);
     cube[0][0] = true;
     for (int j = ntrees - 1; j >= 1; j--) {
       if (cube_stack[j][0][0] && CompareCubes(cube, cube_stack[j], ntaxa)) {
@@ -218,6 +182,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   initializeOutgroup(data);
   CheckQuickMorphSign(data);
   tied_debts = TiedAssignmentShortcutEnabled() && EveryAssignmentScoresAlike(data);
+  PrepareFastPaths(data);
 
   current_rep = 0;
   rep_cut_short = false;
@@ -229,7 +194,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 
     MakeStartTree(data);
     island_debt = parsimony.TotalDebt(GetRoot(island_trees[1], ntaxa), data);
-    AddTreeToCube(island_trees[1], cube_stack[ntrees + 1], ntaxa);
+    TableCube(island_trees[1], ntrees + 1);
     cube_stack[ntrees + 1][0][0] = true;
     if (current_rep == 1) best_debt = island_debt;
 

@@ -4,4 +4,5 @@ morvakine_unit_test(search_driver
   AdditionSequenceTest.cpp
   SearchDriverTest.cpp
   AdditionDrawsTest.cpp
+  FastPathTest.cpp
 )

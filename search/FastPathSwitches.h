@@ -1,0 +1,26 @@
+#pragma once
+
+// Developer switches of the search's fast paths, read from the environment
+// when a search starts (the program's input has no options for them):
+//   MORVAKINE_PLAIN=1   every fast path off: the full procedure throughout;
+//                       a list of names (e.g. "edges,known") turns off only
+//                       those: screen (the rooting screen and all that
+//                       builds on it), edges (rootings judged without being
+//                       made), known (no second debt and comparisons for a
+//                       rooting the screen let through), gains (no morph
+//                       estimate for a tip that saves nothing)
+//   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
+//                       computed the full way as well and compared; a
+//                       difference is reported on standard error and the
+//                       program aborts
+// Unset, empty or "0" means off.
+
+bool PlainSearchRequested();
+// Whether the fast path of the given name is off (MORVAKINE_PLAIN=1, or a
+// list holding the name).
+bool FastPathOff(const char* name);
+bool FastPathVerifyRequested();
+
+// Reports a fast path whose skipped value differs from the full
+// procedure's, then aborts.
+[[noreturn]] void FastPathMismatch(const char* what, double fast, double full);

@@ -1,0 +1,156 @@
+// The search's fast paths against the full procedure: random dated data
+// sets searched with every fast path off (MORVAKINE_PLAIN=1), on, on with
+// each skipped value checked (MORVAKINE_VERIFY=1, which aborts on a
+// difference) and with each one off alone must print the same, keep the
+// same trees and write the same temporary tree file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SwapTestUtil.h"
+#include "tree/TreeStore.h"
+
+using swaptest::Describe;
+using swaptest::MakeData;
+using swaptest::TempWorkDir;
+
+namespace {
+
+struct FastPathCase {
+  const char* name;
+  int taxa;
+  int chars;
+  unsigned seed;
+  double ordered;      // fraction of ordered characters
+  double missing;      // fraction of missing cells
+  int undated;         // taxa without a date (the last ones)
+  std::vector<int> outgroup;
+  int ancreps;
+  bool strat_ceiling;  // DEBT=strat
+  bool exhaustive;     // ANCTYPE=exhaustive
+  int channel;
+  int max_trees;
+  bool screened;       // the data allow the rooting screen
+};
+
+// A random matrix of the case: unordered characters of 2 to 4 states,
+// ordered ones of 3 to 5 (single states, so ranges), ranges of 0 to 3
+// intervals within 0..6.
+std::unique_ptr<DATA> RandomData(const FastPathCase& c) {
+  std::mt19937 gen(c.seed);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<int> types(c.chars);
+  std::vector<int> states(c.chars);
+  for (int k = 0; k < c.chars; ++k) {
+    types[k] = u(gen) < c.ordered ? 1 : 0;
+    states[k] = (types[k] == 1 ? 3 : 2) + static_cast<int>(gen() % 3);
+  }
+  std::vector<std::string> rows(c.taxa, std::string(c.chars, '0'));
+  std::vector<std::pair<int, int>> ranges(c.taxa);
+  for (int t = 0; t < c.taxa; ++t) {
+    for (int k = 0; k < c.chars; ++k)
+      rows[t][k] = u(gen) < c.missing ? '?' : static_cast<char>('0' + gen() % states[k]);
+    const int first = static_cast<int>(gen() % 7);
+    const int last = first + static_cast<int>(gen() % 4);
+    ranges[t] = t >= c.taxa - c.undated ? std::make_pair(-1, -1) : std::make_pair(first, last);
+  }
+  return MakeData(rows, types, ranges);
+}
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  std::string out;
+  std::string trees;
+  std::string temp_file;
+  long long screened_out;
+};
+
+// One whole search of the case with the environment switch given (null:
+// both switches unset).
+RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env,
+                     const char* value = "1") {
+  unsetenv("MORVAKINE_PLAIN");
+  unsetenv("MORVAKINE_VERIFY");
+  if (env != nullptr) setenv(env, value, 1);
+  int* n = data->GetNTaxa();
+  HeuristicSearchClass s(n);
+  s.SetSearchReps(3);
+  s.SetSeed(c.seed);
+  s.SetAncSearchReps(c.ancreps);
+  s.SetMaxSavingsMethod(!c.strat_ceiling);
+  s.SetAncSearchType(!c.exhaustive);
+  if (c.max_trees > 0) s.SetMaxTrees(c.max_trees);
+  s.SetChannel(c.channel);
+  for (int t : c.outgroup) s.SetOutgroup(t, true);
+  s.outgroup_set = !c.outgroup.empty();
+  int size = *s.GetMaxTrees();
+  NODE** optimal = AllocateTreeList(&size, n);
+  int ntrees = 0;
+  testing::internal::CaptureStdout();
+  s.HeuristicSearch(data, optimal, ntrees);
+  RunResult r;
+  r.out = testing::internal::GetCapturedStdout();
+  for (int i = 1; i <= ntrees; ++i) r.trees += Describe(optimal[i], *n) + "\n";
+  FreeTreeList(optimal, &size);
+  r.temp_file = ReadFile("trees_temp.nex");
+  r.screened_out = s.GetRootingsScreenedOut();
+  unsetenv(env != nullptr ? env : "MORVAKINE_PLAIN");
+  return r;
+}
+
+const FastPathCase kCases[] = {
+    {"plain", 9, 12, 1, 0.2, 0.05, 0, {}, 1, false, false, 0, 0, true},
+    {"ordered", 10, 14, 2, 0.6, 0.0, 0, {}, 1, false, false, 0, 0, true},
+    {"missing", 9, 12, 3, 0.2, 0.3, 0, {}, 1, false, false, 0, 0, true},
+    {"undated", 9, 12, 4, 0.2, 0.05, 2, {}, 1, false, false, 0, 0, true},
+    {"ancreps2", 9, 12, 5, 0.2, 0.05, 0, {}, 2, false, false, 0, 0, true},
+    {"strat ceiling", 10, 12, 6, 0.2, 0.05, 0, {}, 1, true, false, 0, 0, true},
+    {"two outgroup taxa", 10, 12, 7, 0.2, 0.05, 1, {1, 2}, 2, false, false, 0, 0, true},
+    {"three outgroup taxa", 10, 12, 8, 0.3, 0.05, 0, {2, 5, 7}, 1, true, false, 0, 0, true},
+    {"one outgroup taxon", 9, 12, 9, 0.2, 0.05, 0, {3}, 1, false, false, 0, 0, false},
+    {"exhaustive", 7, 10, 10, 0.2, 0.05, 0, {}, 1, false, true, 0, 0, true},
+    {"small channel", 9, 10, 11, 0.2, 0.05, 0, {}, 2, false, false, 2, 4, true},
+    {"identical rows", 8, 3, 12, 0.0, 0.0, 0, {}, 2, false, false, 0, 3, true},
+};
+
+}  // namespace
+
+TEST(FastPaths, SameSearchWithAndWithoutThem) {
+  TempWorkDir dir;
+  for (const FastPathCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto data = RandomData(c);
+    const RunResult plain = SearchWith(c, data.get(), "MORVAKINE_PLAIN");
+    const RunResult fast = SearchWith(c, data.get(), nullptr);
+    const RunResult verified = SearchWith(c, data.get(), "MORVAKINE_VERIFY");
+    EXPECT_EQ(plain.screened_out, 0);
+    EXPECT_EQ(fast.out, plain.out);
+    EXPECT_EQ(fast.trees, plain.trees);
+    EXPECT_EQ(fast.temp_file, plain.temp_file);
+    EXPECT_EQ(verified.out, plain.out);
+    EXPECT_EQ(verified.trees, plain.trees);
+    // Each fast path off on its own, the others on.
+    for (const char* off : {"edges", "known", "gains", "decide"}) {
+      SCOPED_TRACE(off);
+      const RunResult partial = SearchWith(c, data.get(), "MORVAKINE_PLAIN", off);
+      EXPECT_EQ(partial.out, plain.out);
+      EXPECT_EQ(partial.trees, plain.trees);
+    }
+    if (c.screened)
+      EXPECT_GT(fast.screened_out, 0);
+    else
+      EXPECT_EQ(fast.screened_out, 0);
+  }
+}
