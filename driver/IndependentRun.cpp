@@ -133,6 +133,8 @@ int GatherAndMerge(RunRecord& run, ReplicateRunner& runner, int reps,
   int complete = 0;
   int stop_reason = 0;
   long long judged = 0;
+  bool have_best = false;
+  float best = 0.0f;
   for (int r = 1; r <= reps; ++r) {
     const int owner = (r - 1) % ranks;
     ReplicateOutcome o;
@@ -149,19 +151,29 @@ int GatherAndMerge(RunRecord& run, ReplicateRunner& runner, int reps,
     }
     if (r == 1) std::cout << BannerForReplicates(o.banner, reps);
     std::cout << o.lines << std::flush;
+    const size_t islands_before = merge.Islands().size();
     if (!merge.Add(o)) {
       lost.push_back(r);
       continue;
     }
+    const bool new_island = merge.Islands().size() > islands_before;
     if (o.complete) ++complete;
     if (stop_reason == 0) stop_reason = o.stop_reason;
     judged += o.trees_judged;
+    // As in a sequential search, the intermediate file is brought up to
+    // date after each island at the best debt so far: a run that is ended
+    // by force keeps the trees gathered until then.
+    if (new_island && (!have_best || o.debt <= best)) {
+      have_best = true;
+      best = o.debt;
+      merge.Finish(result, count);
+      if (count > 0 && !temp_file.empty()) {
+        WriteNexus writer;
+        writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, temp_file.c_str());
+      }
+    }
   }
   merge.Finish(result, count);
-  if (count > 0 && !temp_file.empty()) {
-    WriteNexus writer;
-    writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, temp_file.c_str());
-  }
   if (!lost.empty()) PrintLostReplicates(lost, reps);
   if (stop_reason != 0 || StopRequested()) {
     // Another rank's stop (its time limit, a signal it alone was sent)
@@ -197,6 +209,7 @@ bool RunSearch(RunRecord& run, NODE** result, int& count, int& status) {
   const std::string temp_file = search.GetTempTreeFile();
   ReplicateRunner runner(search, data, reps, seed);
   if (parallel::Rank() != 0) {
+    parallel::StartHeartbeat();
     for (int r = parallel::Rank() + 1; r <= reps; r += parallel::Size())
       parallel::SendToRoot(EncodeOutcome(runner.Run(r)));
     parallel::FinishSends();

@@ -9,9 +9,10 @@ struct RunRecord;
 // of its own: the generator seeded with SEED+r-1, no stored trees, no
 // islands, no best debt. Its lines are printed in replicate order (see
 // ReplicateTranscript.h); at the end the islands of all replicates are
-// merged (ReplicateMerge) and the stop line, the island table and the
-// intermediate tree file come from the merged result, which is left in
-// result[1..count] for the tree file.
+// merged (ReplicateMerge) and the stop line and the island table come from
+// the merged result, which is left in result[1..count] for the tree file.
+// The intermediate tree file holds the merged trees after each new island at
+// the best debt so far, in replicate order.
 //
 // On several MPI ranks rank k runs replicates k+1, k+1+K, ... and sends
 // each outcome to rank 0, which takes them in replicate order: rank 0 prints

@@ -8,7 +8,7 @@
 // started alone, there is one rank, rank 0.
 namespace parallel {
 
-// Started first thing in main and finished at its end (MpiScope).
+// Started first thing in main and finished at its end.
 class MpiScope {
  public:
   MpiScope(int* argc, char*** argv);
@@ -21,12 +21,18 @@ int Rank();
 int Size();
 // Rank 0's value, on every rank (every rank calls it).
 unsigned int ShareSeed(unsigned int seed);
+
+// A rank other than 0 says it is alive, once a second, from a thread of its
+// own while it works (StartHeartbeat) until FinishSends. Rank 0 counts a
+// rank as lost when it waits for it and has heard nothing from it for the
+// rank timeout: MORVAKINE_RANK_TIMEOUT seconds, 60 without it.
+void StartHeartbeat();
 // Sends the bytes to rank 0 without waiting for it; the sends are complete
 // once FinishSends returns. In order: rank 0 receives them in the order sent.
 void SendToRoot(std::string bytes);
 void FinishSends();
 // The next bytes rank `from` sent. False when they cannot be had: the rank
-// was lost.
+// was lost (it was silent for the rank timeout, or the exchange failed).
 bool ReceiveFrom(int from, std::string& bytes);
 
 }  // namespace parallel

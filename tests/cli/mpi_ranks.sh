@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Independent replicates on MPI ranks (a build with MORVAKINE_MPI):
+#  - K = 1, 2 and 4 ranks print and write byte for byte what the run on one
+#    process prints and writes (transcript, tree file, intermediate file,
+#    status);
+#  - several ranks without --independent-replicates are a usage error;
+#  - the time limit stops every rank, and the run writes what was gathered;
+#  - a rank that dies (the job kept going by mpirun --enable-recovery) is
+#    named with its replicates, and the other replicates are merged.
+# Usage: mpi_ranks.sh PROGRAM MPIEXEC LONG_NEXUS (NEXUS SEED REPS)...
+source "$(dirname "$0")/lib.sh"
+program=$(realpath "$1")
+mpiexec=$2
+long_run=$3
+shift 3
+mpi=("$mpiexec" --oversubscribe)
+if [[ $(id -u) -eq 0 ]]; then mpi+=(--allow-run-as-root); fi
+
+# in_folder FOLDER INPUT COMMAND...: COMMAND in a fresh FOLDER holding INPUT;
+# stdout, stderr and the status in FOLDER.out, FOLDER.err, FOLDER.status.
+in_folder() {
+  local folder=$scratch/$1 input=$2
+  shift 2
+  mkdir -p "$folder"
+  cp "$input" "$folder/"
+  local status=0
+  (cd "$folder" && "$@" </dev/null >"$folder.out" 2>"$folder.err") || status=$?
+  echo "$status" >"$folder.status"
+}
+
+while (($# >= 3)); do
+  input=$1 seed=$2 reps=$3
+  shift 3
+  name=$(basename "$input")
+  stem=${name%%.*}
+  args=(--seed "$seed" --reps "$reps" --independent-replicates "$name")
+  in_folder "$stem-serial" "$input" "$program" "${args[@]}"
+  without_run_time "$scratch/$stem-serial.out" >"$scratch/$stem-serial.cmp"
+  for k in 1 2 4; do
+    in_folder "$stem-k$k" "$input" "${mpi[@]}" -np "$k" "$program" "${args[@]}"
+    without_run_time "$scratch/$stem-k$k.out" >"$scratch/$stem-k$k.cmp"
+    cmp "$scratch/$stem-serial.status" "$scratch/$stem-k$k.status" ||
+      fail "$name: status on $k ranks $(cat "$scratch/$stem-k$k.status")"
+    diff "$scratch/$stem-serial.cmp" "$scratch/$stem-k$k.cmp" >&2 ||
+      fail "$name: $k ranks print other lines"
+    for f in trees_MorvaKine.nex trees_temp.nex; do
+      cmp "$scratch/$stem-serial/${stem}_$f" "$scratch/$stem-k$k/${stem}_$f" ||
+        fail "$name: $k ranks write another ${stem}_$f"
+    done
+  done
+  echo "$name: the same bytes on 1, 2 and 4 ranks as on one process"
+done
+
+name=$(basename "$long_run")
+stem=${name%%.*}
+
+in_folder usage "$long_run" "${mpi[@]}" -np 2 "$program" --reps 2 "$name"
+[[ $(cat "$scratch/usage.status") -eq 2 ]] || fail "several ranks without the option: status $(cat "$scratch/usage.status")"
+[[ $(grep -c "needs --independent-replicates" "$scratch/usage.err") -eq 1 ]] ||
+  fail "the usage error is not one line: $(cat "$scratch/usage.err")"
+
+in_folder limit "$long_run" "${mpi[@]}" -np 2 "$program" --seed 3 --reps 1000 --time-limit 2 \
+  --independent-replicates "$name"
+[[ $(cat "$scratch/limit.status") -eq 3 ]] || fail "time limit on 2 ranks: status $(cat "$scratch/limit.status")"
+expect_line "$scratch/limit.out" "Search stopped by the time limit with "
+[[ -s $scratch/limit/${stem}_trees_MorvaKine.nex ]] || fail "the stopped run wrote no tree file"
+
+# Rank 2 of 3 runs replicates 3 and 6; it is ended a second after the ranks
+# started, in its first replicate.
+mkdir -p "$scratch/lost"
+cp "$long_run" "$scratch/lost/"
+(cd "$scratch/lost" && MORVAKINE_RANK_TIMEOUT=3 exec "${mpi[@]}" --enable-recovery \
+  -x MORVAKINE_RANK_TIMEOUT -np 3 "$program" --seed 5 --reps 6 --independent-replicates \
+  "$name" </dev/null >"$scratch/lost.out" 2>"$scratch/lost.err") &
+job=$!
+victim=
+for ((i = 0; i < 300; i++)); do
+  [[ -z $victim ]] || break
+  sleep 0.1
+  for pid in $(pgrep -P "$job" || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=2"; then
+      victim=$pid
+    fi
+  done
+done
+[[ -n $victim ]] || fail "rank 2 was not found"
+sleep 1
+kill -KILL "$victim"
+wait "$job" || true
+expect_line "$scratch/lost.out" "A rank was lost: 2 of 6 replicates were not gathered (3, 6)"
+[[ -s $scratch/lost/${stem}_trees_MorvaKine.nex ]] || fail "the run with a lost rank wrote no tree file"
+python3 - "$scratch/lost.out" <<'PY' || fail "the lost rank's replicates were merged"
+import sys
+text = open(sys.argv[1]).read()
+table = text[text.index("\n\tIsland\t"):].split("\n\n")[0].splitlines()[2:]
+assert sum(int(row.split()[-1]) for row in table) == 4, table
+PY
+echo "usage error, time limit and lost rank on several ranks"
