@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/DATA.h"
+#include "driver/ResultRequests.h"
 #include "search/HeuristicSearchClass.h"
 
 struct CommandLineOptions;
@@ -21,6 +22,8 @@ struct RunRecord {
   char summary_file[1100] = {0};
   bool matrix_read = false;
   bool settings_read = false;
+  // Result files and scorings asked for by commands or options.
+  ResultRequests requests;
   // A run started with a file argument: its options (null in the
   // interactive run) and its intermediate tree file (empty: the search's
   // own "trees_temp.nex").
