@@ -2,10 +2,12 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
 #include "driver/IndependentRun.h"
+#include "driver/ResultFiles.h"
 #include "driver/ScoreTrees.h"
 #include "driver/SearchMemoryAdvice.h"
 #include "driver/SummaryTable.h"
@@ -74,6 +76,7 @@ int SearchAndWrite(RunRecord& run) {
       !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
+  if (!WriteRequestedResults(run, result, count)) return 1;
   return failed;
 }
 

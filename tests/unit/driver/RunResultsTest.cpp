@@ -184,6 +184,21 @@ TEST_F(ResultRun, ScoreWritesTheGivenTreesWithoutSearching) {
   EXPECT_NE(trees.find("Tree_2 = \t[&R]\t((1)2,3);"), std::string::npos) << trees;
 }
 
+// [table]
+TEST_F(ResultRun, TableHasARowPerTree) {
+  GiveTrees({"((1,2),3)", "((1)2,3)"});
+  run_.requests.score = Score::kAsGiven;
+  run_.requests.table = true;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  const std::string table = File("_results_MorvaKine.tsv");
+  EXPECT_EQ(table.rfind("tree\tisland\ttotal_debt\t", 0), 0u) << table;
+  // Given trees belong to no island.
+  EXPECT_NE(table.find("\n1\t\t3\t0\t3\t"), std::string::npos) << table;
+  EXPECT_NE(table.find("\t1\tB\t((1)2,3)\n"), std::string::npos) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+}
+// [/table]
 
 TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
   GiveTrees({"((1,2),3)"});

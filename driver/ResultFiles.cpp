@@ -1,0 +1,86 @@
+#include "driver/ResultFiles.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data/DATA.h"
+#include "driver/RunRecord.h"
+#include "driver/SummaryTable.h"
+#include "output/ResultsTable.h"
+#include "search/ISLAND.h"
+#include "scoring/ParsimonyClass.h"
+#include "tree/NODE.h"
+
+namespace {
+
+std::string OutputName(const RunRecord& run, const std::string& what) {
+  return std::string(run.stem) + "_" + what + "_MorvaKine";
+}
+
+// Dates and ranges exist once a stratigraphic character has its ranges.
+bool HasRanges(const DATA* data) {
+  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
+         data->GetLInt(0) != nullptr;
+}
+
+std::vector<std::string> Ancestors(NODE* tree, const DATA* data) {
+  std::vector<std::string> names;
+  for (int t = 1; t <= *data->GetNTaxa(); ++t)
+    if (tree[t].fixed) names.emplace_back(data->taxon_labels[t]);
+  return names;
+}
+
+// The island (its row of the island table) of each stored tree 1..count;
+// 0 for none. Only the islands at the best debt hold stored trees, and
+// trees past the tree limit were dropped, so a range may reach past count.
+std::vector<int> TreeIslands(const RunRecord& run, int count) {
+  std::vector<int> island(static_cast<std::size_t>(count > 0 ? count : 0) + 1, 0);
+  for (std::size_t r = 0; r < run.islands.size(); ++r) {
+    const ISLAND& rec = run.islands[r];
+    if (rec.debt != run.best_debt || rec.first < 1) continue;
+    for (int k = rec.first; k <= rec.last && k <= count; ++k)
+      island[static_cast<std::size_t>(k)] = static_cast<int>(r) + 1;
+  }
+  return island;
+}
+
+bool WriteTable(const RunRecord& run, NODE** trees, int count) {
+  const std::vector<int> islands = TreeIslands(run, count);
+  DATA* data = run.data.get();
+  ParsimonyClass parsimony;
+  std::vector<ResultRow> rows;
+  for (int i = 1; i <= count; ++i) {
+    const TreeScores s = ScoreTreeCopy(trees[i], data, parsimony);
+    ResultRow r;
+    r.tree = i;
+    r.island = static_cast<std::size_t>(i) < islands.size() ? islands[static_cast<std::size_t>(i)] : 0;
+    r.total = s.total;
+    r.morph = s.morph;
+    r.strat = s.strat;
+    r.ci = s.ci;
+    r.ri = s.ri;
+    r.rci = s.rci;
+    r.strat_ri = s.strat_ri;
+    r.colless = s.symm;
+    r.has_strat = HasRanges(data);
+    r.ancestors = Ancestors(trees[i], data);
+    r.description = TreeDescription(trees[i], data->GetNTaxa());
+    rows.push_back(r);
+  }
+  const std::string path = OutputName(run, "results") + ".tsv";
+  if (!WriteResultsTable(rows, path.c_str())) return false;
+  std::cout << "\n\tResults table written to " << path << "\n";
+  return true;
+}
+
+}  // namespace
+
+bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
+  const ResultRequests& want = run.requests;
+  if (!want.AnyFile()) return true;
+  bool ok = true;
+  if (want.table) ok = WriteTable(run, trees, count) && ok;
+  std::cout << std::flush;
+  return ok;
+}
