@@ -7,10 +7,12 @@
 #include "data/DATA.h"
 #include "driver/RunRecord.h"
 #include "driver/SummaryTable.h"
+#include "output/Consensus.h"
 #include "output/ResultsTable.h"
 #include "search/ISLAND.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
+#include "tree/TreeStore.h"
 
 namespace {
 
@@ -74,6 +76,17 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
   return true;
 }
 
+bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
+  DATA* data = run.data.get();
+  const std::string path = OutputName(run, "consensus") + ".nex";
+  if (!WriteConsensusFile(consensus, *data->GetNTaxa(), data->taxon_labels,
+                          run.input_name != nullptr ? run.input_name : "", path.c_str())) {
+    return false;
+  }
+  std::cout << "\n\tStrict and majority-rule consensus written to " << path << "\n";
+  return true;
+}
+
 }  // namespace
 
 bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
@@ -81,6 +94,11 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   if (!want.AnyFile()) return true;
   bool ok = true;
   if (want.table) ok = WriteTable(run, trees, count) && ok;
+  if (want.consensus && count < 1) {
+    std::cout << "\n\t***\tNo trees: no consensus was written\n";
+  } else if (want.consensus) {
+    ok = WriteConsensus(run, MakeConsensus(trees, count, run.data->GetNTaxa())) && ok;
+  }
   std::cout << std::flush;
   return ok;
 }
