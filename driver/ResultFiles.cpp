@@ -8,7 +8,10 @@
 #include "driver/RunRecord.h"
 #include "driver/SummaryTable.h"
 #include "output/Consensus.h"
+#include "output/GeneralTree.h"
 #include "output/ResultsTable.h"
+#include "output/StratLayout.h"
+#include "output/SvgWriter.h"
 #include "search/ISLAND.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
@@ -76,6 +79,48 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
   return true;
 }
 
+std::vector<std::string> LabelList(const DATA* data) {
+  std::vector<std::string> labels(1);
+  for (int t = 1; t <= *data->GetNTaxa(); ++t) labels.emplace_back(data->taxon_labels[t]);
+  return labels;
+}
+
+// First and last interval of every taxon, -1 when undated or without ranges.
+void TaxonRanges(const DATA* data, std::vector<int>& fa, std::vector<int>& la) {
+  const int n = *data->GetNTaxa();
+  fa.assign(static_cast<std::size_t>(n) + 1, -1);
+  la.assign(static_cast<std::size_t>(n) + 1, -1);
+  if (!HasRanges(data)) return;
+  for (int t = 1; t <= n; ++t) {
+    fa[static_cast<std::size_t>(t)] = *data->GetFInt(t);
+    la[static_cast<std::size_t>(t)] = *data->GetLInt(t);
+  }
+}
+
+bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
+  DATA* data = run.data.get();
+  ParsimonyClass parsimony;
+  const TreeScores s = ScoreTreeCopy(tree, data, parsimony);
+  const bool timed = HasRanges(data);
+  // The dates are those the scoring gives the nodes; they stay in the
+  // interval rows until the next dating.
+  if (timed) parsimony.DateTree(GetRoot(tree, data->GetNTaxa()), data);
+  const GeneralTree plot = TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
+  std::vector<int> fa, la;
+  TaxonRanges(data, fa, la);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) +
+                     ": total debt " + TableNumber(s.total) + ", morph debt " +
+                     TableNumber(s.morph);
+  if (timed) picture.subtitle += ", strat debt " + TableNumber(s.strat);
+  picture.labels = LabelList(data);
+  const std::string path = OutputName(run, "tree" + std::to_string(k)) + ".svg";
+  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
+  return true;
+}
+
 bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
   DATA* data = run.data.get();
   const std::string path = OutputName(run, "consensus") + ".nex";
@@ -87,6 +132,24 @@ bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
   return true;
 }
 
+bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus) {
+  DATA* data = run.data.get();
+  std::vector<int> fa, la;
+  TaxonRanges(data, fa, la);
+  const bool timed = HasRanges(data);
+  GeneralTree plot = consensus.strict;
+  if (timed) DateFromTaxa(plot, fa);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
+  if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
+  picture.labels = LabelList(data);
+  const std::string path = OutputName(run, "consensus") + ".svg";
+  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  std::cout << "\tPicture of the strict consensus written to " << path << "\n";
+  return true;
+}
+
 }  // namespace
 
 bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
@@ -94,10 +157,19 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   if (!want.AnyFile()) return true;
   bool ok = true;
   if (want.table) ok = WriteTable(run, trees, count) && ok;
-  if (want.consensus && count < 1) {
-    std::cout << "\n\t***\tNo trees: no consensus was written\n";
-  } else if (want.consensus) {
-    ok = WriteConsensus(run, MakeConsensus(trees, count, run.data->GetNTaxa())) && ok;
+  const bool trees_needed = want.consensus || want.svg_first || want.svg_all || want.svg_consensus;
+  if (trees_needed && count < 1) {
+    std::cout << "\n\t***\tNo trees: no consensus and no picture were written\n";
+    return ok;
+  }
+  if (want.consensus || want.svg_consensus) {
+    const ConsensusTrees consensus = MakeConsensus(trees, count, run.data->GetNTaxa());
+    if (want.consensus) ok = WriteConsensus(run, consensus) && ok;
+    if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus) && ok;
+  }
+  if (want.svg_first || want.svg_all) {
+    const int last = want.svg_all ? count : 1;
+    for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
   }
   std::cout << std::flush;
   return ok;

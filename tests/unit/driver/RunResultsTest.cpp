@@ -227,5 +227,21 @@ TEST_F(ResultRun, ScoreWithoutTreesEndsTheRunWithStatusOne) {
   EXPECT_NE(out.find("***\tSCORE: no tree was read from a TREES block"), std::string::npos);
 }
 
+// [files]
+TEST_F(ResultRun, RequestedFilesAreWrittenBesideTheTreeFile) {
+  GiveTrees({"((1,2),3)", "((1,3),2)"});
+  run_.requests.score = Score::kAsGiven;
+  run_.requests.consensus = true;
+  run_.requests.svg_all = true;
+  run_.requests.svg_consensus = true;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  EXPECT_NE(File("_consensus_MorvaKine.nex").find("\tTREE\tstrict = \t[&R]\t(1,2,3);"),
+            std::string::npos);
+  for (const char* svg : {"_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_consensus_MorvaKine.svg"})
+    EXPECT_NE(File(svg).find("</svg>"), std::string::npos) << svg;
+  EXPECT_NE(File("_tree2_MorvaKine.svg").find("Tree 2 of 2: total debt "), std::string::npos);
+}
+// [/files]
 
 }  // namespace
