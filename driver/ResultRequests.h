@@ -20,6 +20,15 @@ struct ResultRequests {
   bool svg_consensus = false;
 
   bool AnyFile() const { return table || consensus || svg_first || svg_all || svg_consensus; }
+  // Adds the requests of other (those of the command line to the file's).
+  void Add(const ResultRequests& other) {
+    if (other.score > score) score = other.score;
+    table = table || other.table;
+    consensus = consensus || other.consensus;
+    svg_first = svg_first || other.svg_first;
+    svg_all = svg_all || other.svg_all;
+    svg_consensus = svg_consensus || other.svg_consensus;
+  }
 };
 
 // Carries out the result command in the keyword window (the last four

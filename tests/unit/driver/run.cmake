@@ -7,4 +7,5 @@ morvakine_unit_test(driver_run
   CommandLineTest.cpp
   IndependentRunTest.cpp
   RunResultsTest.cpp
+  ResultOptionsTest.cpp
 )
