@@ -29,13 +29,6 @@ bool HasRanges(const DATA* data) {
          data->GetLInt(0) != nullptr;
 }
 
-std::vector<std::string> Ancestors(NODE* tree, const DATA* data) {
-  std::vector<std::string> names;
-  for (int t = 1; t <= *data->GetNTaxa(); ++t)
-    if (tree[t].fixed) names.emplace_back(data->taxon_labels[t]);
-  return names;
-}
-
 // The island (its row of the island table) of each stored tree 1..count;
 // 0 for none. Only the islands at the best debt hold stored trees, and
 // trees past the tree limit were dropped, so a range may reach past count.
@@ -69,7 +62,7 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
     r.strat_ri = s.strat_ri;
     r.colless = s.symm;
     r.has_strat = HasRanges(data);
-    r.ancestors = Ancestors(trees[i], data);
+    r.ancestors = AncestorLabels(trees[i], *data->GetNTaxa(), data->taxon_labels);
     r.description = TreeDescription(trees[i], data->GetNTaxa());
     rows.push_back(r);
   }

@@ -8,6 +8,7 @@
 #include "driver/RunRecord.h"
 #include "driver/SummaryTable.h"
 #include "driver/UserTrees.h"
+#include "output/ResultsTable.h"
 #include "scoring/ParsimonyClass.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/NODE.h"
@@ -15,14 +16,8 @@
 
 namespace {
 
-std::string AncestorLabels(NODE* tree, DATA* data) {
-  std::string names;
-  const int n = *data->GetNTaxa();
-  for (int t = 1; t <= n; ++t) {
-    if (!tree[t].fixed) continue;
-    if (!names.empty()) names += " ";
-    names += data->taxon_labels[t];
-  }
+std::string AncestorList(NODE* tree, const DATA* data) {
+  const std::string names = JoinLabels(AncestorLabels(tree, *data->GetNTaxa(), data->taxon_labels));
   return names.empty() ? "-" : names;
 }
 
@@ -67,7 +62,7 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
     if (ancestors) {
       const TreeScores best = ScoreTreeCopy(trees[i], data, parsimony);
       std::cout << "\t" << best.total << "\t" << best.strat << "\t" << kept[static_cast<std::size_t>(i)]
-                << "\t" << AncestorLabels(trees[i], data);
+                << "\t" << AncestorList(trees[i], data);
     }
     std::cout << "\n";
   }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "output/WriteNexus.h"
+#include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -42,6 +43,19 @@ std::string TreeDescription(NODE* tree, int* ntaxa) {
   return text;
 }
 
+std::vector<std::string> AncestorLabels(NODE* tree, int ntaxa, char** labels) {
+  std::vector<std::string> names;
+  for (int t = 1; t <= ntaxa; ++t)
+    if (tree[t].fixed) names.emplace_back(labels[t] != nullptr ? labels[t] : "");
+  return names;
+}
+
+std::string JoinLabels(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& a : names) joined += (joined.empty() ? "" : "; ") + a;
+  return joined;
+}
+
 std::string TableNumber(float value) {
   if (!std::isfinite(value)) return std::string();
   std::ostringstream out;
@@ -54,8 +68,7 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
   if (out) {
     out << kHeader << "\n";
     for (const ResultRow& r : rows) {
-      std::string names;
-      for (const std::string& a : r.ancestors) names += (names.empty() ? "" : "; ") + a;
+      const std::string names = JoinLabels(r.ancestors);
       out << r.tree << "\t" << (r.island > 0 ? std::to_string(r.island) : "") << "\t"
           << TableNumber(r.total) << "\t" << TableNumber(r.morph) << "\t"
           << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"

@@ -19,6 +19,12 @@ struct ResultRow {
 // ((1,2))3 (WriteNexus::WriteNexusTree).
 std::string TreeDescription(NODE* tree, int* ntaxa);
 
+// Labels (labels[1..ntaxa]) of the tips of the tree array that are fixed
+// as ancestors, in taxon order, and the same joined by "; " as the table
+// writes them.
+std::vector<std::string> AncestorLabels(NODE* tree, int ntaxa, char** labels);
+std::string JoinLabels(const std::vector<std::string>& names);
+
 // A value of the table: the default float format (at most six significant
 // digits, no trailing zeros), or nothing when the value is not a number or
 // infinite (an index undefined for the tree).

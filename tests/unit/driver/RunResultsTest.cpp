@@ -216,7 +216,7 @@ TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
   const bool one = trees.find("Tree_1 = \t[&R]\t((2)1,3);") != std::string::npos &&
                    out.find("\t2\tA\n") != std::string::npos;
   const bool both = trees.find("Tree_1 = \t[&R]\t((2)1)3;") != std::string::npos &&
-                    out.find("\t2\tA C\n") != std::string::npos;
+                    out.find("\t2\tA; C\n") != std::string::npos;
   EXPECT_TRUE(one || both) << trees << out;
 }
 
