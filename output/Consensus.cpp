@@ -1,10 +1,10 @@
 #include "output/Consensus.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
 #include <map>
+#include <sstream>
 
+#include "output/WriteTextFile.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
@@ -157,8 +157,8 @@ std::string ConsensusDescription(const GeneralTree& tree, bool labels) {
 
 bool WriteConsensusFile(const ConsensusTrees& consensus, int ntaxa, char** labels,
                         const char* source, const char* path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (out) {
+  std::ostringstream out;
+  {
     const int m = consensus.ntrees;
     out << "#NEXUS\n\n";
     out << "[Consensus of the " << m << " optimal trees of " << CommentSafe(source)
@@ -179,11 +179,6 @@ bool WriteConsensusFile(const ConsensusTrees& consensus, int ntaxa, char** label
     out << "\tTREE\tstrict = \t[&R]\t" << ConsensusDescription(consensus.strict, false) << ";\n";
     out << "\tTREE\tmajority = \t[&R]\t" << ConsensusDescription(consensus.majority, true)
         << ";\n\nEND;\n";
-    out.flush();
   }
-  if (!out) {
-    std::cout << "\n\t***\tCould not write the consensus file '" << path << "'\n" << std::flush;
-    return false;
-  }
-  return true;
+  return WriteTextFile(path, out.str(), "the consensus file", "the consensus was not written");
 }

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "output/WriteNexus.h"
+#include "output/WriteTextFile.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
@@ -64,8 +63,8 @@ std::string TableNumber(float value) {
 }
 
 bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (out) {
+  std::ostringstream out;
+  {
     out << kHeader << "\n";
     for (const ResultRow& r : rows) {
       const std::string names = JoinLabels(r.ancestors);
@@ -77,11 +76,6 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
           << "\t" << r.ancestors.size() << "\t" << CleanField(names) << "\t"
           << CleanField(r.description) << "\n";
     }
-    out.flush();
   }
-  if (!out) {
-    std::cout << "\n\t***\tCould not write the results table '" << path << "'\n" << std::flush;
-    return false;
-  }
-  return true;
+  return WriteTextFile(path, out.str(), "the results table", "the table was not written");
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <sstream>
+
+#include "output/WriteTextFile.h"
 
 namespace {
 
@@ -143,14 +143,5 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
 }
 
 bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (out) {
-    out << PictureSvg(layout, picture);
-    out.flush();
-  }
-  if (!out) {
-    std::cout << "\n\t***\tCould not write the picture '" << path << "'\n" << std::flush;
-    return false;
-  }
-  return true;
+  return WriteTextFile(path, PictureSvg(layout, picture), "the picture", "the picture was not written");
 }
