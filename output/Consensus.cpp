@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "output/NexusLabel.h"
 #include "output/WriteTextFile.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
@@ -175,7 +176,7 @@ bool WriteConsensusFile(const ConsensusTrees& consensus, int ntaxa, char** label
     }
     out << "]\n\nBEGIN TREES;\n\n\tTRANSLATE\n";
     for (int t = 1; t <= ntaxa; ++t)
-      out << "\t\t" << t << "\t" << labels[t] << (t < ntaxa ? ",\n" : "\n;\n\n");
+      out << "\t\t" << t << "\t" << NexusLabel(labels[t]) << (t < ntaxa ? ",\n" : "\n;\n\n");
     out << "\tTREE\tstrict = \t[&R]\t" << ConsensusDescription(consensus.strict, false) << ";\n";
     out << "\tTREE\tmajority = \t[&R]\t" << ConsensusDescription(consensus.majority, true)
         << ";\n\nEND;\n";

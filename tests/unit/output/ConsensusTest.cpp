@@ -87,7 +87,7 @@ TEST(Consensus, FileHasAncestorTableTranslateAndBothTrees) {
   EXPECT_NE(s.find("\t2\tBe(ta)\t2\t67\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\t3\tGamma\t1\t33\n"), std::string::npos) << s;
   EXPECT_EQ(s.find('[', 1), s.find("[Consensus"));  // one comment, then [&R] only
-  EXPECT_NE(s.find("\t\t2\tBe[ta],\n"), std::string::npos);
+  EXPECT_NE(s.find("\t\t2\t'Be[ta]',\n"), std::string::npos) << s;  // one NEXUS word
   EXPECT_NE(s.find("\tTREE\tstrict = \t[&R]\t(1,2,3);\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\tTREE\tmajority = \t[&R]\t((1,2)67,3);\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\nEND;\n"), std::string::npos);
