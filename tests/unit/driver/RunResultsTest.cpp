@@ -152,16 +152,7 @@ class ResultRun : public ::testing::Test {
     CoutCapture quiet;
     GetTREESBlock(block, usertrees, run_.data.get(), &n_starttrees);
   }
-  int Run(std::string& out) {
-    char cwd[4096];
-    EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
-    EXPECT_EQ(chdir(dir_.c_str()), 0);
-    CoutCapture capture;
-    const int status = RunAnalysis(run_);
-    out = capture.Text();
-    EXPECT_EQ(chdir(cwd), 0);
-    return status;
-  }
+  int Run(std::string& out) { return runtest::RunAnalysisIn(dir_, run_, out); }
   std::string File(const char* what) { return ReadFile(std::string(run_.stem) + what); }
 
   std::string dir_;
