@@ -77,7 +77,9 @@ SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture)
   const double subtitle = g.left + TextWidth(picture.subtitle);
   const double legend = layout.timed ? g.left + TextWidth(kLegend) : 0;
   g.width = std::ceil(std::max({right, title, subtitle, legend}) + kMargin);
-  g.height = std::ceil(g.Y(std::max(0, layout.rows - 1)) + kRowHeight + kAxisHeight);
+  // The time axis and its legend take room below the rows; a cladogram needs none.
+  g.height = std::ceil(g.Y(std::max(0, layout.rows - 1)) + kRowHeight +
+                       (layout.timed ? kAxisHeight : kRowHeight));
   return g;
 }
 
