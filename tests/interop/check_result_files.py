@@ -6,13 +6,13 @@ Usage: check_result_files.py MORVAKINE EXAMPLE.nex
 Runs `morvakine --quiet --score --table --consensus` on a four-taxon file
 whose TREES block gives three trees (two of them share the clades (1,2) and
 (3,4)), and `morvakine --quiet --table --consensus` on the example. The table
-must read with Python's csv module and R's read.delim: one row per tree of
+must read with Python's csv module, R's read.delim and pandas' read_csv: one row per tree of
 the tree file, in its order and with its description, numbers or empty
 fields only. The consensus must read in DendroPy, Biopython (Phylo.parse)
 and R ape (read.nexus) with every taxon as a tip under its label and the
 majority clades labelled with their percentages. Exits 0 when all holds, 1
-otherwise, 77 when DendroPy or Biopython is missing (R ape is checked where
-it is installed).
+otherwise, 77 when DendroPy or Biopython is missing (R, ape and pandas are
+used where they are installed).
 """
 import csv
 import math
@@ -85,6 +85,14 @@ def check_table(path, descriptions, name):
                     check(math.isfinite(float(value)), "%s row %d: %s" % (name, k + 1, value))
                 except ValueError:
                     failures.append("%s row %d: '%s' is not a number" % (name, k + 1, value))
+    try:
+        import pandas
+    except ImportError:
+        pandas = None
+    if pandas is not None:
+        frame = pandas.read_csv(path, sep="\t")
+        check(frame.shape == (len(descriptions), 13) and str(frame["total_debt"].dtype) != "object",
+              "%s: pandas read %s, total_debt %s" % (name, frame.shape, frame["total_debt"].dtype))
     if shutil.which("Rscript"):
         r = subprocess.run(["Rscript", "-e", 't <- read.delim("%s"); cat(nrow(t), ncol(t), '
                             'is.numeric(t$total_debt), is.numeric(t$CI), "\\n")' % path],
