@@ -4,6 +4,8 @@
 
 #include "driver/NexusStream.h"
 #include "driver/ResultRequests.h"
+#include "driver/UserTrees.h"
+#include "tree/TreeStore.h"
 
 namespace {
 
@@ -41,6 +43,19 @@ std::string ReadCommandValue(std::istream& in, bool& has_value) {
     if (value.size() < kValueLength) value += static_cast<char>(c);
   }
   return value;
+}
+
+// The trees of the TREES block read so far, copied for SCORE.
+void CopyTreesBefore(ResultRequests& requests) {
+  requests.score_trees_copied = true;
+  requests.score_trees.reset();
+  requests.score_tree_count = 0;
+  if (usertrees == nullptr || n_starttrees < 1) return;
+  int ntaxa = UserTreeTaxa(usertrees[1]);
+  auto copy = std::make_shared<OwnedTreeList>(n_starttrees, ntaxa);
+  for (int i = 1; i <= n_starttrees; ++i) CopyTree(usertrees[i], (*copy)[i], &ntaxa);
+  requests.score_trees = copy;
+  requests.score_tree_count = n_starttrees;
 }
 
 void ReportUnknownValue(const char* command, const std::string& value, const char* forms) {
@@ -98,6 +113,7 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
   if (WindowIs(window, {"SCOR", "scor", "Scor"})) {
     const std::string value = ReadCommandValue(in, has_value);
     if (SetScoreRequest(value.c_str(), requests)) {
+      CopyTreesBefore(requests);
       EchoScore(requests);
     } else {
       ReportUnknownValue("SCORE", value, "SCORE; or SCORE=ANCESTORS;");

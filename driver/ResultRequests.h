@@ -1,6 +1,9 @@
 #pragma once
 
 #include <istream>
+#include <memory>
+
+#include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
 // The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG) and the
@@ -10,6 +13,13 @@ struct ResultRequests {
   // with ancestors, each also gets the ancestor search on its topology.
   enum class Score { kOff, kAsGiven, kWithAncestors };
   Score score = Score::kOff;
+  // SCORE in a MORVAKINE block scores the trees of the TREES block read
+  // before it: they are copied when the command is read (none before any
+  // TREES block). The command-line option scores the last TREES block of
+  // the file instead.
+  bool score_trees_copied = false;
+  std::shared_ptr<const OwnedTreeList> score_trees;
+  int score_tree_count = 0;
   // TABLE: the results table of the trees.
   bool table = false;
   // CONSENSUS: strict and majority-rule consensus of the trees.
@@ -23,6 +33,11 @@ struct ResultRequests {
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
     if (other.score > score) score = other.score;
+    if (!score_trees_copied && other.score_trees_copied) {
+      score_trees_copied = true;
+      score_trees = other.score_trees;
+      score_tree_count = other.score_tree_count;
+    }
     table = table || other.table;
     consensus = consensus || other.consensus;
     svg_first = svg_first || other.svg_first;

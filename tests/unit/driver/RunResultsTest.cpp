@@ -211,6 +211,48 @@ TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
   EXPECT_TRUE(one || both) << trees << out;
 }
 
+// SCORE scores the trees of the TREES block before it, as STAR starts from
+// them; the command-line option takes the last TREES block of the file.
+TEST_F(ResultRun, ScoreTakesTheTreesBeforeTheCommand) {
+  const struct {
+    bool before, after, option;
+    const char* scored;  // first tree of the tree file; null: nothing scored
+  } cases[] = {
+      {true, true, false, "((1,2),3)"},
+      {false, true, false, nullptr},
+      {true, true, true, "((2,3),1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before ? "before " : "") + (c.after ? "after " : "") +
+                 (c.option ? "option" : "command"));
+    run_.requests = ResultRequests();
+    if (c.before) GiveTrees({"((1,2),3)"});
+    if (!c.option) {
+      std::istringstream block("SCORE; END;");
+      CoutCapture quiet;
+      GetMORVAKINEBlock(block, run_.data.get(), run_.search.get(), &run_.requests);
+    } else {
+      run_.requests.score = Score::kAsGiven;
+    }
+    if (c.after) GiveTrees({"((2,3),1)"});
+    std::string out;
+    const int status = runtest::RunAnalysisIn(dir_, run_, out);
+    if (c.scored == nullptr) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(out.find("no tree was read from a TREES block before the SCORE command"),
+                std::string::npos)
+          << out;
+    } else {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_NE(File("_trees_MorvaKine.nex").find(std::string("Tree_1 = \t[&R]\t") + c.scored + ";"),
+                std::string::npos);
+    }
+    // RunAnalysis released the record: a fresh one (and folder) for the next case.
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(ResultRun, ScoreWithoutTreesEndsTheRunWithStatusOne) {
   run_.requests.score = Score::kAsGiven;
   std::string out;
