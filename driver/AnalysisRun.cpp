@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <memory>
-#include <vector>
 
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"

@@ -17,10 +17,10 @@
 // lineage. A taxon standing as an ancestor has a row of its own at its
 // node: its bar lies on the lineage, its descendants bud off from it where
 // they begin (or at the end of its range when they begin later, the gap
-// being a ghost), and when a descendant begins before the ancestor is
-// first found, the ancestor's lineage reaches back to that point as a
-// ghost. Summed, the ghost stretches are the tree's strat debt in
-// intervals.
+// being a ghost), and when a dated descendant begins before the ancestor
+// is first found, the ancestor's lineage reaches back to that point as a
+// ghost (with only undated descendants nothing is charged for it). Summed,
+// the ghost stretches are the tree's strat debt in intervals.
 //
 // Without dates (no stratigraphic character) the tree is an ordinary
 // rooted cladogram: a node at its depth, every tip at the greatest depth.
