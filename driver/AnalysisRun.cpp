@@ -6,6 +6,8 @@
 #include "data/DATA.h"
 #include "driver/CommandLineRun.h"
 #include "driver/IndependentRun.h"
+#include "driver/ResultFiles.h"
+#include "driver/ScoreTrees.h"
 #include "driver/SearchMemoryAdvice.h"
 #include "driver/SummaryTable.h"
 #include "driver/WeightCheck.h"
@@ -40,14 +42,19 @@ int SearchAndWrite(RunRecord& run) {
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a
   // failed allocation.
-  OwnedTreeList result(*run.search->GetMaxTrees(), *ntaxa);
+  OwnedTreeList result(ResultListSize(run), *ntaxa);
   // A result file that could not be written during the search (trees_temp.nex)
   // makes the status 1 too; the search went on.
   const int failed_before = SafeFile::Failures();
+  const bool scored = run.requests.score != ResultRequests::Score::kOff;
   int search_status = 0;
-  if (!RunSearch(run, result, count, search_status)) return search_status;
+  if (scored) {
+    if (!ScoreGivenTrees(run, result, count)) return 1;
+  } else if (!RunSearch(run, result, count, search_status)) {
+    return search_status;
+  }
   const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
-  PrintTreeLimitNote(run, count);
+  if (!scored) PrintTreeLimitNote(run, count);
   if (count == 0) {
     std::cout << "\n\t***\tThe search found no trees: the tree file '" << run.tree_file
               << "' was not written (an earlier file of that name is left as it was)\n";
@@ -68,6 +75,7 @@ int SearchAndWrite(RunRecord& run) {
       !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
+  if (!WriteRequestedResults(run, result, count)) return 1;
   return failed;
 }
 

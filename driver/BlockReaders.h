@@ -7,6 +7,7 @@
 class DATA;
 class NODE;
 class HeuristicSearchClass;
+struct ResultRequests;
 
 // Readers of the NEXUS blocks. The run driver calls each with the stream
 // placed just after the ';' that ends BEGIN and the block name; each leaves
@@ -41,8 +42,10 @@ void Set_Character_Type(std::istream& in, int type, DATA* data);
 void Set_Character_Weight(std::istream& in, float w, DATA* data);
 void Set_Excluded_Chrs(std::istream& in, DATA* data);
 // MORVAKINE: the search settings, command by command, with their echo;
-// always true. Stops at END; (or end;) or at the end of the file.
-bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search);
+// always true. Stops at END; (or end;) or at the end of the file. The
+// result commands (SCORE, TABLE, CONSENSUS, SVG) go to requests when given.
+bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search,
+                       ResultRequests* requests = nullptr);
 // TREES: every TREE command whose description is a complete tree of all
 // taxa into slots 1..*count of list, in the order of the commands. On entry
 // list is null or a list made by an earlier call with *count; it is freed

@@ -84,16 +84,40 @@ bool SetIndependentReplicates(CommandLineOptions& o, const char*) {
   return true;
 }
 
+// The result options: a value is optional and comes only after '=' (a
+// null value stands for none; an empty one after '=' is refused).
+bool SetScore(CommandLineOptions& o, const char* v) {
+  if (v != nullptr && *v == '\0') return false;
+  return SetScoreRequest(v, o.results);
+}
+
+bool SetTable(CommandLineOptions& o, const char*) {
+  o.results.table = true;
+  return true;
+}
+
+bool SetConsensus(CommandLineOptions& o, const char*) {
+  o.results.consensus = true;
+  return true;
+}
+
+bool SetSvg(CommandLineOptions& o, const char* v) {
+  if (v != nullptr && *v == '\0') return false;
+  return SetSvgRequest(v, o.results);
+}
+
 // One row per option: its long name, the name of its value in the help
 // (null for a switch), what a value must be (for the message on a bad one),
 // what it does, and the function that records it. --help and --version are
-// rows without a function; the parser acts on them itself.
+// rows without a function; the parser acts on them itself. An option whose
+// value is optional takes it only as --name=value.
 struct OptionRow {
   const char* name;
   const char* value;
   const char* wanted;
   const char* help;
   Apply apply;
+  bool optional_value = false;
 };
 
 const OptionRow kOptions[] = {
@@ -119,6 +143,18 @@ const OptionRow kOptions[] = {
     {"independent-replicates", nullptr, nullptr,
      "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the end (the mode\nof runs on several MPI ranks)",
      SetIndependentReplicates},
+    {"score", "[=ancestors]", "nothing, or =ancestors",
+     "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each the\n"
+     "best ancestors the ancestor search finds",
+     SetScore, true},
+    {"table", nullptr, nullptr, "write STEM_results_MorvaKine.tsv, one row per tree\n(TABLE)",
+     SetTable},
+    {"consensus", nullptr, nullptr,
+     "write STEM_consensus_MorvaKine.nex, strict and\nmajority-rule consensus (CONSENSUS)",
+     SetConsensus},
+    {"svg", "[=all|consensus]", "nothing, =all or =consensus",
+     "picture of the first tree, of every tree or of the\nstrict consensus (SVG): STEM_tree1_MorvaKine.svg ...",
+     SetSvg, true},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},
 };
@@ -183,6 +219,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const OptionRow* row = FindOption(name);
     if (row == nullptr) return Fault("unknown option '--" + name + "'");
+    if (row->optional_value && eq == std::string::npos) {
+      row->apply(parsed.options, nullptr);
+      continue;
+    }
     if (row->value == nullptr) {
       if (eq != std::string::npos) return Fault("option '--" + name + "' takes no value");
       if (row->apply == nullptr) {
@@ -218,7 +258,7 @@ void PrintHelp(std::ostream& out) {
   const std::string indent(kHelpColumn, ' ');
   for (const OptionRow& row : kOptions) {
     std::string left = std::string("  --") + row.name;
-    if (row.value != nullptr) left += std::string(" ") + row.value;
+    if (row.value != nullptr) left += std::string(row.optional_value ? "" : " ") + row.value;
     // A name too long for the column gets its text on the next line.
     if (left.size() >= kHelpColumn) left += "\n" + indent;
     left.resize(std::max(left.size(), kHelpColumn), ' ');

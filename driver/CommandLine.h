@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/ResultRequests.h"
+
 // What the command line asked for. Every setting left unset keeps what the
 // NEXUS file (or the defaults) give.
 struct CommandLineOptions {
@@ -18,6 +20,7 @@ struct CommandLineOptions {
   std::string out_prefix;               // --out; empty: beside the input
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
+  ResultRequests results;               // --score, --table, --consensus, --svg
 };
 
 enum class CommandLineAction {

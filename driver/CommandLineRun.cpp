@@ -118,6 +118,7 @@ void ApplyCommandLineSettings(RunRecord& run) {
   const CommandLineOptions& o = *run.options;
   HeuristicSearchClass* search = run.search.get();
   if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
+  run.requests.Add(o.results);
   if (!HasSettings(o)) return;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);

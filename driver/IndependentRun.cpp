@@ -182,6 +182,8 @@ int GatherAndMerge(RunRecord& run, ReplicateRunner& runner, int reps,
     ReportSearchStop(complete, reps, !merge.Islands().empty(), temp_file.c_str());
   }
   PrintIslandTable(merge.Islands(), merge.BestDebt());
+  run.islands = merge.Islands();
+  run.best_debt = merge.BestDebt();
 #ifdef MORVAKINE_COUNT_TREES
   std::cout << "\tCandidate trees judged: " << judged << "\n";
 #else
@@ -201,6 +203,8 @@ bool RunSearch(RunRecord& run, NODE** result, int& count, int& status) {
   if (!independent || reps == 0) {
     if (parallel::Rank() != 0) return false;
     search.HeuristicSearch(data, result, count);
+    run.islands = search.LastIslands();
+    run.best_debt = search.LastBestDebt();
     return true;
   }
   unsigned int seed = 0;

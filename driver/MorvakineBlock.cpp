@@ -5,6 +5,7 @@
 #include "driver/BlockReaders.h"
 #include "driver/NexusStream.h"
 #include "driver/OutgroupNames.h"
+#include "driver/ResultRequests.h"
 #include "driver/SettingEcho.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
@@ -202,10 +203,13 @@ void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* s
   }
 }
 
-bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search) {
+bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search,
+                       ResultRequests* requests) {
   std::cout << "\tReading MORVAKINE Block...\n";
   const BlockClose close = ReadBlockCommands(in, {"END;", "end;"}, [&](const char* window) {
-    RunCommand(window, in, data, search);
+    if (requests == nullptr || !ReadResultCommand(window, in, *requests)) {
+      RunCommand(window, in, data, search);
+    }
     return true;
   });
   if (close == BlockClose::kFileEnd) {

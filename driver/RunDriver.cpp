@@ -105,7 +105,7 @@ ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run,
     // Each settings block starts from the defaults.
     run.search.reset();
     run.search = std::make_unique<HeuristicSearchClass>(data->GetNTaxa());
-    run.settings_read = GetMORVAKINEBlock(in, data, run.search.get());
+    run.settings_read = GetMORVAKINEBlock(in, data, run.search.get(), &run.requests);
   } else if (in.eof() || !in) {
     std::cout << "\tReading of NEXUS file complete...\n";
     in.close();

@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/DATA.h"
+#include "driver/ResultRequests.h"
 #include "search/HeuristicSearchClass.h"
+#include "search/ISLAND.h"
 
 struct CommandLineOptions;
 
@@ -21,6 +24,12 @@ struct RunRecord {
   char summary_file[1100] = {0};
   bool matrix_read = false;
   bool settings_read = false;
+  // Result files and scorings asked for by commands or options.
+  ResultRequests requests;
+  // The island records of the run's search and its best debt, as its island
+  // table shows them (empty when no search ran).
+  std::vector<ISLAND> islands;
+  float best_debt = 0.0f;
   // A run started with a file argument: its options (null in the
   // interactive run) and its intermediate tree file (empty: the search's
   // own "trees_temp.nex").

@@ -11,17 +11,6 @@
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
-namespace {
-
-// The eight scores of one tree, in the order of the table's columns.
-struct TreeScores {
-  float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, symm = 0;
-};
-
-// Scores one tree. Morph debt is the debt of the tree with the
-// stratigraphic character left out and no tip serving as an ancestor, so
-// the tree is left unfixed. Without a stratigraphic character the strat
-// debt and its retention index are written as 0.
 TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
   TreeScores s;
   int* ntaxa = data->GetNTaxa();
@@ -44,7 +33,14 @@ TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
   return s;
 }
 
-}  // namespace
+TreeScores ScoreTreeCopy(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
+  int* ntaxa = data->GetNTaxa();
+  NODE* copy = GetInitializedTree(ntaxa);
+  CopyTree(tree, copy, ntaxa);
+  const TreeScores s = ScoreTree(copy, data, parsimony);
+  delete[] copy;
+  return s;
+}
 
 bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const char* path,
                        DATA* data) {

@@ -2,6 +2,7 @@
 
 class DATA;
 class NODE;
+class ParsimonyClass;
 
 // Whether the per-tree summary table is written after a run: a build
 // setting, off unless the program is built with MORVAKINE_WRITE_SUMMARY.
@@ -10,6 +11,20 @@ constexpr bool write_summary = true;
 #else
 constexpr bool write_summary = false;
 #endif
+
+// The eight scores of one tree, in the order of the table's columns.
+struct TreeScores {
+  float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, symm = 0;
+};
+
+// Scores one tree array: total debt with its fixed tips, strat debt, CI,
+// RI, RCI, StratRI, Colless balance, and morph debt, the debt of the tree
+// with the stratigraphic character left out and no tip serving as an
+// ancestor, so the tree is left unfixed. Without a stratigraphic character
+// the strat debt and its retention index are 0.
+TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony);
+// ScoreTree on a copy of the tree, which keeps its fixed tips.
+TreeScores ScoreTreeCopy(NODE* tree, DATA* data, ParsimonyClass& parsimony);
 
 // Scores trees 1..ntrees once more and writes the table of debts, fit
 // indices and balance to path (replaced): a header naming input_name, then

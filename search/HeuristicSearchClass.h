@@ -310,6 +310,14 @@ class HeuristicSearchClass {
   std::vector<float> savings_after;
   void DoMinStratDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total);
 
+  // The ancestor search alone, on one given rooted tree whose topology and
+  // rooting stay as they are, with this object's ancestor search settings
+  // (type, repetitions, island limit). Sets the fixed marks of tree to the
+  // best assignment found and returns its total debt; assignments is the
+  // number of equally good assignments kept. Without a stratigraphic
+  // character the tree is left unfixed and its debt returned.
+  float BestAncestorsOnTree(NODE* tree, DATA* data, int& assignments);
+
   // Number of candidate trees judged so far (rearrangements plus completed
   // ancestor assignments).
   long long GetTreesJudged() const;

@@ -53,16 +53,7 @@ class AnalysisRun : public ::testing::Test {
   }
   // Runs the analysis in the scratch directory, where the search also
   // leaves its intermediate tree file.
-  int Run(std::string& out) {
-    char cwd[4096];
-    EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
-    EXPECT_EQ(chdir(dir_.c_str()), 0);
-    CoutCapture capture;
-    const int status = RunAnalysis(run_);
-    out = capture.Text();
-    EXPECT_EQ(chdir(cwd), 0);
-    return status;
-  }
+  int Run(std::string& out) { return runtest::RunAnalysisIn(dir_, run_, out); }
 
   std::string dir_;
   char input_[200];

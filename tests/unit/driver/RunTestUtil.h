@@ -3,12 +3,17 @@
 // Helpers shared by the tests of the settings and trees blocks and of the
 // analysis run.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/DATA.h"
+#include "driver/AnalysisRun.h"
+#include "driver/RunRecord.h"
 #include "tests/support/CoutCapture.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
@@ -51,6 +56,20 @@ inline std::vector<int> FixedTips(NODE* tree, int ntaxa) {
     if (tree[t].fixed) fixed.push_back(t);
   }
   return fixed;
+}
+
+// Runs the analysis of the record with dir as the working directory (where
+// the search also leaves its intermediate tree file); out gets what it
+// printed. Returns the exit status.
+inline int RunAnalysisIn(const std::string& dir, RunRecord& run, std::string& out) {
+  char cwd[4096];
+  EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
+  EXPECT_EQ(chdir(dir.c_str()), 0);
+  testsupport::CoutCapture capture;
+  const int status = RunAnalysis(run);
+  out = capture.Text();
+  EXPECT_EQ(chdir(cwd), 0);
+  return status;
 }
 
 }  // namespace runtest

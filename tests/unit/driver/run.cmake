@@ -6,4 +6,6 @@ morvakine_unit_test(driver_run
   CommandLineRunTest.cpp
   CommandLineTest.cpp
   IndependentRunTest.cpp
+  RunResultsTest.cpp
+  ResultOptionsTest.cpp
 )

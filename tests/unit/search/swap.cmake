@@ -5,4 +5,5 @@ morvakine_unit_test(search_swap
   SwapTest.cpp
   InvariantSearchTest.cpp
   TiedAssignmentsTest.cpp
+  GivenTreeResultsTest.cpp
 )

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+
+#include "tree/OwnedTreeList.h"
+
+// The result files and scorings a run is asked for, beyond the tree file.
+// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG) and the
+// command-line options set the same record; a request once made stays made.
+struct ResultRequests {
+  // SCORE: the trees of the TREES block are scored instead of searched for;
+  // with ancestors, each also gets the ancestor search on its topology.
+  enum class Score { kOff, kAsGiven, kWithAncestors };
+  Score score = Score::kOff;
+  // SCORE in a MORVAKINE block scores the trees of the TREES block read
+  // before it: they are copied when the command is read (none before any
+  // TREES block). The command-line option scores the last TREES block of
+  // the file instead.
+  bool score_trees_copied = false;
+  std::shared_ptr<const OwnedTreeList> score_trees;
+  int score_tree_count = 0;
+  // TABLE: the results table of the trees.
+  bool table = false;
+  // CONSENSUS: strict and majority-rule consensus of the trees.
+  bool consensus = false;
+  // SVG: a picture of the first tree, of every tree, of the strict consensus.
+  bool svg_first = false;
+  bool svg_all = false;
+  bool svg_consensus = false;
+
+  bool AnyFile() const { return table || consensus || svg_first || svg_all || svg_consensus; }
+  // Adds the requests of other (those of the command line to the file's).
+  void Add(const ResultRequests& other) {
+    if (other.score > score) score = other.score;
+    if (!score_trees_copied && other.score_trees_copied) {
+      score_trees_copied = true;
+      score_trees = other.score_trees;
+      score_tree_count = other.score_tree_count;
+    }
+    table = table || other.table;
+    consensus = consensus || other.consensus;
+    svg_first = svg_first || other.svg_first;
+    svg_all = svg_all || other.svg_all;
+    svg_consensus = svg_consensus || other.svg_consensus;
+  }
+};
+
+// Carries out the result command in the keyword window (the last four
+// characters read) when it is one, with its echo, and returns true; false
+// when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
+// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; (first four letters, in
+// upper case, lower case or capitalised; the three-letter SVG is known by
+// the character that follows it).
+bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);
+
+// The value of a result option or command ("ANCESTORS", "all", ...): the
+// request it selects. False for a value the command does not take.
+bool SetScoreRequest(const char* value, ResultRequests& requests);
+bool SetSvgRequest(const char* value, ResultRequests& requests);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class NODE;
+
+// One row of the results table: one optimal (or scored) tree.
+struct ResultRow {
+  int tree = 0;
+  int island = 0;  // row of the island table; 0 when the tree was not searched for
+  float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, colless = 0;
+  bool has_strat = false;               // strat debt and StratRI are defined
+  std::vector<std::string> ancestors;   // labels of the taxa placed as ancestors
+  std::string description;              // the tree in the tree file's notation
+};
+
+// The description the tree file holds for the tree in the array, as
+// ((1,2))3 (WriteNexus::WriteNexusTree).
+std::string TreeDescription(NODE* tree, int* ntaxa);
+
+// Labels (labels[1..ntaxa]) of the tips of the tree array that are fixed
+// as ancestors, in taxon order, and the same joined by "; " as the table
+// writes them.
+std::vector<std::string> AncestorLabels(NODE* tree, int ntaxa, char** labels);
+std::string JoinLabels(const std::vector<std::string>& names);
+
+// A value of the table: the default float format (at most six significant
+// digits, no trailing zeros), or nothing when the value is not a number or
+// infinite (an index undefined for the tree).
+std::string TableNumber(float value);
+
+// Writes the tab-separated table to path (replaced): one header line, then
+// one line per row. Tabs, line ends and double quotes inside labels are
+// replaced, so that every line has the header's number of fields. False
+// (after a "***" message naming the file) when it cannot be written.
+bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path);
