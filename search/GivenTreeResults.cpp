@@ -33,7 +33,7 @@ float HeuristicSearchClass::BestAncestorsOnTree(NODE* tree, DATA* data, int& ass
   hit_optimal = false;
   CopyTree(tree, swap_tree, ntaxa);
   AddTreeToCube(swap_tree, work_cube, ntaxa);
-  AncSearchStartTree(swap_tree, data, ntrees);
+  SearchAncestors(swap_tree, GetRoot(swap_tree, ntaxa), data, ntrees);
 
   const float debt = island_debt;
   assignments = island_size;
