@@ -53,16 +53,25 @@ std::unique_ptr<DATA> MakeBenchData(int ntaxa, int nchrs, bool strat, bool poly)
   return data;
 }
 
-void BM_TotalDebt(benchmark::State& state) {
+// One scoring of the whole tree by score, timed.
+void ScoreTreeCase(benchmark::State& state, float (ParsimonyClass::*score)(NODE*, DATA*)) {
   int ntaxa = static_cast<int>(state.range(0));
   int nchrs = static_cast<int>(state.range(1));
   auto data = MakeBenchData(ntaxa, nchrs, state.range(2) != 0, state.range(3) != 0);
   NODE* tree = bench::MakeRandomTree(ntaxa);
   NODE* root = GetRoot(tree, &ntaxa);
   ParsimonyClass pc;
-  for (auto _ : state) benchmark::DoNotOptimize(pc.TotalDebt(root, data.get()));
-  state.counters["debt"] = pc.TotalDebt(root, data.get());
+  for (auto _ : state) benchmark::DoNotOptimize((pc.*score)(root, data.get()));
+  state.counters["debt"] = (pc.*score)(root, data.get());
   delete[] tree;
+}
+
+void BM_TotalDebt(benchmark::State& state) { ScoreTreeCase(state, &ParsimonyClass::TotalDebt); }
+
+// The same number through TotalDebtOnly (the packed kernel where it
+// applies; what the search without strata and the stepwise addition call).
+void BM_TotalDebtOnly(benchmark::State& state) {
+  ScoreTreeCase(state, &ParsimonyClass::TotalDebtOnly);
 }
 
 void BM_MakeFullFS(benchmark::State& state) {
@@ -89,6 +98,7 @@ void ScoringArgs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_TotalDebt)->Apply(ScoringArgs);
+BENCHMARK(BM_TotalDebtOnly)->Apply(ScoringArgs);
 BENCHMARK(BM_MakeFullFS)->Apply(ScoringArgs);
 
 }  // namespace

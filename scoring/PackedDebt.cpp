@@ -7,6 +7,8 @@
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "data/StateSet.h"
+#include "scoring/PackedJoin.h"
+#include "tree/NODE.h"
 
 namespace {
 
@@ -64,19 +66,23 @@ void PackedDebt::Layout(const DATA* data) {
   taken_.assign(static_cast<size_t>(nchrs_) + 1, 0);
   first_unit_.assign(static_cast<size_t>(nchrs_) + 1, 0);
   unit_count_.assign(static_cast<size_t>(nchrs_) + 1, 0);
+  rest_.clear();
   for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
     const int c = e.chr;
     const float w = weights_[c];
+    rest_.push_back(e);
     if (!WholeWeight(w)) continue;
     const int64_t weight = static_cast<int64_t>(w);
     if (e.cls == ChrClass::kPlainUnordered) {
       units_.push_back(Unit{c, 0, StatesHeld(rows, ntaxa_, c), weight, 0, 0});
       taken_[c] = 1;
+      rest_.pop_back();
     } else if (e.cls == ChrClass::kPlainOrdered) {
       const int k = std::min(std::max(e.nstates, 1), 64);
       if (k < 2 || !TaxaHoldRanges(rows, ntaxa_, c, state_set::StatesBelow(k))) continue;
       for (int j = 1; j < k; ++j) units_.push_back(Unit{c, j, 2, weight, 0, 0});
       taken_[c] = 1;
+      rest_.pop_back();
     }
   }
   // Units of one weight and like sizes side by side; the units of one
@@ -101,7 +107,12 @@ void PackedDebt::Layout(const DATA* data) {
     if (unit_count_[x.chr]++ == 0) first_unit_[x.chr] = static_cast<int>(u);
   }
   if (!blocks_.empty()) words_ += static_cast<size_t>(blocks_.back().planes);
-  block_steps_.assign(blocks_.size(), 0);
+  nonnegative_ = true;
+  for (const Block& b : blocks_) nonnegative_ = nonnegative_ && b.weight >= 0;
+  rest_needs_plan_ = false;
+  for (const ClassedChr& e : rest_)
+    rest_needs_plan_ = rest_needs_plan_ || e.cls != ChrClass::kStratigraphic;
+  ++layouts_;
 }
 
 void PackedDebt::FillTaxa(const DATA* data) {
@@ -125,34 +136,58 @@ void PackedDebt::FillTaxa(const DATA* data) {
   }
 }
 
-int64_t PackedDebt::Run(const PassPlan& plan) {
-  std::fill(block_steps_.begin(), block_steps_.end(), 0);
-  const size_t nblocks = blocks_.size();
-  for (const PassStep& s : plan.steps) {
-    const uint64_t* a = Node(s.first);
-    const uint64_t* b = Node(s.second);
-    uint64_t* out = Node(s.node);
-    for (size_t k = 0; k < nblocks; ++k) {
-      const int off = blocks_[k].offset;
-      const int planes = blocks_[k].planes;
-      const uint64_t* pa = a + off;
-      const uint64_t* pb = b + off;
-      uint64_t* po = out + off;
-      uint64_t any_a = 0, any_b = 0, any_x = 0;
-      for (int p = 0; p < planes; ++p) {
-        any_a |= pa[p];
-        any_b |= pb[p];
-        const uint64_t x = pa[p] & pb[p];
-        any_x |= x;
-        po[p] = x;
-      }
-      const uint64_t none = ~any_x;
-      for (int p = 0; p < planes; ++p) po[p] |= (pa[p] | pb[p]) & none;
-      block_steps_[k] += __builtin_popcountll(any_a & any_b & none);
-    }
+bool PackedDebt::Order(NODE* root) { return OrderInto(root, order_); }
+
+bool PackedDebt::OrderInto(NODE* root, std::vector<Join>& order) {
+  // Pre-order through a stack, read backwards: descendants before nodes.
+  order.clear();
+  stack_.clear();
+  stack_.push_back(root);
+  while (!stack_.empty()) {
+    NODE* x = stack_.back();
+    stack_.pop_back();
+    NODE* l = x->ldesc;
+    NODE* r = x->rdesc;
+    if (l->fixed || r->fixed) return false;
+    order.push_back(Join{x->index, l->index, r->index});
+    if (!l->tip) stack_.push_back(l);
+    if (!r->tip) stack_.push_back(r);
   }
+  std::reverse(order.begin(), order.end());
+  return true;
+}
+
+int64_t PackedDebt::Run() { return RunOrder(order_, planes_.data()); }
+
+// Node by node, every block in turn: the blocks of one node do not depend
+// on each other, so the processor overlaps them while a node waits for the
+// descendant made just before it. The blocks are taken kWindow at a time so
+// that their counts stay in a local array. Made three times, for
+// processors with AVX2, with a population count instruction and for the
+// rest; the loader picks one.
+__attribute__((target_clones("avx2", "popcnt", "default"))) int64_t PackedDebt::RunOrder(
+    const std::vector<Join>& order, uint64_t* planes) {
+  const int kWindow = 32;
+  const Block* blocks = blocks_.data();
+  const std::size_t words = words_;
+  const int nblocks = static_cast<int>(blocks_.size());
   int64_t total = 0;
-  for (size_t k = 0; k < nblocks; ++k) total += block_steps_[k] * blocks_[k].weight;
+  for (int first = 0; first < nblocks; first += kWindow) {
+    const int last = std::min(nblocks, first + kWindow);
+    int64_t steps[kWindow] = {0};
+    for (const Join& s : order) {
+      const uint64_t* a = planes + static_cast<std::size_t>(s.left) * words;
+      const uint64_t* b = planes + static_cast<std::size_t>(s.right) * words;
+      uint64_t* out = planes + static_cast<std::size_t>(s.node) * words;
+      for (int k = first; k < last; ++k) {
+        const int off = blocks[k].offset;
+        const uint64_t w =
+            packed_join::JoinPlanes<8>(a + off, b + off, out + off, blocks[k].planes);
+        steps[k - first] += __builtin_popcountll(w);
+      }
+    }
+    for (int k = first; k < last; ++k) total += steps[k - first] * blocks[k].weight;
+  }
   return total;
 }
 

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "scoring/PassPlan.h"
+#include "data/CharacterClasses.h"
 
 class DATA;
+class NODE;
 
 // The down pass of many characters at once, 64 to a machine word. The
 // characters it takes are cut into units of one unordered character each
@@ -59,12 +60,38 @@ class PackedDebt {
   // character.
   bool Prepare(const DATA* data);
   // Whether character c is one it takes (after Prepare).
-  bool Takes(int c) const {
-    return c >= 0 && c < static_cast<int>(taken_.size()) && taken_[c];
-  }
-  // Down pass over the plan (no fixed node); returns the weighted steps of
-  // the characters it takes.
-  int64_t Run(const PassPlan& plan);
+  bool Takes(int c) const { return c >= 0 && c < static_cast<int>(taken_.size()) && taken_[c]; }
+  // The characters TotalDebt scores that it does not take, in order.
+  const std::vector<ClassedChr>& Rest() const { return rest_; }
+  // Whether the characters it leaves need the plan of PlannedScoring (some
+  // are morphological).
+  bool RestNeedsPlan() const { return rest_needs_plan_; }
+  // Counts the layouts made; a new one means new characters or weights.
+  unsigned long long Layouts() const { return layouts_; }
+  // Orders the internal nodes below root (internal) so that every node
+  // follows its descendants; false when a node has a fixed descendant.
+  bool Order(NODE* root);
+  // Number of internal nodes ordered.
+  int Nodes() const { return static_cast<int>(order_.size()); }
+  // Down pass over the nodes ordered; returns the weighted steps of the
+  // characters it takes.
+  int64_t Run();
+  // Whether every weight of the characters it takes is zero or more.
+  bool NonNegative() const { return nonnegative_; }
+
+  // The screen of a rearrangement without scoring it. tree is a tree array
+  // of ntaxa taxa whose root joins the clade of node p and the rest of the
+  // tree (the root's other side). The rearrangement moves the clade onto
+  // the branch above node t of the rest (t not the rest's top node).
+  // Returns the weighted steps of the characters it takes on the tree so
+  // made, or -1 when tree is not of that form or holds a fixed node. See
+  // PackedRegraft.cpp for why the count is exact. The passes over the rest
+  // and the clade are made once per tree and p (the tree's links are
+  // compared on every call) and kept apart from what Run makes.
+  int64_t RegraftSteps(NODE* tree, int ntaxa, int p, int t);
+  // Internal nodes of the rearranged tree of the last RegraftSteps.
+  int RegraftNodes() const { return regraft_nodes_; }
+
   // The set of character c (taken) at node x as the per-character down
   // pass would leave it in the working row, after Run (x internal) or
   // Prepare (x a taxon).
@@ -86,7 +113,22 @@ class PackedDebt {
     int block;
     int bit;
   };
+  // One internal node and its descendants' slots.
+  struct Join {
+    int node;
+    int left;
+    int right;
+  };
   void Layout(const DATA* data);
+  bool OrderInto(NODE* root, std::vector<Join>& order);
+  // The down pass over order with the planes at planes (a node's words
+  // at x * words_); returns the weighted steps.
+  int64_t RunOrder(const std::vector<Join>& order, uint64_t* planes);
+  // Whether tree, ntaxa and p are those the kept regraft passes describe.
+  bool SameRegraftTree(NODE* tree, int ntaxa, int p) const;
+  // Makes the regraft passes of tree (root joins p and s); false when a
+  // node is fixed.
+  bool PrepareRegraft(NODE* tree, int ntaxa, NODE* p, NODE* s);
   void FillTaxa(const DATA* data);
   uint64_t* Node(int x) { return &planes_[static_cast<std::size_t>(x) * words_]; }
   const uint64_t* Node(int x) const { return &planes_[static_cast<std::size_t>(x) * words_]; }
@@ -102,7 +144,38 @@ class PackedDebt {
   std::vector<int> first_unit_;
   std::vector<int> unit_count_;
   std::vector<Block> blocks_;
-  std::vector<int64_t> block_steps_;
+  std::vector<ClassedChr> rest_;
+  bool rest_needs_plan_ = false;
+  bool nonnegative_ = true;
+  unsigned long long layouts_ = 0;
+  // Internal nodes: index and descendants' indices, each node after its
+  // descendants; the stack that makes the order.
+  std::vector<Join> order_;
+  std::vector<NODE*> stack_;
+  // The regraft passes: the tree array, taxa, clade and layout they
+  // describe, whether they apply, the steps of rest and clade and the
+  // internal nodes of the rearranged tree.
+  NODE* regraft_tree_ = nullptr;
+  int regraft_ntaxa_ = 0;
+  int regraft_p_ = -1;
+  unsigned long long regraft_layout_ = 0;
+  bool regraft_ok_ = false;
+  int64_t regraft_base_ = 0;
+  int regraft_nodes_ = 0;
+  // The tree's links when they were made: ldesc and rdesc of slot i at
+  // 2i and 2i+1, and its fixed mark.
+  std::vector<NODE*> links_;
+  std::vector<unsigned char> link_fixed_;
+  // Down-pass sets of rest and clade (own planes; a taxon's are copied
+  // from planes_), and the rest's sets seen from above each node.
+  std::vector<uint64_t> down_;
+  std::vector<uint64_t> up_;
+  // Slots of the rest whose branch can take the clade.
+  std::vector<unsigned char> takes_clade_;
+  // Post-orders of rest and clade, and a work block of one node.
+  std::vector<Join> rest_order_;
+  std::vector<Join> clade_order_;
+  std::vector<uint64_t> edge_;
   std::size_t words_ = 0;
   std::vector<uint64_t> planes_;
 };

@@ -38,7 +38,22 @@ bool PackedKernelOn() {
   return on;
 }
 
+// MORVAKINE_FULL_REGRAFT=1 turns the regraft screen off (read once).
+bool RegraftScreenOn() {
+  static const bool on = [] {
+    const char* v = std::getenv("MORVAKINE_FULL_REGRAFT");
+    return PackedKernelOn() && !(v != nullptr && std::strcmp(v, "1") == 0);
+  }();
+  return on;
+}
+
 }  // namespace
+
+bool ParsimonyClass::RegraftAbove(NODE* tree, int p, int t, DATA* data, float limit) {
+  if (!RegraftScreenOn()) return false;
+  const float d = planned.RegraftDebt(tree, p, t, data);
+  return d >= 0.0f && d > limit;
+}
 
 float ParsimonyClass::TotalDebtOnly(NODE* root, DATA* data) {
   if (!PackedKernelOn()) return TotalDebt(root, data);

@@ -66,6 +66,15 @@ class ParsimonyClass {
   // rows is drawn afresh all the same. MORVAKINE_PLAIN_KERNEL=1 in the
   // environment makes it TotalDebt.
   float TotalDebtOnly(NODE* root, DATA* data);
+  // Whether the tree a regraft would make surely scores above limit: tree's
+  // root joins node p's clade and the rest, and the clade is moved onto the
+  // branch above node t of the rest. True only when the packed kernel takes
+  // every character scored (all weights whole and not negative, sums exact)
+  // and its count of the new tree, which is the TotalDebt of that tree in
+  // any rooting, exceeds limit; false whenever it cannot tell. Writes no
+  // row. MORVAKINE_PLAIN_KERNEL=1 or MORVAKINE_FULL_REGRAFT=1 in the
+  // environment make it always false.
+  bool RegraftAbove(NODE* tree, int p, int t, DATA* data, float limit);
   void GetFinalSet(NODE* root, DATA* data, int* c);
   void MakeFullFS(NODE* tree, DATA* data);
   // Leaves in the working rows and marks exactly what MakeFullFS(tree, data)

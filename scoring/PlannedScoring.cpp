@@ -88,8 +88,12 @@ void EndAtLastChr(ParsimonyClass& pc, const DATA* data) {
 
 bool PlannedScoring::ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const DATA* data,
                                      float start) const {
+  return ExactFor(chrs, data, start, static_cast<double>(plan.steps.size()));
+}
+
+bool PlannedScoring::ExactFor(const std::vector<ClassedChr>& chrs, const DATA* data, float start,
+                              double nodes) const {
   if (!IsWholeWeight(start)) return false;
-  const double nodes = static_cast<double>(plan.steps.size());
   double bound = std::fabs(start);
   for (const ClassedChr& e : chrs) {
     if (e.cls == ChrClass::kOtherMorphological) continue;
@@ -126,6 +130,7 @@ long long PlannedScoring::SweepUnordWeighted(const DATA* data) {
 
 long long PlannedScoring::SweepOrdWeighted(const DATA* data) {
   const int n = static_cast<int>(sweep_ord.size());
+  if (n == 0) return 0;
   ord_steps.assign(n, 0);
   PlanSweepOrd(plan, data, sweep_ord.data(), sweep_masks.data(), n, ord_steps.data());
   int64_t total = 0;
@@ -157,13 +162,14 @@ void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data
 void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data,
                                     bool use_packed) {
   StartSweep();
+  const std::vector<ClassedChr>& chrs =
+      use_packed ? packed.Rest() : data->Classes().Chosen(ChrChoice::kScored);
   // Whole-number charges of the characters scored one by one (polymorphic
   // and stratigraphic); exact in a float, see the note in the header.
   float rest = 0.0f;
-  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+  for (const ClassedChr& e : chrs) {
     const int c = e.chr;
     pc.chr = c;
-    if (use_packed && packed.Takes(c)) continue;
     if (e.cls == ChrClass::kStratigraphic) {
       pc.debt = rest;
       ScoreStratChr(pc, root, data, c);
@@ -179,7 +185,7 @@ void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data,
   }
   EndAtLastChr(pc, data);
   int64_t total = static_cast<int64_t>(rest);
-  if (use_packed) total += packed.Run(plan);
+  if (use_packed) total += packed.Run();
   total += SweepUnordWeighted(data);
   total += SweepOrdWeighted(data);
   pc.debt = static_cast<float>(total);
@@ -187,19 +193,44 @@ void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data,
 
 void PlannedScoring::TotalDebtOnly(ParsimonyClass& pc, NODE* root, DATA* data) {
   data->RowsWritten();
-  plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
   // The packed sum is an int64 of whole-number charges, added to the other
-  // charges in TotalDebtSwept as its own sweeps are:
-  // under ExactInAnyOrder every charge and partial sum is a whole number
-  // below 2^24, so the float made at the end is the one every order gives,
-  // the one TotalDebt gives included.
-  const bool exact = ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f);
-  bool fixed = false;
-  for (const PassStep& s : plan.steps) fixed = fixed || s.fixed;
-  if (exact)
-    TotalDebtSwept(pc, root, data, !fixed && packed.Prepare(data));
+  // charges in TotalDebtSwept as its own sweeps are: under ExactInAnyOrder
+  // every charge and partial sum is a whole number below 2^24, so the
+  // float made at the end is the one every order gives, the one TotalDebt
+  // gives included.
+  if (packed.Prepare(data) && packed.Order(root)) {
+    if (packed.RestNeedsPlan()) plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+    if (PackedExact(data, packed.Nodes())) {
+      TotalDebtSwept(pc, root, data, true);
+      return;
+    }
+  }
+  plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+  if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f))
+    TotalDebtSwept(pc, root, data, false);
   else
     TotalDebtInOrder(pc, root, data);
+}
+
+bool PlannedScoring::PackedExact(const DATA* data, int nodes) {
+  // ExactFor depends on the characters, weights and designated
+  // stratigraphic character, and on the number of nodes; packed makes a
+  // layout afresh whenever one of the first two changes.
+  const int strat = data->has_strat ? data->GetStratChr() : -1;
+  if (exact_layout != packed.Layouts() || exact_nodes != nodes || exact_strat != strat) {
+    exact = ExactFor(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f, nodes);
+    exact_layout = packed.Layouts();
+    exact_nodes = nodes;
+    exact_strat = strat;
+  }
+  return exact;
+}
+
+float PlannedScoring::RegraftDebt(NODE* tree, int p, int t, DATA* data) {
+  if (!packed.Prepare(data) || !packed.Rest().empty() || !packed.NonNegative()) return -1.0f;
+  const int64_t steps = packed.RegraftSteps(tree, *data->GetNTaxa(), p, t);
+  if (steps < 0 || !PackedExact(data, packed.RegraftNodes())) return -1.0f;
+  return static_cast<float>(steps);
 }
 
 void PlannedScoring::TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data) {

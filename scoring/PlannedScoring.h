@@ -43,6 +43,14 @@ class PlannedScoring {
   // scored as TotalDebt scores them). Draws a new rows revision all the
   // same, so no record of the rows stays current.
   void TotalDebtOnly(ParsimonyClass& pc, NODE* root, DATA* data);
+  // The total debt of the tree a regraft would make, without making it:
+  // tree's root joins node p's clade and the rest, and the clade is moved
+  // onto the branch above node t of the rest (see PackedDebt::RegraftSteps).
+  // The same float TotalDebt gives that tree in any rooting; -1 when the
+  // packed kernel does not take every character scored, a weight is
+  // negative, the sums are not exact in any order or the tree is not of
+  // that form.
+  float RegraftDebt(NODE* tree, int p, int t, DATA* data);
   // The same with every character scored by the plain passes (marks not
   // looked at).
   void TotalDebtPlain(ParsimonyClass& pc, NODE* root, DATA* data);
@@ -58,9 +66,15 @@ class PlannedScoring {
   // stays below 2^24 (see the note above). Stratigraphic characters count
   // only when they are the designated one.
   bool ExactInAnyOrder(const std::vector<ClassedChr>& chrs, const DATA* data, float start) const;
+  // The same for a tree of nodes internal nodes.
+  bool ExactFor(const std::vector<ClassedChr>& chrs, const DATA* data, float start,
+                double nodes) const;
+  // ExactFor of the scored characters from 0 for nodes internal nodes,
+  // kept while packed's layout, nodes and the stratigraphic character stay.
+  bool PackedExact(const DATA* data, int nodes);
   void TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data);
   // With use_packed the characters packed takes are left to it (Prepare
-  // made).
+  // and Order made; the plan built when packed.RestNeedsPlan()).
   void TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed);
   void FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
   void FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
@@ -81,6 +95,12 @@ class PlannedScoring {
   std::vector<unsigned long long> sweep_masks;
   std::vector<int> unord_steps;
   std::vector<int> ord_steps;
-  // The down pass of many characters per word (TotalDebtOnly).
+  // The down pass of many characters per word (TotalDebtOnly), and
+  // whether the sums were exact in any order for its last layout, node
+  // count and stratigraphic character.
   PackedDebt packed;
+  bool exact = false;
+  unsigned long long exact_layout = 0;
+  int exact_nodes = -1;
+  int exact_strat = -2;
 };

@@ -249,7 +249,8 @@ void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
       AddPosition at{nullptr, true};
       if (trial > 0) at = AddPosition{&tree[n + (trial + 1) / 2], trial % 2 == 1};
       root = Attach(root, inner, t, at);
-      const float debt = parsimony.TotalDebt(root, data);
+      // Only the number is read; the working rows are not.
+      const float debt = parsimony.TotalDebtOnly(root, data);
       if (debt < best) {
         best = debt;
         chosen = at;

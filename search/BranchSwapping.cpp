@@ -132,6 +132,11 @@ void HeuristicSearchClass::GetTargetNode(NODE* tree, NODE* pruned, NODE* node, D
 void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data, int& ntrees) {
   if (CutShort()) return;
   ++trees_judged;
+  // Without strata a rearrangement that surely scores above the island is
+  // judged no further: the full procedure below would drop it at its first
+  // test, having changed nothing but swap_tree, which every rearrangement
+  // makes afresh.
+  if (!data->has_strat && parsimony.RegraftAbove(tree, *p, *t, data, island_debt)) return;
   CopyTree(tree, swap_tree, ntaxa);
   NODE* pruned = &swap_tree[*p];
   NODE* hold = pruned->anc;
@@ -173,7 +178,8 @@ void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data
     return;
   }
 
-  const float d = parsimony.TotalDebt(&swap_tree[*ntaxa + 1], data);
+  // Only the number is read below, never the working rows.
+  const float d = parsimony.TotalDebtOnly(&swap_tree[*ntaxa + 1], data);
   if (!(d <= island_debt)) return;
   AddTreeToCube(swap_tree, work_cube, ntaxa);
 

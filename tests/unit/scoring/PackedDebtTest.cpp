@@ -11,17 +11,16 @@
 #include "ScoringFixtures.h"
 #include "scoring/PackedDebt.h"
 #include "scoring/ParsimonyClass.h"
-#include "scoring/PassPlan.h"
 #include "tree/TreeStore.h"
 
 namespace {
 
 // The flavours of one random data set.
 struct Mix {
-  bool polymorphs;     // some uncertain cells marked polymorphic
-  bool odd_ordered;    // some ordered cells that are no range ({0,2})
-  bool strat;          // character 1 stratigraphic
-  int weights;         // 0: all 1; 1: whole 0..4; 2: some fractional
+  bool polymorphs;   // some uncertain cells marked polymorphic
+  bool odd_ordered;  // some ordered cells that are no range ({0,2})
+  bool strat;        // character 1 stratigraphic
+  int weights;       // 0: all 1; 1: whole 0..4; 2: some fractional
 };
 
 unsigned long long Cell(bool ordered, int ns, bool odd) {
@@ -92,44 +91,46 @@ TEST_P(PackedAgainstPlain, SameDebtAndSameSets) {
     const int nchrs = 1 + std::rand() % 150;
     auto data = RandomData(ntaxa, nchrs, mix);
     NODE* nodes = GetInitializedTree(&ntaxa);
-    scoring_test::MakeRandomTree(nodes, ntaxa);
-    NODE* root = GetRoot(nodes, &ntaxa);
+    // Several trees of one size in a row, as the search scores them.
+    for (int tree = 0; tree < 3; ++tree) {
+      scoring_test::MakeRandomTree(nodes, ntaxa);
+      NODE* root = GetRoot(nodes, &ntaxa);
 
-    ParsimonyClass plain;
-    const float want = plain.TotalDebt(root, data.get());
-    std::vector<std::vector<unsigned long long>> rows(nchrs + 1);
-    for (int c = 1; c <= nchrs; ++c) rows[c] = InternalRows(*data, ntaxa, c);
+      ParsimonyClass plain;
+      const float want = plain.TotalDebt(root, data.get());
+      std::vector<std::vector<unsigned long long>> rows(nchrs + 1);
+      for (int c = 1; c <= nchrs; ++c) rows[c] = InternalRows(*data, ntaxa, c);
 
-    // The kernel itself: its sets are the plain down-pass sets, and its sum
-    // the weighted steps of the characters it takes.
-    PackedDebt packed;
-    PassPlan plan;
-    plan.Build(root, data->PassMatrix(), ntaxa);
-    if (packed.Prepare(data.get())) {
-      const int64_t got = packed.Run(plan);
-      float taken = 0.0f;
-      for (int c = 1; c <= nchrs; ++c) {
-        if (!packed.Takes(c)) continue;
-        for (int t = 1; t <= ntaxa; ++t)
-          ASSERT_EQ(packed.Unpack(t, c), *data->GetMatrix(t, c)) << "rep " << rep << " chr " << c;
-        for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
-          ASSERT_EQ(packed.Unpack(i, c), rows[c][i - ntaxa - 1])
-              << "rep " << rep << " chr " << c << " node " << i;
-        ParsimonyClass one;
-        taken += one.SingleChrDebt(nodes, data.get(), &c);
+      // The kernel itself: its sets are the plain down-pass sets, and its sum
+      // the weighted steps of the characters it takes.
+      PackedDebt packed;
+      if (packed.Prepare(data.get()) && packed.Order(root)) {
+        const int64_t got = packed.Run();
+        float taken = 0.0f;
+        for (int c = 1; c <= nchrs; ++c) {
+          if (!packed.Takes(c)) continue;
+          for (int t = 1; t <= ntaxa; ++t)
+            ASSERT_EQ(packed.Unpack(t, c), *data->GetMatrix(t, c)) << "rep " << rep << " chr " << c;
+          for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
+            ASSERT_EQ(packed.Unpack(i, c), rows[c][i - ntaxa - 1])
+                << "rep " << rep << " chr " << c << " node " << i;
+          ParsimonyClass one;
+          taken += one.SingleChrDebt(nodes, data.get(), &c);
+        }
+        ASSERT_EQ(static_cast<float>(got), taken) << "rep " << rep;
       }
-      ASSERT_EQ(static_cast<float>(got), taken) << "rep " << rep;
-    }
 
-    // Through the scorer: the same bits, and the rows of the characters it
-    // leaves to the passes as TotalDebt leaves them.
-    for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
-      for (int c = 1; c <= nchrs; ++c) data->PassMatrix()[i][c] = ~0ULL;
-    const float got = fast.TotalDebtOnly(root, data.get());
-    ASSERT_TRUE(SameBits(got, want)) << "rep " << rep << ": " << got << " against " << want;
-    for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
-      if (packed.Takes(e.chr) || e.cls == ChrClass::kStratigraphic) continue;
-      ASSERT_EQ(InternalRows(*data, ntaxa, e.chr), rows[e.chr]) << "rep " << rep << " chr " << e.chr;
+      // Through the scorer: the same bits, and the rows of the characters it
+      // leaves to the passes as TotalDebt leaves them.
+      for (int i = ntaxa + 1; i <= 2 * ntaxa - 1; ++i)
+        for (int c = 1; c <= nchrs; ++c) data->PassMatrix()[i][c] = ~0ULL;
+      const float got = fast.TotalDebtOnly(root, data.get());
+      ASSERT_TRUE(SameBits(got, want)) << "rep " << rep << ": " << got << " against " << want;
+      for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+        if (packed.Takes(e.chr) || e.cls == ChrClass::kStratigraphic) continue;
+        ASSERT_EQ(InternalRows(*data, ntaxa, e.chr), rows[e.chr])
+            << "rep " << rep << " chr " << e.chr;
+      }
     }
     delete[] nodes;
   }
@@ -168,6 +169,10 @@ TEST(PackedDebt, SeesChangesBetweenTreesAndLeavesNoStaleRecord) {
   check("a mark set");
   data->ExcludeChr(5);
   check("a character excluded");
+  data->SetChrWeight(6, 0.3f);
+  check("a weight no whole number");
+  data->SetChrWeight(6, 2.0f);
+  check("whole again");
   nodes[1].fixed = !nodes[1].sister->fixed;
   check("a tip fixed");
   nodes[1].fixed = false;
@@ -193,3 +198,83 @@ TEST(PackedDebt, SeesChangesBetweenTreesAndLeavesNoStaleRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rearrangement the search makes: the clade of p (a side of the root)
+// moved onto the branch above t of the other side, in a copy; returns the
+// copy's root.
+NODE* Regraft(NODE* tree, NODE* copy, int ntaxa, int p, int t) {
+  CopyTree(tree, copy, &ntaxa);
+  NODE* pruned = &copy[p];
+  NODE* hold = pruned->anc;
+  NODE* other = hold->ldesc == pruned ? hold->rdesc : hold->ldesc;
+  other->anc = nullptr;
+  NODE* target = &copy[t];
+  NODE* above = target->anc;
+  (above->ldesc == target ? above->ldesc : above->rdesc) = hold;
+  hold->ldesc = pruned;
+  hold->rdesc = target;
+  hold->anc = above;
+  pruned->anc = hold;
+  target->anc = hold;
+  return other;
+}
+
+// Every node of the clade below x.
+void Clade(NODE* x, std::vector<int>& out) {
+  out.push_back(x->index);
+  if (x->tip) return;
+  Clade(x->ldesc, out);
+  Clade(x->rdesc, out);
+}
+
+}  // namespace
+
+// The count the screen gives a rearranged tree is the TotalDebt of that
+// tree, for every branch the clade can go to; the scorer's screen says
+// "above" for a limit one below it and not for the debt itself; with a
+// character the kernel does not take it never says so.
+TEST(PackedDebt, RegraftCountIsTheDebtOfTheRearrangedTree) {
+  std::srand(31337);
+  for (int rep = 0; rep < 30; ++rep) {
+    int ntaxa = 4 + std::rand() % 60;
+    const bool poly = rep % 5 == 4;
+    auto data = RandomData(ntaxa, 1 + std::rand() % 90, Mix{poly, false, false, 1});
+    NODE* nodes = GetInitializedTree(&ntaxa);
+    NODE* copy = GetInitializedTree(&ntaxa);
+    PackedDebt packed;
+    ParsimonyClass screen;
+    for (int tree = 0; tree < 3; ++tree) {
+      scoring_test::MakeRandomTree(nodes, ntaxa);
+      NODE* root = GetRoot(nodes, &ntaxa);
+      for (int side = 0; side < 2; ++side) {
+        NODE* p = side == 0 ? root->ldesc : root->rdesc;
+        NODE* s = side == 0 ? root->rdesc : root->ldesc;
+        std::vector<int> targets;
+        if (!s->tip) {
+          Clade(s->ldesc, targets);
+          Clade(s->rdesc, targets);
+        }
+        const bool taken = packed.Prepare(data.get()) && packed.Rest().empty();
+        for (int t : targets) {
+          NODE* top = Regraft(nodes, copy, ntaxa, p->index, t);
+          ParsimonyClass plain;
+          const float want = plain.TotalDebt(top, data.get());
+          if (taken) {
+            ASSERT_EQ(packed.RegraftSteps(nodes, ntaxa, p->index, t), static_cast<int64_t>(want))
+                << "rep " << rep << " tree " << tree << " p " << p->index << " t " << t;
+          }
+          ASSERT_EQ(screen.RegraftAbove(nodes, p->index, t, data.get(), want), false);
+          ASSERT_EQ(screen.RegraftAbove(nodes, p->index, t, data.get(), want - 1.0f),
+                    taken && !poly)
+              << "rep " << rep << " t " << t;
+        }
+        // The top node of the rest and the clade take no regraft here.
+        ASSERT_EQ(packed.RegraftSteps(nodes, ntaxa, p->index, s->index), -1);
+      }
+    }
+    delete[] nodes;
+    delete[] copy;
+  }
+}
