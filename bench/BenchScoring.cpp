@@ -1,7 +1,8 @@
-// Scoring costs: TotalDebt, the innermost cost of the search, and
-// MakeFullFS, run by the ancestor search, on random trees and matrices
-// (fixed seed) of 25 to 200 taxa and 50 or 300 characters, with and without
-// a stratigraphic character and polymorphic taxa.
+// Scoring costs: TotalDebt, the innermost cost of the search (and
+// TotalDebtOnly, the same number from the packed kernel), and MakeFullFS,
+// run by the ancestor search, on random trees and matrices (fixed seed) of
+// 25 to 200 taxa and 50 or 300 characters, with and without a
+// stratigraphic character and polymorphic taxa.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -157,8 +157,6 @@ bool PackedDebt::OrderInto(NODE* root, std::vector<Join>& order) {
   return true;
 }
 
-int64_t PackedDebt::Run() { return RunOrder(order_, planes_.data()); }
-
 // Node by node, every block in turn: the blocks of one node do not depend
 // on each other, so the processor overlaps them while a node waits for the
 // descendant made just before it. The blocks are taken kWindow at a time so
@@ -190,6 +188,8 @@ __attribute__((target_clones("avx2", "popcnt", "default"))) int64_t PackedDebt::
   }
   return total;
 }
+
+int64_t PackedDebt::Run() { return RunOrder(order_, planes_.data()); }
 
 unsigned long long PackedDebt::Unpack(int x, int c) const {
   if (!Takes(c)) return 0ULL;
