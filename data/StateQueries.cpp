@@ -1,4 +1,9 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <unordered_map>
+#include <vector>
 
 #include "data/ChrType.h"
 #include "data/DATA.h"
@@ -9,6 +14,16 @@ namespace {
 // Bits of the states a symbol can stand for, 1..33 (state 0 is the floor
 // of every character's count anyway).
 const unsigned long long kSymbolStatesAbove0 = ((1ULL << (DATA::kMaxState + 1)) - 1ULL) & ~1ULL;
+
+// A running hash of 64-bit words (the mixing step of splitmix64 over the
+// sum), for grouping equal characters.
+const std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
+std::uint64_t MixHash(std::uint64_t h, std::uint64_t word) {
+  std::uint64_t z = h + word + kHashSeed;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
 
 }  // namespace
 
@@ -63,23 +78,53 @@ void DATA::MakePattern() {
     std::cout << "\n\n***\tCan't get pattern counts without matrix\n";
     return;
   }
-  pattern.Reset(*nchrs + 1);
+  // Characters of one type and weight whose columns hold the same cells
+  // make one pattern: its first character counts them all, the others hold
+  // 0. Equal type, weight and cells is an equivalence (a weight that is not
+  // a number equals nothing, itself included, and counts alone), so each
+  // character belongs to the pattern of the first character equal to it,
+  // as comparing it with every earlier one would find. Columns are grouped
+  // by a hash of what is compared, and a character joins a pattern only
+  // after the cell-by-cell comparison: the counts are those of comparing
+  // every pair, in time proportional to the matrix (every pair of 120,000
+  // characters took seconds).
+  const int n = *nchrs;
+  pattern.Reset(n + 1);
   pattern[0] = 0;
-  for (int i = 1; i <= *nchrs; i++) pattern[i] = -1;
-  for (int i = 1; i < *nchrs; i++) {
-    if (pattern[i] != -1) continue;
-    pattern[i] = 1;
-    for (int j = i + 1; j <= *nchrs; j++) {
-      if (pattern[j] != -1) continue;
-      if (chr_type[j] != chr_type[i] || chr_weight[j] != chr_weight[i]) continue;
-      bool same = true;
-      for (int t = 1; t <= *ntaxa && same; t++) same = matrix[t][j] == matrix[t][i];
-      if (!same) continue;
+  std::vector<std::uint64_t> key(n + 1);
+  for (int i = 1; i <= n; i++) {
+    // +0 and -0 weigh the same.
+    const float w = chr_weight[i] == 0.0f ? 0.0f : chr_weight[i];
+    std::uint32_t w_bits = 0;
+    std::memcpy(&w_bits, &w, sizeof w_bits);
+    key[i] = MixHash(MixHash(kHashSeed, static_cast<std::uint64_t>(chr_type[i])), w_bits);
+  }
+  for (int t = 1; t <= *ntaxa; t++) {
+    for (int i = 1; i <= n; i++) key[i] = MixHash(key[i], matrix[t][i]);
+  }
+  auto same = [this](int i, int j) {
+    if (chr_type[j] != chr_type[i] || chr_weight[j] != chr_weight[i]) return false;
+    for (int t = 1; t <= *ntaxa; t++) {
+      if (matrix[t][j] != matrix[t][i]) return false;
+    }
+    return true;
+  };
+  // The first character of each pattern, by key.
+  std::unordered_multimap<std::uint64_t, int> first_of;
+  first_of.reserve(static_cast<std::size_t>(n));
+  for (int j = 1; j <= n; j++) {
+    pattern[j] = 1;
+    if (std::isnan(chr_weight[j])) continue;
+    const auto range = first_of.equal_range(key[j]);
+    auto found = range.first;
+    while (found != range.second && !same(found->second, j)) ++found;
+    if (found == range.second) {
+      first_of.emplace(key[j], j);
+    } else {
+      pattern[found->second]++;
       pattern[j] = 0;
-      pattern[i]++;
     }
   }
-  if (pattern[*nchrs] == -1) pattern[*nchrs] = 1;
 }
 
 void DATA::MakeInfChrs() {

@@ -11,6 +11,7 @@
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
 #include "driver/CommandLine.h"
+#include "driver/OutgroupNames.h"
 #include "driver/ParallelRanks.h"
 #include "driver/QuietOutput.h"
 #include "driver/RunDriver.h"
@@ -129,8 +130,9 @@ void ApplyCommandLineSettings(RunRecord& run) {
     search->AllocateOutgroup();
     search->outgroup_set = false;
     EchoOutgroupStart();
+    OutgroupLookup lookup(run.data.get());
     for (const std::string& name : o.outgroup)
-      AddOutgroupNameEchoed(name.c_str(), run.data.get(), search);
+      AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
 }

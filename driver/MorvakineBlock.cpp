@@ -87,8 +87,9 @@ std::string ReadOutgroupName(std::istream& in, int& c) {
 // OUTGROUP: names separated by exactly one blank or tab, up to the ';'.
 // The rest of the command word (up to the first blank or tab) is passed
 // over first; line ends belong to names. Each name is matched by
-// FindOutgroupTaxon (a label, or a taxon number).
-void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
+// the block's lookup (a label, or a taxon number).
+void ReadOutgroup(std::istream& in, OutgroupLookup& lookup, DATA* data,
+                  HeuristicSearchClass* search) {
   EchoOutgroupStart();
   int c;
   do {
@@ -100,7 +101,7 @@ void ReadOutgroup(std::istream& in, DATA* data, HeuristicSearchClass* search) {
   do {
     const std::string name = ReadOutgroupName(in, c);
     if (c == kEof) return;
-    AddOutgroupNameEchoed(name.c_str(), data, search);
+    AddOutgroupNameEchoed(name.c_str(), lookup, data, search);
   } while (c != ';');
 }
 
@@ -121,8 +122,8 @@ void SetStartTrees(DATA* data, HeuristicSearchClass* search) {
 }
 
 // Carries out the command in the window, if it is one.
-void RunCommand(const char* window, std::istream& in, DATA* data,
-                HeuristicSearchClass* search) {
+void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearchClass* search,
+                OutgroupLookup& lookup) {
   int n = 0;
   if (WindowIs(window, {"MAXT", "maxt", "MaxT"})) {
     if (ReadNumberValue(in, "MAXTREES", n)) SetMaxTreesEchoed(search, n);
@@ -161,7 +162,7 @@ void RunCommand(const char* window, std::istream& in, DATA* data,
                 << std::endl;
     }
   } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
-    ReadOutgroup(in, data, search);
+    ReadOutgroup(in, lookup, data, search);
   } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
     if (ReadNumberValue(in, "SEED", n)) SetSeedEchoed(search, n);
   }
@@ -192,8 +193,9 @@ void SetSeedEchoed(HeuristicSearchClass* search, int n) {
 
 void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
 
-void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search) {
-  const int t = FindOutgroupTaxon(name, data);
+void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
+                           HeuristicSearchClass* search) {
+  const int t = lookup.Find(name);
   if (t > 0) {
     std::cout << "\t\t\t" << data->taxon_labels[t] << std::endl;
     search->SetOutgroup(t, true);
@@ -206,9 +208,11 @@ void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* s
 bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search,
                        ResultRequests* requests) {
   std::cout << "\tReading MORVAKINE Block...\n";
+  // The labels stay as they are while the block is read.
+  OutgroupLookup lookup(data);
   const BlockClose close = ReadBlockCommands(in, {"END;", "end;"}, [&](const char* window) {
     if (requests == nullptr || !ReadResultCommand(window, in, *requests)) {
-      RunCommand(window, in, data, search);
+      RunCommand(window, in, data, search, lookup);
     }
     return true;
   });

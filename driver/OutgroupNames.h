@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 class DATA;
 
@@ -11,3 +12,21 @@ class DATA;
 // when no label is the name, a whole number 1..ntaxa names that taxon.
 // 0 when the name stands for no taxon (or no labels have been read).
 int FindOutgroupTaxon(const std::string& name, const DATA* data);
+
+// FindOutgroupTaxon for a list of names (FindOutgroupTaxon is the lookup of
+// one name): each name is found in one step
+// instead of a pass over every row (an OUTGROUP list of thousands of names
+// over tens of thousands of taxa took seconds). The table of labels is made
+// at the first name looked up and kept, so one lookup serves the names of
+// one reading, during which the labels do not change; the first row wins a
+// repeated label, as in the pass over the rows.
+class OutgroupLookup {
+ public:
+  explicit OutgroupLookup(const DATA* data) : data_(data) {}
+  int Find(const std::string& name);
+
+ private:
+  const DATA* data_;
+  bool made_ = false;
+  std::unordered_map<std::string, int> taxon_of_;
+};

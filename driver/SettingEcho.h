@@ -2,6 +2,7 @@
 
 class DATA;
 class HeuristicSearchClass;
+class OutgroupLookup;
 
 // The search settings that both the MORVAKINE block and the command line
 // give: each passes the value to the search object's setter and prints the
@@ -12,8 +13,9 @@ void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic);
 void SetSeedEchoed(HeuristicSearchClass* search, int n);
 // The line that opens an outgroup list.
 void EchoOutgroupStart();
-// One outgroup name: the taxon it stands for (FindOutgroupTaxon in
+// One outgroup name: the taxon it stands for (found by lookup, see
 // driver/OutgroupNames.h: a label as the rows gave it, quotes included, or
 // a taxon number) joins the outgroup and its label is echoed, or the name
-// is reported as not found.
-void AddOutgroupNameEchoed(const char* name, DATA* data, HeuristicSearchClass* search);
+// is reported as not found. One lookup serves every name of a list.
+void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
+                           HeuristicSearchClass* search);

@@ -23,10 +23,11 @@ namespace {
 // Unbounded skip: a TRANSLATE table or a bracketed comment may be long.
 const int kNoLimit = std::numeric_limits<int>::max();
 
-// Passes over a TRANSLATE table up to the ';' that ends it. A ';' inside a
-// quoted label ('semi; END;', quotes inside doubled) or inside a bracketed
-// comment belongs to the label or comment. False when the file ends first.
-bool SkipTranslateTable(std::istream& in) {
+// Passes over the rest of a command (a TRANSLATE table, a refused TREE)
+// up to the ';' that ends it. A ';' inside a quoted label ('semi; END;',
+// quotes inside doubled) or inside a bracketed comment belongs to the
+// label or comment. False when the file ends first.
+bool SkipRestOfCommand(std::istream& in) {
   char c;
   while (in.get(c)) {
     if (c == ';') return true;
@@ -82,7 +83,7 @@ NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, char** labels) {
   std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa
             << " taxa (" << fault << "); it is not used\n";
   // Pass over the rest of the command so its text is not taken for keywords.
-  SkipPast(in, ';', kNoLimit);
+  SkipRestOfCommand(in);
   return nullptr;
 }
 
@@ -109,7 +110,7 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
     if (WindowIs(window, {"TRAN", "Tran", "tran"})) {
       // The table may be long (real files list hundreds of taxa); numbers
       // are matrix numbers, so it is passed over whole.
-      return SkipTranslateTable(in);
+      return SkipRestOfCommand(in);
     }
     if (WindowIs(window, {"TREE", "tree", "Tree"})) {
       NODE* tree = ReadTreeCommand(in, ++number, ntaxa, data->taxon_labels);

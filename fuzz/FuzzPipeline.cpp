@@ -69,6 +69,13 @@ void BoundSearch(RunRecord& run) {
   search->SetSeed(kSeed);
 }
 
+// Whether the matrix read is small enough for the bounded search.
+bool SmallEnoughToSearch(const DATA& data) {
+  const long ntaxa = *data.GetNTaxa();
+  const long nchrs = *data.GetNChrs();
+  return ntaxa <= kFuzzSearchTaxa && ntaxa * nchrs <= kFuzzSearchCells;
+}
+
 int ReadAndSearch() {
   RunRecord run;
   run.data = std::make_unique<DATA>();
@@ -76,7 +83,7 @@ int ReadAndSearch() {
   if (!in.is_open()) return 1;
   if (!ReadNexusFile(in, kInputName, run)) return 1;
   in.close();
-  if (run.matrix_read && *run.data->GetNTaxa() > kFuzzSearchTaxa) return 0;
+  if (run.matrix_read && !SmallEnoughToSearch(*run.data)) return 0;
   // The analysis run refuses a matrix flag without a matrix before it
   // would make the default search, so the search is bounded only then.
   if (run.matrix_read && *run.data->GetNTaxa() >= 2 && run.data->PassMatrix() != nullptr) {

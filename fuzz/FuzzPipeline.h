@@ -7,8 +7,9 @@
 // One whole reading of a NEXUS text as the program does it, for the fuzzing
 // target and the regression runner: the text is written to a file in the
 // working directory, read through the block scan and every block reader,
-// and, when it gives a matrix of at most kFuzzSearchTaxa taxa, searched
-// with a bounded search (one replicate, fixed seed, small tree limits).
+// and, when it gives a matrix of at most kFuzzSearchTaxa taxa and
+// kFuzzSearchCells cells, searched with a bounded search (one replicate,
+// fixed seed, small tree limits).
 // Standard input is empty during the run (a waiting prompt sees its end),
 // standard output goes to `out` (discarded when null). The working
 // directory receives the input file, the tree file and trees_temp.nex.
@@ -16,5 +17,11 @@
 
 // Largest taxon count that is searched; larger matrices are only read.
 const int kFuzzSearchTaxa = 8;
+// Largest matrix (taxa times characters) that is searched, 8 taxa of
+// 16,384 characters. The search scores each tree over every character:
+// under the sanitizers 8 taxa of 16,000 characters take half a second, of
+// 120,000 four seconds, and rows cut short (their missing cells count as
+// '?') let a small input declare a million. Larger matrices are only read.
+const long kFuzzSearchCells = 131072;
 
 int RunNexusBytes(const uint8_t* bytes, size_t size, std::streambuf* out);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DataTestUtil.h"
 #include "data/DATA.h"
@@ -181,6 +184,55 @@ TEST(StateQueries, PatternCountsGroupEqualCharacters) {
   EXPECT_EQ(*d.GetPattern(2), 1);
   EXPECT_EQ(*d.GetPattern(3), 1);
   EXPECT_EQ(*d.GetPattern(4), 0);
+}
+
+// Pattern counts as comparing every later character with each first one.
+std::vector<int> PatternsOfEveryPair(const DATA& d) {
+  const int n = *d.GetNChrs();
+  std::vector<int> pattern(n + 1, -1);
+  for (int i = 1; i <= n; i++) {
+    if (pattern[i] != -1) continue;
+    pattern[i] = 1;
+    for (int j = i + 1; j <= n; j++) {
+      if (pattern[j] != -1 || *d.GetChrType(j) != *d.GetChrType(i) ||
+          *d.GetChrWeight(j) != *d.GetChrWeight(i)) {
+        continue;
+      }
+      bool same = true;
+      for (int t = 1; t <= *d.GetNTaxa() && same; t++) {
+        same = d.PassMatrix()[t][j] == d.PassMatrix()[t][i];
+      }
+      if (same) {
+        pattern[j] = 0;
+        pattern[i]++;
+      }
+    }
+  }
+  return pattern;
+}
+
+TEST(StateQueries, PatternCountsAreThoseOfComparingEveryPair) {
+  // Few taxa, states, types and weights, so that many characters repeat;
+  // weights include both zeros and one that is not a number.
+  const float weights[] = {1.0f, 2.0f, 0.0f, -0.0f, std::nanf("")};
+  std::mt19937 random(20261224);
+  for (int trial = 0; trial < 300; trial++) {
+    const int ntaxa = 1 + static_cast<int>(random() % 4);
+    const int nchrs = 1 + static_cast<int>(random() % 80);
+    DATA d(ntaxa, nchrs);
+    d.AllocateChrType();
+    d.AllocateChrWeights();
+    for (int i = 1; i <= nchrs; i++) {
+      for (int t = 1; t <= ntaxa; t++) d.SetMatrix(t, i, random() % 4);
+      d.SetChrType(i, static_cast<int>(random() % 2));
+      d.SetChrWeight(i, weights[random() % (trial % 2 == 0 ? 2 : 5)]);
+    }
+    d.MakePattern();
+    const std::vector<int> expected = PatternsOfEveryPair(d);
+    for (int i = 1; i <= nchrs; i++) {
+      ASSERT_EQ(*d.GetPattern(i), expected[i]) << "trial " << trial << " chr " << i;
+    }
+  }
 }
 
 TEST(StateQueries, InformativeFlagsMarkVaryingCharacters) {

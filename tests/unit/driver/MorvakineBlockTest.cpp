@@ -183,6 +183,23 @@ TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
   }
 }
 
+// Names of every OUTGROUP command in a block are found by label: a label
+// that two rows hold names the first of them, in a later command too, and
+// a number names its taxon unless a label is that number.
+TEST(MorvakineOutgroup, RepeatedLabelsNameTheFirstRow) {
+  std::unique_ptr<DATA> data = MakeData({"dup", "3", "dup", "x"});
+  HeuristicSearchClass search(data->GetNTaxa());
+  std::istringstream in("OUTGROUP dup; OUTGROUP 3 x dup 4 5; END;");
+  CoutCapture out;
+  GetMORVAKINEBlock(in, data.get(), &search);
+  EXPECT_NE(out.Text().find("\t\t\t3\n\t\t\tx\n\t\t\tdup\n\t\t\tx\n"
+                           "\t\t\tRequested outgroup \"5\" not found in matrix\n"),
+            std::string::npos)
+      << out.Text();
+  const bool members[] = {true, true, false, true};
+  for (int t = 1; t <= 4; ++t) EXPECT_EQ(search.GetOutgroup(t), members[t - 1]) << t;
+}
+
 TEST_F(MorvakineBlock, LongOutgroupNameIsCut) {
   const std::string name(150, 'x');
   const std::string out = Read("OUTGROUP " + name + " taxB; END;");
