@@ -77,6 +77,10 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
 // tips depth..n unfixed.
 void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                          int& ntrees) {
+  // A stop request ends the walk here and not only at its leaves: tied gains
+  // branch both ways, so on large trees the walk can run for a long time
+  // between two complete assignments.
+  if (CutShort()) return;
   if (SkipTiedAssignments(tree, root, depth, data, nullptr, false)) return;
   NODE* t = &tree[depth];
   const bool sister_fixed = t->sister->fixed;
@@ -102,6 +106,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // from position depth on unfixed.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                               int& ntrees) {
+  if (CutShort()) return;  // as in FullAncSearch
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
   parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];

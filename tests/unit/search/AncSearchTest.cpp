@@ -12,6 +12,7 @@
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
+#include "util/StopRequest.h"
 
 using swaptest::Describe;
 using swaptest::MakeData;
@@ -338,3 +339,24 @@ TEST(AncSearch, KnownTopologiesAreNotSearched) {
 }
 
 }  // namespace
+
+// A stop request (interrupt, time limit) ends both ancestor searches before
+// they judge or change anything: on large trees tied gains make the walk
+// branch both ways, so waiting for the next complete assignment could take
+// a very long time.
+TEST(AncSearch, StopRequestEndsBothSearchesAtOnce) {
+  AncFixture f(FlatData(5), 0.0f);
+  NODE* root = f.Load("(5,(4,(3,(1,2))))");
+  const long long before = f.s().GetTreesJudged();
+  int* seq = A::addition_sequence(f.s());
+  for (int k = 1; k <= 5; ++k) seq[k] = k;
+  const unsigned long long rows = f.data->RowsRevision();
+  RequestStop(StopReason::kTimeLimit);
+  f.s().FullAncSearch(A::swap_tree(f.s()), root, 1, f.data.get(), f.ntrees);
+  f.s().HeuristicAncSearch(A::swap_tree(f.s()), root, 1, f.data.get(), f.ntrees);
+  ClearStopRequest();
+  EXPECT_EQ(f.s().GetTreesJudged(), before);
+  EXPECT_EQ(A::island_size(f.s()), 0);
+  EXPECT_EQ(f.data->RowsRevision(), rows);  // no final sets were made
+  EXPECT_EQ(Describe(A::swap_tree(f.s()), 5), "(5,(4,(3,(1,2))))");
+}
