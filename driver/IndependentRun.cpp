@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,23 +17,10 @@
 #include "search/IslandTable.h"
 #include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
+#include "util/CoutCapture.h"
 #include "util/StopRequest.h"
 
 namespace {
-
-// Standard output goes to a string for the object's lifetime.
-class CapturedOutput {
- public:
-  CapturedOutput() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~CapturedOutput() { std::cout.rdbuf(saved_); }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-  std::string Text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
 
 // What every replicate of the run starts from: the search with its
 // settings, and what its own search releases at its end (the outgroup) or
@@ -81,7 +67,7 @@ class ReplicateRunner {
     int ntrees = 0;
     std::string printed;
     {
-      CapturedOutput capture;
+      CoutCapture capture;
       search_.HeuristicSearch(data_, list_, ntrees);
       printed = capture.Text();
     }

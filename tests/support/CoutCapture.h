@@ -1,24 +1,10 @@
 #pragma once
 
-#include <iostream>
-#include <sstream>
-#include <string>
+#include "util/CoutCapture.h"
 
 namespace testsupport {
 
-// Collects what std::cout receives while it lives, then puts the old buffer
-// back.
-class CoutCapture {
- public:
-  CoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-  ~CoutCapture() { std::cout.rdbuf(old_); }
-  CoutCapture(const CoutCapture&) = delete;
-  CoutCapture& operator=(const CoutCapture&) = delete;
-  std::string Text() const { return buffer_.str(); }
-
- private:
-  std::ostringstream buffer_;
-  std::streambuf* old_;
-};
+// The program's own capture of standard output (util/CoutCapture.h).
+using ::CoutCapture;
 
 }  // namespace testsupport
