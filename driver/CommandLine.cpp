@@ -68,6 +68,13 @@ bool SetTimeLimit(CommandLineOptions& o, const char* v) {
   return ParseDuration(v, o.time_limit_seconds);
 }
 
+bool SetThreads(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 1) return false;
+  o.threads = n;
+  return true;
+}
+
 bool SetOut(CommandLineOptions& o, const char* v) {
   if (*v == '\0') return false;
   o.out_prefix = v;
@@ -133,6 +140,9 @@ const OptionRow kOptions[] = {
      "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
      "s, m, h or d",
      SetTimeLimit},
+    {"threads", "N", "a whole number of at least 1",
+     "threads for the search (default 1); 2 or more also\nmake the random draws ahead on a second thread;\nthe results are the same for every N",
+     SetThreads},
     {"out", "PREFIX", "a file name prefix",
      "result files PREFIX_trees_MorvaKine.nex and so on;\nwhen PREFIX is a folder, the files "
      "go there under\nthe input's stem",

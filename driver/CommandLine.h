@@ -20,6 +20,7 @@ struct CommandLineOptions {
   std::string out_prefix;               // --out; empty: beside the input
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
+  int threads = 1;                      // --threads
   ResultRequests results;               // --score, --table, --consensus, --svg
 };
 

@@ -18,6 +18,7 @@
 #include "driver/RunRecord.h"
 #include "driver/SettingEcho.h"
 #include "search/HeuristicSearchClass.h"
+#include "util/RandomDraws.h"
 #include "util/StopRequest.h"
 
 namespace {
@@ -95,6 +96,7 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     return 2;
   }
   QuietConsole console(parsed.options.quiet);
+  random_draws::SetDrawThreads(parsed.options.threads);
   return RunMorvaKine(&parsed.options);
 }
 

@@ -216,6 +216,9 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 
     CloseIsland(data, optimal, ntrees);
   }
+  // The search draws nothing more: a second thread making draws ends here,
+  // also after a stop request.
+  random_draws::StopDrawsAhead();
   if (StopRequested()) {
     ReportSearchStop(rep_cut_short ? current_rep - 1 : current_rep, search_reps, n_islands > 0,
                      temp_tree_file.c_str());

@@ -1,6 +1,24 @@
 #include "util/AdditiveGenerator.h"
 
+#include <cstring>
+
+#include "util/DrawsAhead.h"
+
+AdditiveGenerator::AdditiveGenerator(const AdditiveGenerator& other) { *this = other; }
+
+AdditiveGenerator& AdditiveGenerator::operator=(const AdditiveGenerator& other) {
+  if (this == &other) return *this;
+  std::memcpy(words_, other.words_, sizeof words_);
+  std::memcpy(picks_, other.picks_, sizeof picks_);
+  pos_ = other.pos_;
+  blocks_ = other.blocks_;
+  pick_n_ = other.pick_n_;
+  ahead_ = nullptr;
+  return *this;
+}
+
 void AdditiveGenerator::Seed(unsigned int seed) {
+  if (ahead_ != nullptr) ahead_->Stop();
   int32_t r[34];
   // The seed is taken as a signed word; the multiplications use Schrage's
   // method so that no product leaves 32 bits, with truncating division, as
@@ -33,6 +51,10 @@ void AdditiveGenerator::Seed(unsigned int seed) {
 }
 
 void AdditiveGenerator::Refill() {
+  if (ahead_ != nullptr) {
+    ahead_->Take(*this);
+    return;
+  }
   for (int k = 0; k < kLag; ++k) words_[k] = words_[kBlock + k];
   // r[j] = r[j-3] + r[j-31]: three interleaved chains, each kept in a
   // register rather than reloaded from the word just stored.
@@ -59,4 +81,24 @@ void AdditiveGenerator::MakePicks(int from) {
 void AdditiveGenerator::UsePicks(int n) {
   pick_n_ = n;
   if (pos_ < kBlock) MakePicks(pos_);
+}
+
+void AdditiveGenerator::MakeBlock(GeneratorBlock& out, int n) {
+  // The picks of the block left behind are not needed.
+  pick_n_ = n;
+  Refill();
+  std::memcpy(out.words, words_, sizeof words_);
+  if (n > 0) std::memcpy(out.picks, picks_, sizeof picks_);
+  out.pick_n = n;
+}
+
+void AdditiveGenerator::LoadBlock(const GeneratorBlock& block) {
+  std::memcpy(words_, block.words, sizeof words_);
+  if (pick_n_ > 0 && block.pick_n == pick_n_) {
+    std::memcpy(picks_, block.picks, sizeof picks_);
+  } else if (pick_n_ > 0) {
+    MakePicks(0);
+  }
+  pos_ = 0;
+  ++blocks_;
 }

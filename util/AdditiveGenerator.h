@@ -20,9 +20,19 @@ inline int DrawPick(int r, int n) {
   return ((x == 0.0f) | (x == 1.0f) | (a > n)) ? 0 : a;
 }
 
+class DrawsAhead;
+struct GeneratorBlock;
+
 class AdditiveGenerator {
  public:
+  static const int kLag = 31;
+  // A multiple of 3: Refill keeps three running sums in registers.
+  static const int kBlock = 1023;
+
   explicit AdditiveGenerator(unsigned int seed = 1) { Seed(seed); }
+  // Copies take the state only, never a DrawsAhead.
+  AdditiveGenerator(const AdditiveGenerator& other);
+  AdditiveGenerator& operator=(const AdditiveGenerator& other);
   void Seed(unsigned int seed);
   // The next output, 0 .. 2^31 - 1.
   int Next() {
@@ -43,9 +53,7 @@ class AdditiveGenerator {
   }
 
  private:
-  static const int kLag = 31;
-  // A multiple of 3: Refill keeps three running sums in registers.
-  static const int kBlock = 1023;
+  friend class DrawsAhead;
   // words_[0..30] hold the 31 sums before the block, words_[31..] the
   // block that Next hands out; Refill makes the next block.
   uint32_t words_[kLag + kBlock];
@@ -54,7 +62,22 @@ class AdditiveGenerator {
   // Picks of the block's outputs for pick_n_ taxa (0: none made).
   int pick_n_ = 0;
   uint16_t picks_[kBlock];
+  // While a DrawsAhead makes the blocks on another thread, Refill takes
+  // them from it (the same words and picks, in the same order).
+  DrawsAhead* ahead_ = nullptr;
   void Refill();
+  // For DrawsAhead: the maker's side makes the next block into out with
+  // picks for n taxa (0: none); the taking side continues with block.
+  void MakeBlock(GeneratorBlock& out, int n);
+  void LoadBlock(const GeneratorBlock& block);
   void UsePicks(int n);
   void MakePicks(int from);
+};
+
+// One block of outputs with the 31 sums before it, as Refill leaves them in
+// the generator, and its picks for pick_n taxa.
+struct GeneratorBlock {
+  uint32_t words[AdditiveGenerator::kLag + AdditiveGenerator::kBlock];
+  uint16_t picks[AdditiveGenerator::kBlock];
+  int pick_n;
 };

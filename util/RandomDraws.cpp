@@ -1,15 +1,39 @@
 #include "util/RandomDraws.h"
 
+#include "util/DrawsAhead.h"
+
 namespace random_draws {
 
 Stream stream;
 
-bool PlainRandRequested() {
-  const char* v = std::getenv("MORVAKINE_PLAIN_RAND");
+namespace {
+
+// Defined after the stream: destroyed before it, so that the program's end
+// stops the maker's thread while the generator it fills still exists.
+DrawsAhead ahead;
+int draw_threads = 1;
+
+bool SwitchOn(const char* name) {
+  const char* v = std::getenv(name);
   return v != nullptr && v[0] != '\0' && !(v[0] == '0' && v[1] == '\0');
 }
 
+}  // namespace
+
+bool PlainRandRequested() { return SwitchOn("MORVAKINE_PLAIN_RAND"); }
+
+bool DrawThreadsRefused() { return SwitchOn("MORVAKINE_NO_THREADS"); }
+
+void SetDrawThreads(int n) { draw_threads = n < 1 ? 1 : n; }
+
+int DrawThreads() { return draw_threads; }
+
+bool DrawsMadeAhead() { return ahead.Running(); }
+
+void StopDrawsAhead() { ahead.Stop(); }
+
 void SeedSearchDraws(unsigned int seed) {
+  ahead.Stop();
   stream.copy = false;
   std::srand(seed);
   if (PlainRandRequested()) return;
@@ -19,10 +43,12 @@ void SeedSearchDraws(unsigned int seed) {
   std::srand(seed);
   stream.generator.Seed(seed);
   stream.copy = same;
+  if (same && draw_threads >= 2 && !DrawThreadsRefused()) ahead.Start(stream.generator);
 }
 
 void LibraryInStep() {
   if (!stream.copy) return;
+  ahead.Stop();
   for (unsigned long long k = stream.generator.Taken(); k > 0; --k) (void)std::rand();
   stream.copy = false;
 }

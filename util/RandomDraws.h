@@ -21,6 +21,12 @@
 // would have given it, one for one.
 // MORVAKINE_PLAIN_RAND=1 in the environment keeps rand() itself.
 //
+// With two or more draw threads (SetDrawThreads, the command line's
+// --threads) the copy's blocks of outputs and picks are made ahead on a
+// second thread (DrawsAhead) from each seeding on; the values and their
+// order are those of the copy alone. MORVAKINE_NO_THREADS=1 in the
+// environment keeps everything on one thread.
+//
 // The library's own generator is left at its seeding while the copy runs;
 // nothing else in the program calls rand() directly. Code that needs the
 // library itself in step with the stream (a rand() call of its own) calls
@@ -48,5 +54,16 @@ void LibraryInStep();
 // True when the environment asks for rand() itself (MORVAKINE_PLAIN_RAND
 // set to anything but empty or 0).
 bool PlainRandRequested();
+// True when the environment asks for one thread (MORVAKINE_NO_THREADS set
+// to anything but empty or 0).
+bool DrawThreadsRefused();
+// Threads for the draws from the next seeding on: 1 draws on the search's
+// thread, 2 or more also make the draws ahead on one more thread.
+void SetDrawThreads(int n);
+int DrawThreads();
+// Whether a second thread makes the draws now.
+bool DrawsMadeAhead();
+// Ends the second thread, if any; the stream goes on from where it stands.
+void StopDrawsAhead();
 
 }  // namespace random_draws

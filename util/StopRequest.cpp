@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-volatile std::sig_atomic_t g_stop_request = 0;
+std::atomic<int> g_stop_request{0};
 
 namespace {
 

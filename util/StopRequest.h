@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 // A request to stop the search early: an interrupt (SIGINT), a termination
@@ -9,8 +10,11 @@
 
 enum class StopReason : int { kNone = 0, kInterrupt = 1, kTerminate = 2, kTimeLimit = 3 };
 
-// Set by the handlers (the first request wins); read by the search.
-extern volatile std::sig_atomic_t g_stop_request;
+// Set by the handlers (the first request wins); read by the search. The
+// handlers run on the main thread while the search runs on a thread of its
+// own: a lock-free atomic is safe in a handler and between the threads.
+extern std::atomic<int> g_stop_request;
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 
 // True once a stop was requested. Cheap enough for the innermost loops.
 inline bool StopRequested() { return g_stop_request != 0; }

@@ -21,7 +21,7 @@ TEST(ParseCommandLine, NoArgumentsIsTheInteractiveRun) {
 TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   const ParsedCommandLine p = Parse(
       {"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
-       "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet", "data.nex"});
+       "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet", "--threads", "8", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -33,10 +33,12 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.time_limit_seconds, 5400u);
   EXPECT_EQ(o.out_prefix, "res/run");
   EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.threads, 8);
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
                bare.options.anc_heuristic);
+  EXPECT_EQ(bare.options.threads, 1);
 }
 
 TEST(ParseCommandLine, FileNamesAfterTheOptionsEnd) {
@@ -71,6 +73,8 @@ TEST(ParseCommandLine, UsageFaults) {
        "bad value 'full' for '--anc-type': exhaustive or heuristic is needed"},
       {{"--time-limit=soon", "x.nex"},
        "bad value 'soon' for '--time-limit': a duration such as 3600, 90m or 2h is needed"},
+      {{"--threads=0", "x.nex"},
+       "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
       {{"--seed", "3"}, "no NEXUS file given"},
@@ -109,7 +113,7 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   const std::string text = out.str();
   for (const char* name :
        {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME", "--anc-type TYPE",
-        "--time-limit DURATION", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
+        "--time-limit DURATION", "--threads N", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   std::istringstream lines(text);
