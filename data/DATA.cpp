@@ -12,8 +12,8 @@
 namespace {
 
 // The count limits (data/CountLimits.h) are those of the readers, so a
-// count no file can give never reaches the store. A build may lower the byte limit (the fuzzing build does, so that its
-// runs stay small); the program itself uses the default.
+// count no file can give never reaches the store. A build may lower the byte limit (the fuzzing
+// build does, so that its runs stay small); the program itself uses the default.
 #ifndef MORVAKINE_MATRIX_BYTE_LIMIT
 #define MORVAKINE_MATRIX_BYTE_LIMIT (4LL * 1024 * 1024 * 1024)
 #endif
@@ -79,8 +79,8 @@ void DATA::CheckCounts() const {
                     (nt + 1) * kLabelSize + cols * 32 + rows * 4 * (long long)sizeof(void*);
   if (bytes > kMaxBytes) {
     std::cout << "\n\n***\tCan't allocate matrix for " << nt << " taxa and " << nc
-              << " characters: it would need " << bytes / (1024 * 1024)
-              << " MiB, more than the " << kMaxBytes / (1024 * 1024) << " MiB allowed\n";
+              << " characters: it would need " << bytes / (1024 * 1024) << " MiB, more than the "
+              << kMaxBytes / (1024 * 1024) << " MiB allowed\n";
     EndRun(1);
   }
 }

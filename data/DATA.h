@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "util/OwnedMatrix.h"
-#include "util/OwnedVector.h"
-
 #include "data/CharacterClasses.h"
 #include "data/StateSet.h"
+#include "util/OwnedMatrix.h"
+#include "util/OwnedVector.h"
 
 class NODE;
 

@@ -152,7 +152,8 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
     if (c != '?' && c != '-' && c != '(' && c != '{' && !ChrToState(text, &state)) {
       StateError(c, *row, *chr);
     }
-    std::cout << "\n\n***\tTaxon " << (taxon_labels && *row >= 1 && *row < taxon_labels.rows() ? taxon_labels[*row] : "")
+    std::cout << "\n\n***\tTaxon "
+              << (taxon_labels && *row >= 1 && *row < taxon_labels.rows() ? taxon_labels[*row] : "")
               << " (row " << *row << ") has more than " << *nchrs
               << " characters: matrix not read\n";
     EndRun(1);
@@ -193,8 +194,8 @@ bool DATA::GetStateFromFile(FILE* file, int* row, int* chr) {
 }
 
 void DATA::StateError(int c, int row, int chr) const {
-  std::cout << "\n\n\t\t****\tError converting state " << Shown(c) << " to integer in chr "
-            << chr << " of Taxon " << row << "\n";
+  std::cout << "\n\n\t\t****\tError converting state " << Shown(c) << " to integer in chr " << chr
+            << " of Taxon " << row << "\n";
   EndRun(1);
 }
 

@@ -63,16 +63,14 @@ int SearchAndWrite(RunRecord& run) {
 
   WriteNexus writer;
   writer.note = StoppedTreeFileNote(SearchStopReason());
-  if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels,
-                                 run.tree_file)) {
+  if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, run.tree_file)) {
     return 1;
   }
   std::cout << "\n\tOptimal trees written to file...\n";
   PrintTreeFilePath(run);
   std::cout << "\n\tIt is now safe to shut down your computer...\n";
 
-  if (write_summary &&
-      !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
+  if (write_summary && !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
   if (!WriteRequestedResults(run, result, count)) return 1;

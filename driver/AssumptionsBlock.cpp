@@ -33,9 +33,13 @@ struct ListKind {
   float weight;       // weight lists: the weight given
 };
 
-ListKind TypeList(const char* name, int type) { return ListKind{name, ListAction::kType, type, 1.0f}; }
+ListKind TypeList(const char* name, int type) {
+  return ListKind{name, ListAction::kType, type, 1.0f};
+}
 ListKind WeightList(float w) { return ListKind{"weight", ListAction::kWeight, kUnorderedType, w}; }
-ListKind ExclusionList() { return ListKind{"exclusion", ListAction::kExclude, kUnorderedType, 1.0f}; }
+ListKind ExclusionList() {
+  return ListKind{"exclusion", ListAction::kExclude, kUnorderedType, 1.0f};
+}
 
 // Puts a list-ending ';' back for the set reader.
 void PutBack(std::istream& in) { in.unget(); }
@@ -88,8 +92,8 @@ NumberRead ReadListNumber(std::istream& in, const ListKind& kind, int& number) {
 bool InRange(int chr, const DATA* data) { return chr >= 1 && chr <= *data->GetNChrs(); }
 
 void WarnOutOfRange(int chr, const ListKind& kind, const DATA* data) {
-  std::cout << "\n\t\t*** Character " << chr << " in the " << kind.name
-            << " list is not in 1.." << *data->GetNChrs() << "; entry ignored\n";
+  std::cout << "\n\t\t*** Character " << chr << " in the " << kind.name << " list is not in 1.."
+            << *data->GetNChrs() << "; entry ignored\n";
 }
 
 // Gives one character what the list stands for.
@@ -334,17 +338,16 @@ void GetAssumptionsBlock(std::istream& in, DATA* data) {
     std::cout << "\t*** ASSUMPTIONS block before any matrix; block skipped\n";
     return;
   }
-  const BlockClose close =
-      ReadBlockCommands(in, {"END;", "end;", "End;"}, [&](const char* window) {
-        if (WindowIs(window, {"TYPE", "type", "Type"})) {
-          ReadTypeSet(in, data);
-        } else if (WindowIs(window, {"WTSE", "wtse", "Wtse"})) {
-          ReadWeightSet(in, data);
-        } else if (WindowIs(window, {"EXSE", "exse", "Exse"})) {
-          ReadExclusionSet(in, data);
-        }
-        return true;
-      });
+  const BlockClose close = ReadBlockCommands(in, {"END;", "end;", "End;"}, [&](const char* window) {
+    if (WindowIs(window, {"TYPE", "type", "Type"})) {
+      ReadTypeSet(in, data);
+    } else if (WindowIs(window, {"WTSE", "wtse", "Wtse"})) {
+      ReadWeightSet(in, data);
+    } else if (WindowIs(window, {"EXSE", "exse", "Exse"})) {
+      ReadExclusionSet(in, data);
+    }
+    return true;
+  });
   if (close == BlockClose::kFileEnd) {
     std::cout << "\n\t*** ASSUMPTIONS block: end of file before END; - block ends here\n";
   }

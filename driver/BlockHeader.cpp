@@ -126,8 +126,8 @@ HeaderCommand ReadHeaderCommand(std::istream& in, BlockHeader& header) {
   return SkipCommand(in) ? HeaderCommand::kOther : HeaderCommand::kFileEnd;
 }
 
-bool AcceptBlockCount(const char* block, const char* what, long limit,
-                      const DimensionCount& count, int& n) {
+bool AcceptBlockCount(const char* block, const char* what, long limit, const DimensionCount& count,
+                      int& n) {
   switch (count.state) {
     case DimensionCount::State::kMissing:
       std::cout << "\t*** " << block << " block: no '=' with the " << what

@@ -20,8 +20,8 @@ struct BlockHeader {
   bool dimensions = false;  // a DIMENSIONS command was read
   DimensionCount ntax;
   DimensionCount nchar;
-  bool interleave = false;  // FORMAT INTERLEAVE (or INTERLEAVE=YES)
-  std::string transpose;    // FORMAT TRANSPOSE as written, empty when absent
+  bool interleave = false;             // FORMAT INTERLEAVE (or INTERLEAVE=YES)
+  std::string transpose;               // FORMAT TRANSPOSE as written, empty when absent
   std::vector<std::string> taxlabels;  // TAXLABELS, names as written
 };
 
@@ -44,8 +44,8 @@ HeaderCommand ReadHeaderCommand(std::istream& in, BlockHeader& header);
 // Checks a count of a DIMENSIONS command: it must be a number in 1..limit.
 // On failure prints a "***" warning naming the block and the count (`what`,
 // e.g. "taxa") and returns false.
-bool AcceptBlockCount(const char* block, const char* what, long limit,
-                      const DimensionCount& count, int& n);
+bool AcceptBlockCount(const char* block, const char* what, long limit, const DimensionCount& count,
+                      int& n);
 
 // True when DATA already holds arrays sized by its counts (a matrix was
 // read), so that changing the counts without a new matrix would leave them

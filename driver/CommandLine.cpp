@@ -141,7 +141,8 @@ const OptionRow kOptions[] = {
      "s, m, h or d",
      SetTimeLimit},
     {"threads", "N", "a whole number of at least 1",
-     "threads for the search (default 1); 2 or more also\nmake the random draws ahead on a second thread;\nthe results are the same for every N",
+     "threads for the search (default 1); 2 or more also\nmake the random draws ahead on a second "
+     "thread;\nthe results are the same for every N",
      SetThreads},
     {"out", "PREFIX", "a file name prefix",
      "result files PREFIX_trees_MorvaKine.nex and so on;\nwhen PREFIX is a folder, the files "
@@ -151,10 +152,12 @@ const OptionRow kOptions[] = {
      "print only the replicate lines, warnings, errors and\nwhat follows the island table",
      SetQuiet},
     {"independent-replicates", nullptr, nullptr,
-     "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the end (the mode\nof runs on several MPI ranks)",
+     "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the "
+     "end (the mode\nof runs on several MPI ranks)",
      SetIndependentReplicates},
     {"score", "[=ancestors]", "nothing, or =ancestors",
-     "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each the\n"
+     "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each "
+     "the\n"
      "best ancestors the ancestor search finds",
      SetScore, true},
     {"table", nullptr, nullptr, "write STEM_results_MorvaKine.tsv, one row per tree\n(TABLE)",
@@ -163,7 +166,8 @@ const OptionRow kOptions[] = {
      "write STEM_consensus_MorvaKine.nex, strict and\nmajority-rule consensus (CONSENSUS)",
      SetConsensus},
     {"svg", "[=all|consensus]", "nothing, =all or =consensus",
-     "picture of the first tree, of every tree or of the\nstrict consensus (SVG): STEM_tree1_MorvaKine.svg ...",
+     "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
+     "STEM_tree1_MorvaKine.svg ...",
      SetSvg, true},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},

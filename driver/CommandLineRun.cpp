@@ -64,9 +64,9 @@ void UsageFault(const std::string& message) {
 
 int RunFromCommandLine(int argc, const char* const* argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  if (parallel::Size() > 1 && (parsed.action == CommandLineAction::kInteractive ||
-                               (parsed.action == CommandLineAction::kRun &&
-                                !parsed.options.independent_replicates))) {
+  if (parallel::Size() > 1 &&
+      (parsed.action == CommandLineAction::kInteractive ||
+       (parsed.action == CommandLineAction::kRun && !parsed.options.independent_replicates))) {
     // Every rank would run the same search and write the same files.
     UsageFault("a run on " + std::to_string(parallel::Size()) +
                " MPI ranks needs --independent-replicates");

@@ -108,8 +108,8 @@ void PrintLostReplicates(const std::vector<int>& lost, int reps) {
 }
 
 // Rank 0: its own replicates and the others' outcomes, in replicate order.
-int GatherAndMerge(RunRecord& run, ReplicateRunner& runner, int reps,
-                   const std::string& temp_file, NODE** result, int& count) {
+int GatherAndMerge(RunRecord& run, ReplicateRunner& runner, int reps, const std::string& temp_file,
+                   NODE** result, int& count) {
   DATA* data = run.data.get();
   int* ntaxa = data->GetNTaxa();
   const int ranks = parallel::Size();

@@ -134,8 +134,8 @@ bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block) {
                           ", which the first part does not have");
       }
       if (static_cast<int>(rows.size()) == ntaxa) {
-        Refuse(block, "part 1 names more than the " + std::to_string(ntaxa) + " taxa (" +
-                          line.name + ")");
+        Refuse(block,
+               "part 1 names more than the " + std::to_string(ntaxa) + " taxa (" + line.name + ")");
       }
       row_of.emplace(line.name, static_cast<int>(rows.size()));
       rows.push_back(GatheredRow{line.name, line.cells, line.count, 1});
@@ -163,9 +163,9 @@ bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block) {
   close_part();
   for (const GatheredRow& row : rows) {
     if (row.count != nchrs) {
-      Refuse(block, "taxon " + row.name + " has " + std::to_string(row.count) +
-                        " cells in its " + std::to_string(part) + " parts, not the " +
-                        std::to_string(nchrs) + " characters");
+      Refuse(block, "taxon " + row.name + " has " + std::to_string(row.count) + " cells in its " +
+                        std::to_string(part) + " parts, not the " + std::to_string(nchrs) +
+                        " characters");
     }
   }
 

@@ -82,8 +82,8 @@ enum class HeaderEnd { kMatrix, kNoMatrix, kSkipped };
 // Reads the commands of a CHARACTERS (with_taxa false) or DATA block up to
 // MATRIX. The counts are checked when DIMENSIONS is read and printed; a
 // block without usable counts is skipped (kSkipped, after the warning).
-HeaderEnd ReadMatrixHeader(std::istream& in, const char* block, bool with_taxa,
-                           BlockHeader& header, int& ntaxa, int& nchrs) {
+HeaderEnd ReadMatrixHeader(std::istream& in, const char* block, bool with_taxa, BlockHeader& header,
+                           int& ntaxa, int& nchrs) {
   bool counted = false;
   for (;;) {
     const HeaderCommand command = ReadHeaderCommand(in, header);

@@ -112,9 +112,9 @@ void ReadOutgroup(std::istream& in, OutgroupLookup& lookup, DATA* data,
 void SetStartTrees(DATA* data, HeuristicSearchClass* search) {
   const int ntaxa = *data->GetNTaxa();
   if (n_starttrees > 0 && UserTreeTaxa(usertrees[1]) != ntaxa) {
-    std::cout << "\t\t***\tThe trees of the TREES block are trees of "
-              << UserTreeTaxa(usertrees[1]) << " taxa, the matrix has " << ntaxa
-              << ": they are not used as start trees" << std::endl;
+    std::cout << "\t\t***\tThe trees of the TREES block are trees of " << UserTreeTaxa(usertrees[1])
+              << " taxa, the matrix has " << ntaxa << ": they are not used as start trees"
+              << std::endl;
     return;
   }
   search->SetStartTrees(usertrees, &n_starttrees);
@@ -158,8 +158,7 @@ void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearc
   } else if (WindowIs(window, {"CHAN", "chan", "Chan"})) {
     if (ReadNumberValue(in, "CHANNEL", n)) {
       search->SetChannel(n);
-      std::cout << "\t\tChanneled Search Selected - channel set to " << n << " trees"
-                << std::endl;
+      std::cout << "\t\tChanneled Search Selected - channel set to " << n << " trees" << std::endl;
     }
   } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
     ReadOutgroup(in, lookup, data, search);

@@ -71,7 +71,6 @@ bool SkipPast(std::istream& in, char target, int limit) {
   return false;
 }
 
-
 namespace {
 
 // ENDBLOCK; closes a block wherever END; does (Mesquite and MorphoBank

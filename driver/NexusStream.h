@@ -50,7 +50,6 @@ bool WindowIs(const char* window, std::initializer_list<const char*> forms);
 // consumed; false when the limit or the end of the file came first.
 bool SkipPast(std::istream& in, char target, int limit = kSkipLimit);
 
-
 // Width of the command window: the commands of the blocks read to their
 // END; are known by their first four letters (MAXTREES and MAXT are one).
 const int kCommandWidth = 4;

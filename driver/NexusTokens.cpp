@@ -7,8 +7,7 @@ namespace {
 const int kEof = std::char_traits<char>::eof();
 
 bool EndsWord(int c) {
-  return c == kEof || std::isspace(c) || c == ';' || c == '=' || c == '[' || c == '\'' ||
-         c == '"';
+  return c == kEof || std::isspace(c) || c == ';' || c == '=' || c == '[' || c == '\'' || c == '"';
 }
 
 }  // namespace

@@ -72,8 +72,7 @@ void DrainHeartbeats() {
   for (;;) {
     int flag = 0;
     MPI_Status status;
-    if (MPI_Iprobe(MPI_ANY_SOURCE, kHeartbeatTag, MPI_COMM_WORLD, &flag, &status) !=
-            MPI_SUCCESS ||
+    if (MPI_Iprobe(MPI_ANY_SOURCE, kHeartbeatTag, MPI_COMM_WORLD, &flag, &status) != MPI_SUCCESS ||
         !flag) {
       return;
     }
@@ -161,8 +160,7 @@ bool ReceiveFrom(int from, std::string& bytes) {
   for (;;) {
     int flag = 0;
     MPI_Status status;
-    if (MPI_Iprobe(from, kOutcomeTag, MPI_COMM_WORLD, &flag, &status) != MPI_SUCCESS)
-      return false;
+    if (MPI_Iprobe(from, kOutcomeTag, MPI_COMM_WORLD, &flag, &status) != MPI_SUCCESS) return false;
     if (flag) break;
     if (threads_ok) {
       DrainHeartbeats();
@@ -175,14 +173,13 @@ bool ReceiveFrom(int from, std::string& bytes) {
   int count = 0;
   if (MPI_Get_count(&status, MPI_BYTE, &count) != MPI_SUCCESS || count < 0) return false;
   bytes.assign(static_cast<size_t>(count), '\0');
-  if (MPI_Recv(&bytes[0], count, MPI_BYTE, from, kOutcomeTag, MPI_COMM_WORLD,
-               MPI_STATUS_IGNORE) != MPI_SUCCESS) {
+  if (MPI_Recv(&bytes[0], count, MPI_BYTE, from, kOutcomeTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE) !=
+      MPI_SUCCESS) {
     return false;
   }
   last_heard[static_cast<size_t>(from)] = Clock::now();
   return true;
 }
-
 
 #else
 

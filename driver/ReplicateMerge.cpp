@@ -20,7 +20,8 @@ std::string ReplicateMerge::TreeKey(float debt, const std::vector<int>& table) {
   for (int i = ntaxa_ + 1; i <= 2 * ntaxa_ - 1; ++i) {
     std::string row((ntaxa_ + 7) / 8, '\0');
     for (int t = 1; t <= ntaxa_; ++t)
-      if (cube_[i][t]) row[(t - 1) / 8] = static_cast<char>(row[(t - 1) / 8] | (1 << ((t - 1) % 8)));
+      if (cube_[i][t])
+        row[(t - 1) / 8] = static_cast<char>(row[(t - 1) / 8] | (1 << ((t - 1) % 8)));
     rows.push_back(std::move(row));
   }
   std::sort(rows.begin(), rows.end());

@@ -42,7 +42,7 @@ class ReplicateMerge {
   int max_trees_;
   std::vector<ISLAND> records_;
   std::vector<std::vector<std::vector<int>>> trees_;  // the stored trees of each record
-  std::unordered_map<std::string, int> owner_;         // tree key -> record index
+  std::unordered_map<std::string, int> owner_;        // tree key -> record index
   float best_debt_ = 0.0f;
   OwnedTree scratch_;
   OwnedMatrix<bool> cube_;

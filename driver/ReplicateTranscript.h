@@ -17,8 +17,8 @@
 struct SplitTranscript {
   std::string banner;
   std::string lines;
-  bool started = false;   // an "AddSeqRep" line was printed
-  bool complete = true;   // no stop line, or one that counts the replicate complete
+  bool started = false;  // an "AddSeqRep" line was printed
+  bool complete = true;  // no stop line, or one that counts the replicate complete
 };
 
 SplitTranscript SplitOneReplicate(const std::string& printed, int rep, int reps);

@@ -87,7 +87,8 @@ void EchoSvg(const char* value) {
 
 bool SetScoreRequest(const char* value, ResultRequests& requests) {
   if (value == nullptr || value[0] == '\0') {
-    if (requests.score == ResultRequests::Score::kOff) requests.score = ResultRequests::Score::kAsGiven;
+    if (requests.score == ResultRequests::Score::kOff)
+      requests.score = ResultRequests::Score::kAsGiven;
     return true;
   }
   if (!Abbreviates(value, "ANCESTORS")) return false;

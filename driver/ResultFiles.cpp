@@ -12,8 +12,8 @@
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
-#include "search/ISLAND.h"
 #include "scoring/ParsimonyClass.h"
+#include "search/ISLAND.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
@@ -52,7 +52,8 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
     const TreeScores s = ScoreTreeCopy(trees[i], data, parsimony);
     ResultRow r;
     r.tree = i;
-    r.island = static_cast<std::size_t>(i) < islands.size() ? islands[static_cast<std::size_t>(i)] : 0;
+    r.island =
+        static_cast<std::size_t>(i) < islands.size() ? islands[static_cast<std::size_t>(i)] : 0;
     r.total = s.total;
     r.morph = s.morph;
     r.strat = s.strat;
@@ -98,7 +99,8 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   // The dates are those the scoring gives the nodes; they stay in the
   // interval rows until the next dating.
   if (timed) parsimony.DateTree(GetRoot(tree, data->GetNTaxa()), data);
-  const GeneralTree plot = TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
+  const GeneralTree plot =
+      TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
   SvgPicture picture;

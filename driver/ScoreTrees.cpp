@@ -73,7 +73,8 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
   for (int i = 1; i <= n; ++i) {
     CopyTree(source[i], trees[i], ntaxa);
     given[static_cast<std::size_t>(i)] = ScoreTreeCopy(trees[i], data, parsimony);
-    if (ancestors) run.search->BestAncestorsOnTree(trees[i], data, kept[static_cast<std::size_t>(i)]);
+    if (ancestors)
+      run.search->BestAncestorsOnTree(trees[i], data, kept[static_cast<std::size_t>(i)]);
   }
   count = n;
 
@@ -85,8 +86,8 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
     std::cout << "\t" << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat;
     if (ancestors) {
       const TreeScores best = ScoreTreeCopy(trees[i], data, parsimony);
-      std::cout << "\t" << best.total << "\t" << best.strat << "\t" << kept[static_cast<std::size_t>(i)]
-                << "\t" << AncestorList(trees[i], data);
+      std::cout << "\t" << best.total << "\t" << best.strat << "\t"
+                << kept[static_cast<std::size_t>(i)] << "\t" << AncestorList(trees[i], data);
     }
     std::cout << "\n";
   }

@@ -13,9 +13,9 @@ namespace {
 
 // What the clade reader keeps while it reads one description.
 struct CladeReading {
-  char** labels = nullptr;   // accepted in place of numbers (may be null)
-  std::vector<bool> seen;    // tips met so far, by taxon number
-  std::string fault;         // the first fault found; empty while none
+  char** labels = nullptr;  // accepted in place of numbers (may be null)
+  std::vector<bool> seen;   // tips met so far, by taxon number
+  std::string fault;        // the first fault found; empty while none
   // The taxon of each label, made at the first label met (a description
   // names up to every taxon, so looking each one up in the rows would take
   // time in the square of the taxa); the first row wins a repeated label.
@@ -170,9 +170,8 @@ bool ReadClades(std::istream& in, NODE* tree, int n, int* last, CladeReading& re
       continue;
     }
     if (EndsToken(c)) {
-      reading.fault = (c == std::char_traits<char>::eof())
-                          ? "the file ends inside the description"
-                          : "a clade has an empty item";
+      reading.fault = (c == std::char_traits<char>::eof()) ? "the file ends inside the description"
+                                                           : "a clade has an empty item";
       return false;
     }
     const int t = ReadTip(in, n, reading);

@@ -85,7 +85,8 @@ GeneralTree BuildTree(const std::vector<std::pair<Clade, int>>& chosen, int ntax
     parent_of.push_back(tip_parent[static_cast<std::size_t>(t)]);
   }
   for (int n = 1; n < static_cast<int>(sets.size()); ++n)
-    tree.nodes[static_cast<std::size_t>(parent_of[static_cast<std::size_t>(n)])].children.push_back(n);
+    tree.nodes[static_cast<std::size_t>(parent_of[static_cast<std::size_t>(n)])].children.push_back(
+        n);
   for (auto& node : tree.nodes) {
     std::sort(node.children.begin(), node.children.end(), [&](int a, int b) {
       return FirstTaxon(sets[static_cast<std::size_t>(a)]) <

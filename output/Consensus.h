@@ -13,9 +13,9 @@ class NODE;
 // same clades.
 struct ConsensusTrees {
   int ntrees = 0;
-  GeneralTree strict;    // clades found in every tree
-  GeneralTree majority;  // clades found in more than half of the trees,
-                         // each node's support its percentage of trees
+  GeneralTree strict;               // clades found in every tree
+  GeneralTree majority;             // clades found in more than half of the trees,
+                                    // each node's support its percentage of trees
   std::vector<int> ancestor_trees;  // by taxon: trees in which it is fixed
 };
 

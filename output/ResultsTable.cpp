@@ -72,9 +72,9 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
           << TableNumber(r.total) << "\t" << TableNumber(r.morph) << "\t"
           << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"
           << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
-          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless)
-          << "\t" << r.ancestors.size() << "\t" << CleanField(names) << "\t"
-          << CleanField(r.description) << "\n";
+          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless) << "\t"
+          << r.ancestors.size() << "\t" << CleanField(names) << "\t" << CleanField(r.description)
+          << "\n";
     }
   }
   return WriteTextFile(path, out.str(), "the results table", "the table was not written");

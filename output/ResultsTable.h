@@ -10,9 +10,9 @@ struct ResultRow {
   int tree = 0;
   int island = 0;  // row of the island table; 0 when the tree was not searched for
   float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, colless = 0;
-  bool has_strat = false;               // strat debt and StratRI are defined
-  std::vector<std::string> ancestors;   // labels of the taxa placed as ancestors
-  std::string description;              // the tree in the tree file's notation
+  bool has_strat = false;              // strat debt and StratRI are defined
+  std::vector<std::string> ancestors;  // labels of the taxa placed as ancestors
+  std::string description;             // the tree in the tree file's notation
 };
 
 // The description the tree file holds for the tree in the array, as

@@ -114,7 +114,7 @@ int SafeFile::Failures() { return failures; }
 void SafeFile::SyncToDisk(bool on) { sync_to_disk = on; }
 
 void ReportWriteFailure(const char* what, const SafeFile& file, const char* lost) {
-  std::cout << "\n\t***\tCould not write " << what << " '" << file.path() << "' ("
-            << file.reason() << "): " << lost << "; an earlier file of that name is unchanged\n"
+  std::cout << "\n\t***\tCould not write " << what << " '" << file.path() << "' (" << file.reason()
+            << "): " << lost << "; an earlier file of that name is unchanged\n"
             << std::flush;
 }

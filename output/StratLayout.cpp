@@ -9,8 +9,12 @@ class LayoutBuilder {
  public:
   LayoutBuilder(const GeneralTree& tree, const std::vector<int>& fa, const std::vector<int>& la,
                 bool timed)
-      : tree_(tree), fa_(fa), la_(la), y_(tree.nodes.size(), 0.0),
-        start_(tree.nodes.size(), 0.0), depth_(tree.nodes.size(), 0) {
+      : tree_(tree),
+        fa_(fa),
+        la_(la),
+        y_(tree.nodes.size(), 0.0),
+        start_(tree.nodes.size(), 0.0),
+        depth_(tree.nodes.size(), 0) {
     out_.timed = timed;
   }
 

@@ -31,11 +31,21 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters are not allowed in XML 1.0.
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
@@ -72,7 +82,8 @@ SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture)
   // The right margin takes the labels that stick out past the axis.
   double right = g.left + span * g.interval;
   for (const auto& label : layout.labels)
-    right = std::max(right, g.X(layout, label.x) + kLabelGap + TextWidth(LabelOf(picture, label.taxon)));
+    right = std::max(right,
+                     g.X(layout, label.x) + kLabelGap + TextWidth(LabelOf(picture, label.taxon)));
   const double title = g.left + TextWidth(picture.title) * 1.1;
   const double subtitle = g.left + TextWidth(picture.subtitle);
   const double legend = layout.timed ? g.left + TextWidth(kLegend) : 0;
@@ -114,11 +125,11 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
       s << "<text x=\"" << Num(x0 + g.interval / 2) << "\" y=\"" << Num(axis_y + 16)
         << "\" text-anchor=\"middle\">" << i << "</text>\n";
     }
-    s << "<line x1=\"" << Num(g.X(layout, layout.x_min)) << "\" y1=\"" << Num(axis_y)
-      << "\" x2=\"" << Num(g.X(layout, layout.x_max)) << "\" y2=\"" << Num(axis_y)
-      << "\" stroke=\"" << kLineColour << "\" stroke-width=\"1\"/>\n";
-    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(axis_y + 36)
-      << "\">" << kLegend << "</text>\n";
+    s << "<line x1=\"" << Num(g.X(layout, layout.x_min)) << "\" y1=\"" << Num(axis_y) << "\" x2=\""
+      << Num(g.X(layout, layout.x_max)) << "\" y2=\"" << Num(axis_y) << "\" stroke=\""
+      << kLineColour << "\" stroke-width=\"1\"/>\n";
+    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(axis_y + 36) << "\">" << kLegend
+      << "</text>\n";
   }
 
   for (const auto& l : layout.lines) {
@@ -145,5 +156,6 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
 }
 
 bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path) {
-  return WriteTextFile(path, PictureSvg(layout, picture), "the picture", "the picture was not written");
+  return WriteTextFile(path, PictureSvg(layout, picture), "the picture",
+                       "the picture was not written");
 }

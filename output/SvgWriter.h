@@ -12,18 +12,20 @@
 // their labels are in italics. Elements a reader may want to find carry
 // ids: "range-<taxon>", "label-<taxon>".
 struct SvgPicture {
-  std::string title;     // first title line, e.g. the file name
-  std::string subtitle;  // second title line, e.g. the debts
+  std::string title;                // first title line, e.g. the file name
+  std::string subtitle;             // second title line, e.g. the debts
   std::vector<std::string> labels;  // by taxon number
 };
 
 // Pixel geometry of a picture, shared by the writer and the tests.
 struct SvgGeometry {
-  double left = 0, top = 0;   // position of x_min and of row 0
-  double interval = 0;        // pixels per interval (or per depth step)
-  double row = 0;             // pixels per row
+  double left = 0, top = 0;  // position of x_min and of row 0
+  double interval = 0;       // pixels per interval (or per depth step)
+  double row = 0;            // pixels per row
   double width = 0, height = 0;
-  double X(const StratLayout& layout, double x) const { return left + (x - layout.x_min) * interval; }
+  double X(const StratLayout& layout, double x) const {
+    return left + (x - layout.x_min) * interval;
+  }
   double Y(double y) const { return top + y * row; }
 };
 

@@ -7,9 +7,7 @@
 namespace {
 
 // Minimum steps of character c: one per state beyond the first.
-float MinSteps(DATA* data, int c) {
-  return static_cast<float>(*data->GetNStates(c) - 1);
-}
+float MinSteps(DATA* data, int c) { return static_cast<float>(*data->GetNStates(c) - 1); }
 
 // Maximum steps of character c: the taxa that do not show its most
 // frequent state (a taxon with several states counts for each of them, a
@@ -97,16 +95,13 @@ float ParsimonyClass::FullRescaledCI(NODE* tree, DATA* data) {
 // Undated taxa have no first appearance and add nothing to F. Without a
 // stratigraphic character, or without any dated taxon, F and the gaps are
 // both 0 and the index is 0.0, as whenever F equals the gaps.
-float ParsimonyClass::SingleChrStratRetentionIndex(NODE* tree, int c,
-                                                   DATA* data) {
+float ParsimonyClass::SingleChrStratRetentionIndex(NODE* tree, int c, DATA* data) {
   chr = c;
   state_sets = data->PassMatrix();
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
   int s = data->GetStratChr();
-  if (!Scorable(root) || !data->has_strat || s <= 0 ||
-      data->GetFInt(0) == nullptr)
-    return 0.0f;
+  if (!Scorable(root) || !data->has_strat || s <= 0 || data->GetFInt(0) == nullptr) return 0.0f;
   int ntaxa = *data->GetNTaxa();
   const int* fa = data->GetFInt(0);
   const int* la = data->GetLInt(0);
@@ -122,8 +117,7 @@ float ParsimonyClass::SingleChrStratRetentionIndex(NODE* tree, int c,
     int nint = *data->GetNStates(s);
     for (int i = first; i < nint; ++i) {
       bool held = false;
-      for (int t = 1; t <= ntaxa && !held; ++t)
-        held = fa[t] >= 0 && fa[t] <= i && i <= la[t];
+      for (int t = 1; t <= ntaxa && !held; ++t) held = fa[t] >= 0 && fa[t] <= i && i <= la[t];
       if (!held) ++gaps;
     }
   }
@@ -133,8 +127,7 @@ float ParsimonyClass::SingleChrStratRetentionIndex(NODE* tree, int c,
   return (f - debt) / (f - fg);
 }
 
-float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c,
-                                                DATA* data) {
+float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c, DATA* data) {
   state_sets = data->PassMatrix();
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;
@@ -147,8 +140,7 @@ float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c,
   return ConsistencyRatio(MinSteps(data, chr), debt);
 }
 
-float ParsimonyClass::SingleChrRetentionIndex(NODE* tree, int* c,
-                                              DATA* data) {
+float ParsimonyClass::SingleChrRetentionIndex(NODE* tree, int* c, DATA* data) {
   state_sets = data->PassMatrix();
   NODE* root = GetRoot(tree, data->GetNTaxa());
   debt = 0.0f;

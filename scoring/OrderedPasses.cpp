@@ -8,14 +8,12 @@ using scoring_kernels::StateSet;
 namespace {
 
 // States that count in the passes of character c: those below nstates(c).
-StateSet CharMask(DATA* data, int c) {
-  return scoring_kernels::StatesBelow(*data->GetNStates(c));
-}
+StateSet CharMask(DATA* data, int c) { return scoring_kernels::StatesBelow(*data->GetNStates(c)); }
 
 // Post-order: ldesc subtree, rdesc subtree, node; down-pass sets of an
 // ordered character into column c.
-void DownPassOrdMachine(NODE* node, StateSet** ss, int c, float w,
-                        StateSet mask, DATA* data, float& debt) {
+void DownPassOrdMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
+                        float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DownPassOrdMachine(l, ss, c, w, mask, data, debt);
@@ -25,19 +23,16 @@ void DownPassOrdMachine(NODE* node, StateSet** ss, int c, float w,
   if (f) {
     NODE* o = (f == l) ? r : l;
     StateSet fs = ss[f->index][c];
-    bool f_unc = scoring_kernels::CountStates(fs & mask) >= 2 &&
-                 !data->GetPolymorph(f->index, c);
-    out = scoring_kernels::OrdDownFixed(fs, f_unc, ss[o->index][c], mask, w,
-                                        debt);
+    bool f_unc = scoring_kernels::CountStates(fs & mask) >= 2 && !data->GetPolymorph(f->index, c);
+    out = scoring_kernels::OrdDownFixed(fs, f_unc, ss[o->index][c], mask, w, debt);
   } else {
-    out = scoring_kernels::OrdDown(ss[l->index][c], ss[r->index][c], mask, w,
-                                   debt);
+    out = scoring_kernels::OrdDown(ss[l->index][c], ss[r->index][c], mask, w, debt);
   }
 }
 
 // Post-order like DownPassOrdMachine; also writes the working marks.
-void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w,
-                            StateSet mask, DATA* data, float& debt) {
+void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
+                            float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DownPassOrdPolyMachine(l, ss, c, w, mask, data, debt);
@@ -47,13 +42,13 @@ void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w,
   StateSet& out = ss[node->index][c];
   if (f) {
     NODE* o = (f == l) ? r : l;
-    out = scoring_kernels::OrdPolyDownFixed(
-        ss[f->index][c], data->GetPolymorph(f->index, c), ss[o->index][c],
-        data->GetPolymorph(o->index, c), mask, w, debt, mark);
+    out = scoring_kernels::OrdPolyDownFixed(ss[f->index][c], data->GetPolymorph(f->index, c),
+                                            ss[o->index][c], data->GetPolymorph(o->index, c), mask,
+                                            w, debt, mark);
   } else {
-    out = scoring_kernels::OrdPolyDown(
-        ss[l->index][c], data->GetPolymorph(l->index, c), ss[r->index][c],
-        data->GetPolymorph(r->index, c), mask, w, debt, mark);
+    out = scoring_kernels::OrdPolyDown(ss[l->index][c], data->GetPolymorph(l->index, c),
+                                       ss[r->index][c], data->GetPolymorph(r->index, c), mask, w,
+                                       debt, mark);
   }
   data->SetPolymorph(node->index, c, mark);
 }
@@ -64,8 +59,8 @@ void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w,
 // sister's set is read as it stands, so it is already final when the
 // sister is an internal node visited first. mask: the states of the
 // character; raw_mask: the states up to max_obs_state (for the median).
-static void FinalPassOrdMachine(NODE* node, StateSet** ss, int c,
-                                StateSet mask, StateSet raw_mask) {
+static void FinalPassOrdMachine(NODE* node, StateSet** ss, int c, StateSet mask,
+                                StateSet raw_mask) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   NODE* a = node->anc;
@@ -74,40 +69,32 @@ static void FinalPassOrdMachine(NODE* node, StateSet** ss, int c,
     NODE* f = l->fixed ? l : (r->fixed ? r : nullptr);
     int unused = 0;
     if (!f) {
-      out = scoring_kernels::OrdJoin(ss[node->sister->index][c], ss[a->index][c],
-                                     mask, unused);
-      out = scoring_kernels::OrdMedian(ss[l->index][c], ss[r->index][c], out,
-                                       raw_mask);
+      out = scoring_kernels::OrdJoin(ss[node->sister->index][c], ss[a->index][c], mask, unused);
+      out = scoring_kernels::OrdMedian(ss[l->index][c], ss[r->index][c], out, raw_mask);
     } else if (!ss[f->index][c]) {
       NODE* o = (f == l) ? r : l;
       StateSet x = ss[a->index][c] & ss[o->index][c];
-      out = x ? x : scoring_kernels::OrdJoin(ss[a->index][c], ss[o->index][c],
-                                             mask, unused);
+      out = x ? x : scoring_kernels::OrdJoin(ss[a->index][c], ss[o->index][c], mask, unused);
     }
   }
   if (!l->tip) FinalPassOrdMachine(l, ss, c, mask, raw_mask);
   if (!r->tip) FinalPassOrdMachine(r, ss, c, mask, raw_mask);
 }
 
-StateSet ParsimonyClass::OrdCombination(NODE* a, NODE* b, bool charge,
-                                        DATA* data) {
+StateSet ParsimonyClass::OrdCombination(NODE* a, NODE* b, bool charge, DATA* data) {
   StateSet mask = CharMask(data, chr);
   StateSet sa = state_sets[a->index][chr];
   StateSet sb = state_sets[b->index][chr];
-  if (charge)
-    return scoring_kernels::OrdJoinCharged(sa, sb, mask,
-                                           *data->GetChrWeight(chr), debt);
+  if (charge) return scoring_kernels::OrdJoinCharged(sa, sb, mask, *data->GetChrWeight(chr), debt);
   int cost = 0;
   return scoring_kernels::OrdJoin(sa, sb, mask, cost);
 }
 
-StateSet ParsimonyClass::OrdCombinationPoly(NODE* a, NODE* b, bool charge,
-                                            DATA* data) {
+StateSet ParsimonyClass::OrdCombinationPoly(NODE* a, NODE* b, bool charge, DATA* data) {
   if (!charge) return OrdCombination(a, b, false, data);
   return scoring_kernels::OrdPolyJoinCharged(
-      state_sets[a->index][chr], data->GetPolymorph(a->index, chr),
-      state_sets[b->index][chr], data->GetPolymorph(b->index, chr),
-      CharMask(data, chr), *data->GetChrWeight(chr), debt);
+      state_sets[a->index][chr], data->GetPolymorph(a->index, chr), state_sets[b->index][chr],
+      data->GetPolymorph(b->index, chr), CharMask(data, chr), *data->GetChrWeight(chr), debt);
 }
 
 StateSet ParsimonyClass::OrdCombination(StateSet a, StateSet b, DATA* data) {
@@ -117,24 +104,22 @@ StateSet ParsimonyClass::OrdCombination(StateSet a, StateSet b, DATA* data) {
   return scoring_kernels::OrdJoin(a, b, mask, cost);
 }
 
-StateSet ParsimonyClass::OrdCombination(NODE* n1, NODE* n2, NODE* n3,
-                                        DATA* data) {
-  return scoring_kernels::OrdMedian(
-      state_sets[n1->index][chr], state_sets[n2->index][chr],
-      state_sets[n3->index][chr],
-      scoring_kernels::StatesBelow(*data->GetMaxObsState() + 1));
+StateSet ParsimonyClass::OrdCombination(NODE* n1, NODE* n2, NODE* n3, DATA* data) {
+  return scoring_kernels::OrdMedian(state_sets[n1->index][chr], state_sets[n2->index][chr],
+                                    state_sets[n3->index][chr],
+                                    scoring_kernels::StatesBelow(*data->GetMaxObsState() + 1));
 }
 
 void ParsimonyClass::DownPassOrd(NODE* node, DATA* data) {
   data->RowsWritten();
-  DownPassOrdMachine(node, state_sets, chr, *data->GetChrWeight(chr),
-                     CharMask(data, chr), data, debt);
+  DownPassOrdMachine(node, state_sets, chr, *data->GetChrWeight(chr), CharMask(data, chr), data,
+                     debt);
 }
 
 void ParsimonyClass::DownPassOrdPoly(NODE* node, DATA* data) {
   data->RowsWritten();
-  DownPassOrdPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr),
-                         CharMask(data, chr), data, debt);
+  DownPassOrdPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr), CharMask(data, chr), data,
+                         debt);
 }
 
 void ParsimonyClass::FinalPassOrd(NODE* node, DATA* data) {

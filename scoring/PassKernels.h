@@ -10,12 +10,12 @@
 
 namespace scoring_kernels {
 
-using state_set::StateSet;
-using state_set::StatesBelow;
 using state_set::CountStates;
-using state_set::LowState;
 using state_set::HighState;
+using state_set::LowState;
 using state_set::Span;
+using state_set::StatesBelow;
+using state_set::StateSet;
 
 // Join of two disjoint, non-empty sets that interleave (neither lies wholly
 // below the other, e.g. {0,2} against {1}). The cost is the smallest
@@ -106,9 +106,8 @@ inline bool IsUncertainSet(StateSet s, bool marked, StateSet mask) {
 // possibly marked); share tells whether they count as sharing a state.
 // Sets mark when both are marked, they share more than one state and
 // marking is allowed.
-inline void PolyCharge(StateSet x, bool mx, StateSet y, bool my, bool share,
-                       StateSet mask, bool allow_mark, float w, float& debt,
-                       bool& mark) {
+inline void PolyCharge(StateSet x, bool mx, StateSet y, bool my, bool share, StateSet mask,
+                       bool allow_mark, float w, float& debt, bool& mark) {
   if (!mx && !my) {
     if (!share) debt += w;
     return;
@@ -129,9 +128,8 @@ inline void PolyCharge(StateSet x, bool mx, StateSet y, bool my, bool share,
 }
 
 // Unordered join with polymorphic taxa, no fixed descendant.
-inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr,
-                              StateSet mask, float w, float& debt,
-                              bool& mark) {
+inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr, StateSet mask, float w,
+                              float& debt, bool& mark) {
   mark = false;
   // Unmarked sets (most nodes) are charged as in the plain pass.
   if (!ml && !mr) return UnordJoin(l, r, w, debt);
@@ -146,9 +144,8 @@ inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr,
 }
 
 // Unordered join with polymorphic taxa at a node standing for fixed tip f.
-inline StateSet UnordPolyJoinFixed(StateSet f, bool mf, StateSet o, bool mo,
-                                   StateSet mask, float w, float& debt,
-                                   bool& mark) {
+inline StateSet UnordPolyJoinFixed(StateSet f, bool mf, StateSet o, bool mo, StateSet mask, float w,
+                                   float& debt, bool& mark) {
   if (!f) {
     mark = mo;
     return o;
@@ -164,8 +161,7 @@ inline StateSet UnordPolyJoinFixed(StateSet f, bool mf, StateSet o, bool mo,
 }
 
 // Ordered join of two nodes, charging w per step of distance.
-inline StateSet OrdJoinCharged(StateSet a, StateSet b, StateSet mask,
-                               float w, float& debt) {
+inline StateSet OrdJoinCharged(StateSet a, StateSet b, StateSet mask, float w, float& debt) {
   int cost = 0;
   StateSet r = OrdJoin(a, b, mask, cost);
   if (cost) debt += w * static_cast<float>(cost);
@@ -175,8 +171,8 @@ inline StateSet OrdJoinCharged(StateSet a, StateSet b, StateSet mask,
 // Ordered join with polymorphic taxa: the distance as above, then w once
 // for every state the joined set shares with b when b is marked, then the
 // same for a.
-inline StateSet OrdPolyJoinCharged(StateSet a, bool ma, StateSet b, bool mb,
-                                   StateSet mask, float w, float& debt) {
+inline StateSet OrdPolyJoinCharged(StateSet a, bool ma, StateSet b, bool mb, StateSet mask, float w,
+                                   float& debt) {
   StateSet r = OrdJoinCharged(a, b, mask, w, debt);
   if (mb) {
     for (int k = CountStates(r & b & mask); k > 0; --k) debt += w;
@@ -193,8 +189,7 @@ inline StateSet OrdDownCost(StateSet l, StateSet r, StateSet mask, int& cost) {
   return OrdJoin(l, r, mask, cost);
 }
 
-inline StateSet OrdDown(StateSet l, StateSet r, StateSet mask, float w,
-                        float& debt) {
+inline StateSet OrdDown(StateSet l, StateSet r, StateSet mask, float w, float& debt) {
   int cost = 0;
   StateSet x = OrdDownCost(l, r, mask, cost);
   if (cost) debt += w * static_cast<float>(cost);
@@ -203,8 +198,7 @@ inline StateSet OrdDown(StateSet l, StateSet r, StateSet mask, float w,
 
 // Ordered down step at a node standing for fixed tip f (plain pass); f_unc
 // tells whether f's cell is uncertain. The join is made for its cost only.
-inline StateSet OrdDownFixedCost(StateSet f, bool f_unc, StateSet o,
-                                 StateSet mask, int& cost) {
+inline StateSet OrdDownFixedCost(StateSet f, bool f_unc, StateSet o, StateSet mask, int& cost) {
   // With either side empty the join costs nothing.
   OrdJoin(f, o, mask, cost);
   StateSet shared = f & o;
@@ -212,8 +206,8 @@ inline StateSet OrdDownFixedCost(StateSet f, bool f_unc, StateSet o,
   return (f_unc && shared) ? shared : f;
 }
 
-inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o,
-                             StateSet mask, float w, float& debt) {
+inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o, StateSet mask, float w,
+                             float& debt) {
   int cost = 0;
   StateSet x = OrdDownFixedCost(f, f_unc, o, mask, cost);
   if (cost) debt += w * static_cast<float>(cost);
@@ -221,8 +215,8 @@ inline StateSet OrdDownFixed(StateSet f, bool f_unc, StateSet o,
 }
 
 // Ordered down step with polymorphic taxa, no fixed descendant.
-inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr,
-                            StateSet mask, float w, float& debt, bool& mark) {
+inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr, StateSet mask, float w,
+                            float& debt, bool& mark) {
   mark = false;
   // Unmarked sets (most nodes) are joined as in the plain pass.
   if (!ml && !mr) return OrdDown(l, r, mask, w, debt);
@@ -237,9 +231,8 @@ inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr,
 }
 
 // Ordered down step with polymorphic taxa at a node standing for fixed f.
-inline StateSet OrdPolyDownFixed(StateSet f, bool mf, StateSet o, bool mo,
-                                 StateSet mask, float w, float& debt,
-                                 bool& mark) {
+inline StateSet OrdPolyDownFixed(StateSet f, bool mf, StateSet o, bool mo, StateSet mask, float w,
+                                 float& debt, bool& mark) {
   if (!f) {
     mark = mo;
     return o;

@@ -3,8 +3,7 @@
 #include "data/DATA.h"
 #include "tree/NODE.h"
 
-void PlanPostOrderMachine(NODE* node, unsigned long long** rows,
-                          std::vector<PassStep>& steps) {
+void PlanPostOrderMachine(NODE* node, unsigned long long** rows, std::vector<PassStep>& steps) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) PlanPostOrderMachine(l, rows, steps);

@@ -44,5 +44,4 @@ class PassPlan {
 void ClearWorkingMarks(DATA* data, int c, int ntaxa);
 
 // Post-order walk adding the internal nodes below and at node to the plan.
-void PlanPostOrderMachine(NODE* node, unsigned long long** rows,
-                          std::vector<PassStep>& steps);
+void PlanPostOrderMachine(NODE* node, unsigned long long** rows, std::vector<PassStep>& steps);

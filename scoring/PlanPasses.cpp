@@ -16,8 +16,7 @@ void PlanDownUnord(const PassPlan& plan, int c, float w, float& debt) {
   debt = d;
 }
 
-void PlanDownUnordPoly(PassPlan& plan, int c, float w, StateSet mask,
-                       float& debt) {
+void PlanDownUnordPoly(PassPlan& plan, int c, float w, StateSet mask, float& debt) {
   float d = debt;
   unsigned char* mk = plan.marks.data();
   for (const PassStep& s : plan.steps) {
@@ -25,24 +24,22 @@ void PlanDownUnordPoly(PassPlan& plan, int c, float w, StateSet mask,
     StateSet b = s.second_row[c];
     bool m = false;
     s.node_row[c] =
-        s.fixed ? scoring_kernels::UnordPolyJoinFixed(a, mk[s.first], b,
-                                                      mk[s.second], mask, w, d, m)
-                : scoring_kernels::UnordPolyJoin(a, mk[s.first], b,
-                                                 mk[s.second], mask, w, d, m);
+        s.fixed
+            ? scoring_kernels::UnordPolyJoinFixed(a, mk[s.first], b, mk[s.second], mask, w, d, m)
+            : scoring_kernels::UnordPolyJoin(a, mk[s.first], b, mk[s.second], mask, w, d, m);
     mk[s.node] = m ? 1 : 0;
   }
   debt = d;
 }
 
-void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w,
-                 StateSet mask, float& debt) {
+void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w, StateSet mask,
+                 float& debt) {
   float d = debt;
   for (const PassStep& s : plan.steps) {
     StateSet a = s.first_row[c];
     StateSet b = s.second_row[c];
     if (s.fixed) {
-      bool f_unc = scoring_kernels::CountStates(a & mask) >= 2 &&
-                   !data->GetPolymorph(s.first, c);
+      bool f_unc = scoring_kernels::CountStates(a & mask) >= 2 && !data->GetPolymorph(s.first, c);
       s.node_row[c] = scoring_kernels::OrdDownFixed(a, f_unc, b, mask, w, d);
     } else {
       s.node_row[c] = scoring_kernels::OrdDown(a, b, mask, w, d);
@@ -51,8 +48,7 @@ void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w,
   debt = d;
 }
 
-void PlanDownOrdPoly(PassPlan& plan, int c, float w, StateSet mask,
-                     float& debt) {
+void PlanDownOrdPoly(PassPlan& plan, int c, float w, StateSet mask, float& debt) {
   float d = debt;
   unsigned char* mk = plan.marks.data();
   for (const PassStep& s : plan.steps) {
@@ -60,10 +56,8 @@ void PlanDownOrdPoly(PassPlan& plan, int c, float w, StateSet mask,
     StateSet b = s.second_row[c];
     bool m = false;
     s.node_row[c] =
-        s.fixed ? scoring_kernels::OrdPolyDownFixed(a, mk[s.first], b,
-                                                    mk[s.second], mask, w, d, m)
-                : scoring_kernels::OrdPolyDown(a, mk[s.first], b,
-                                               mk[s.second], mask, w, d, m);
+        s.fixed ? scoring_kernels::OrdPolyDownFixed(a, mk[s.first], b, mk[s.second], mask, w, d, m)
+                : scoring_kernels::OrdPolyDown(a, mk[s.first], b, mk[s.second], mask, w, d, m);
     mk[s.node] = m ? 1 : 0;
   }
   debt = d;
@@ -75,10 +69,8 @@ void PlanFinalUnord(const PassPlan& plan, int c) {
     if (!s.anc_row) continue;  // the root keeps its down-pass set
     StateSet a = s.anc_row[c];
     StateSet p = s.node_row[c];
-    s.node_row[c] =
-        s.fixed ? scoring_kernels::UnordFinalFixed(a, p, s.first_row[c])
-                : scoring_kernels::UnordFinal(a, p, s.first_row[c],
-                                              s.second_row[c]);
+    s.node_row[c] = s.fixed ? scoring_kernels::UnordFinalFixed(a, p, s.first_row[c])
+                            : scoring_kernels::UnordFinal(a, p, s.first_row[c], s.second_row[c]);
   }
 }
 
@@ -124,8 +116,8 @@ int64_t PlanSweepUnordTotal(const PassPlan& plan, const int* chrs, int n) {
   return total;
 }
 
-void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs,
-                  const StateSet* masks, int n, int* steps) {
+void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs, const StateSet* masks,
+                  int n, int* steps) {
   for (const PassStep& s : plan.steps) {
     StateSet* out = s.node_row;
     const StateSet* a = s.first_row;
@@ -134,8 +126,8 @@ void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs,
       for (int k = 0; k < n; ++k) {
         int c = chrs[k];
         int cost = 0;
-        bool f_unc = scoring_kernels::CountStates(a[c] & masks[k]) >= 2 &&
-                     !data->GetPolymorph(s.first, c);
+        bool f_unc =
+            scoring_kernels::CountStates(a[c] & masks[k]) >= 2 && !data->GetPolymorph(s.first, c);
         out[c] = scoring_kernels::OrdDownFixedCost(a[c], f_unc, b[c], masks[k], cost);
         steps[k] += cost;
       }

@@ -14,12 +14,10 @@ class DATA;
 // charge added to debt in the order the recursive pass adds it.
 void PlanDownUnord(const PassPlan& plan, int c, float w, float& debt);
 // The working marks live in plan.marks; load the tip marks first.
-void PlanDownUnordPoly(PassPlan& plan, int c, float w,
-                       unsigned long long mask, float& debt);
-void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w,
-                 unsigned long long mask, float& debt);
-void PlanDownOrdPoly(PassPlan& plan, int c, float w, unsigned long long mask,
-                     float& debt);
+void PlanDownUnordPoly(PassPlan& plan, int c, float w, unsigned long long mask, float& debt);
+void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w, unsigned long long mask,
+                 float& debt);
+void PlanDownOrdPoly(PassPlan& plan, int c, float w, unsigned long long mask, float& debt);
 // Unordered final sets of one character (nodes before their descendants).
 void PlanFinalUnord(const PassPlan& plan, int c);
 

@@ -159,8 +159,7 @@ void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data
   EndAtLastChr(pc, data);
 }
 
-void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data,
-                                    bool use_packed) {
+void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed) {
   StartSweep();
   const std::vector<ClassedChr>& chrs =
       use_packed ? packed.Rest() : data->Classes().Chosen(ChrChoice::kScored);

@@ -12,8 +12,8 @@ namespace {
 // The interval arrays exist only once a stratigraphic character has been
 // designated and its ranges made.
 bool HasIntervals(const DATA* data) {
-  return data->has_strat && data->GetStratChr() > 0 &&
-         data->GetFInt(0) != nullptr && data->GetLInt(0) != nullptr;
+  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
+         data->GetLInt(0) != nullptr;
 }
 
 // Post-order: ldesc subtree, rdesc subtree, node. A node takes the earlier
@@ -55,8 +55,7 @@ void StratUpPassIntMachine(NODE* node, int* fa) {
 // Debt at one node given the dates (fa, la: -1 undated) of the node and of
 // its descendants l and r; f says which one is a fixed descendant (0 none,
 // 1 l, 2 r).
-inline void StratDebtAtNode(int fn, int fl, int ll, int fr, int lr, int f,
-                            float ws, float& debt) {
+inline void StratDebtAtNode(int fn, int fl, int ll, int fr, int lr, int f, float ws, float& debt) {
   int ff = (f == 1) ? fl : fr;
   if (f && ff >= 0) {
     // The node is the ancestor taxon itself: charge the intervals the
@@ -76,29 +75,22 @@ inline void StratDebtAtNode(int fn, int fl, int ll, int fr, int lr, int f,
   if (fr >= 0) debt += ws * (static_cast<float>(fr) - static_cast<float>(fn));
 }
 
-inline int FixedSide(NODE* node) {
-  return node->ldesc->fixed ? 1 : (node->rdesc->fixed ? 2 : 0);
-}
+inline int FixedSide(NODE* node) { return node->ldesc->fixed ? 1 : (node->rdesc->fixed ? 2 : 0); }
 
 // Post-order: ldesc subtree, rdesc subtree, node; adds the strat debt.
-void DoStratDebtIntMachine(NODE* node, const int* fa, const int* la, float ws,
-                           float& debt) {
+void DoStratDebtIntMachine(NODE* node, const int* fa, const int* la, float ws, float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DoStratDebtIntMachine(l, fa, la, ws, debt);
   if (!r->tip) DoStratDebtIntMachine(r, fa, la, ws, debt);
-  StratDebtAtNode(fa[node->index], fa[l->index], la[l->index], fa[r->index],
-                  la[r->index], FixedSide(node), ws, debt);
+  StratDebtAtNode(fa[node->index], fa[l->index], la[l->index], fa[r->index], la[r->index],
+                  FixedSide(node), ws, debt);
 }
 
 // Date read from a set of the stratigraphic column: its lowest state, -1
 // for the empty set; the last appearance is its highest state.
-inline int SetFirst(StateSet s) {
-  return s ? scoring_kernels::LowState(s) : -1;
-}
-inline int SetLast(StateSet s) {
-  return s ? scoring_kernels::HighState(s) : -1;
-}
+inline int SetFirst(StateSet s) { return s ? scoring_kernels::LowState(s) : -1; }
+inline int SetLast(StateSet s) { return s ? scoring_kernels::HighState(s) : -1; }
 inline StateSet DateSet(int date) { return date < 0 ? 0ULL : (1ULL << date); }
 
 // Post-order, as StratDownPassIntMachine, on the stratigraphic column: each
@@ -136,16 +128,15 @@ void StratUpPassChrMachine(NODE* node, StateSet** ss, int c) {
 }
 
 // Post-order, as DoStratDebtIntMachine, with the dates read from the sets.
-void DoStratDebtChrMachine(NODE* node, StateSet** ss, int c, float ws,
-                           float& debt) {
+void DoStratDebtChrMachine(NODE* node, StateSet** ss, int c, float ws, float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DoStratDebtChrMachine(l, ss, c, ws, debt);
   if (!r->tip) DoStratDebtChrMachine(r, ss, c, ws, debt);
   StateSet sl = ss[l->index][c];
   StateSet sr = ss[r->index][c];
-  StratDebtAtNode(SetFirst(ss[node->index][c]), SetFirst(sl), SetLast(sl),
-                  SetFirst(sr), SetLast(sr), FixedSide(node), ws, debt);
+  StratDebtAtNode(SetFirst(ss[node->index][c]), SetFirst(sl), SetLast(sl), SetFirst(sr),
+                  SetLast(sr), FixedSide(node), ws, debt);
 }
 
 }  // namespace
@@ -205,6 +196,5 @@ void ParsimonyClass::DoStratDebtChr(NODE* node, DATA* data) {
   if (!data->has_strat || data->GetStratChr() <= 0) return;
   state_sets = data->PassMatrix();
   chr = data->GetStratChr();
-  DoStratDebtChrMachine(node, state_sets, chr,
-                        *data->GetChrWeight(chr), debt);
+  DoStratDebtChrMachine(node, state_sets, chr, *data->GetChrWeight(chr), debt);
 }

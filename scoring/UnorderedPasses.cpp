@@ -10,8 +10,7 @@ namespace {
 
 // Post-order: the ldesc subtree, the rdesc subtree, then the node; writes
 // the down-pass set of every internal node in column c.
-void DownPassUnordMachine(NODE* node, StateSet** ss, int c, float w,
-                          float& debt) {
+void DownPassUnordMachine(NODE* node, StateSet** ss, int c, float w, float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DownPassUnordMachine(l, ss, c, w, debt);
@@ -27,8 +26,8 @@ void DownPassUnordMachine(NODE* node, StateSet** ss, int c, float w,
 
 // Post-order like DownPassUnordMachine; also writes the working mark of
 // every internal node (read back by its parent).
-void DownPassUnordPolyMachine(NODE* node, StateSet** ss, int c, float w,
-                              StateSet mask, DATA* data, float& debt) {
+void DownPassUnordPolyMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
+                              float& debt) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
   if (!l->tip) DownPassUnordPolyMachine(l, ss, c, w, mask, data, debt);
@@ -38,13 +37,13 @@ void DownPassUnordPolyMachine(NODE* node, StateSet** ss, int c, float w,
   StateSet& out = ss[node->index][c];
   if (f) {
     NODE* o = (f == l) ? r : l;
-    out = scoring_kernels::UnordPolyJoinFixed(
-        ss[f->index][c], data->GetPolymorph(f->index, c), ss[o->index][c],
-        data->GetPolymorph(o->index, c), mask, w, debt, mark);
+    out = scoring_kernels::UnordPolyJoinFixed(ss[f->index][c], data->GetPolymorph(f->index, c),
+                                              ss[o->index][c], data->GetPolymorph(o->index, c),
+                                              mask, w, debt, mark);
   } else {
-    out = scoring_kernels::UnordPolyJoin(
-        ss[l->index][c], data->GetPolymorph(l->index, c), ss[r->index][c],
-        data->GetPolymorph(r->index, c), mask, w, debt, mark);
+    out = scoring_kernels::UnordPolyJoin(ss[l->index][c], data->GetPolymorph(l->index, c),
+                                         ss[r->index][c], data->GetPolymorph(r->index, c), mask, w,
+                                         debt, mark);
   }
   data->SetPolymorph(node->index, c, mark);
 }
@@ -79,8 +78,7 @@ void ParsimonyClass::DownPassUnord(NODE* node, DATA* data) {
 void ParsimonyClass::DownPassUnordPoly(NODE* node, DATA* data) {
   data->RowsWritten();
   StateSet mask = scoring_kernels::StatesBelow(*data->GetNStates(chr));
-  DownPassUnordPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr),
-                           mask, data, debt);
+  DownPassUnordPolyMachine(node, state_sets, chr, *data->GetChrWeight(chr), mask, data, debt);
 }
 
 void ParsimonyClass::FinalPassUnord(NODE* node, DATA* data) {

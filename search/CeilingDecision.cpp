@@ -44,7 +44,8 @@ void HeuristicSearchClass::DecidingPass(NODE* tree, DATA* data, float d, float& 
 }
 
 float HeuristicSearchClass::CeilingForTest(NODE* tree, DATA* data, float d) {
-  if (!decide_ceiling_early) return MaxStratSavings(tree, data, &anc_search_reps, max_savings_method);
+  if (!decide_ceiling_early)
+    return MaxStratSavings(tree, data, &anc_search_reps, max_savings_method);
   float result = 0.0f;
   bool passed = false;
   std::vector<std::vector<int>> drawn;

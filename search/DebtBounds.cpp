@@ -113,8 +113,8 @@ bool HeuristicSearchClass::SavingsBoundRulesOut(double bound, float d) const {
   if (!(bound == bound)) return false;
   bound *= 1.0 + 1.2e-7 * (n + 2);
   const double gap = static_cast<double>(d) - bound - static_cast<double>(island_debt);
-  const double margin =
-      1e-6 * (std::fabs(static_cast<double>(d)) + bound + std::fabs(static_cast<double>(island_debt)));
+  const double margin = 1e-6 * (std::fabs(static_cast<double>(d)) + bound +
+                                std::fabs(static_cast<double>(island_debt)));
   return gap > margin + 1e-30;
 }
 

@@ -6,8 +6,8 @@
 
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
-#include "search/RootingEdges.h"
 #include "search/ISLAND.h"
+#include "search/RootingEdges.h"
 #include "tree/OwnedTree.h"
 #include "tree/OwnedTreeList.h"
 #include "util/OwnedCube.h"
@@ -173,11 +173,11 @@ class HeuristicSearchClass {
   // rearrangement that the ceiling bound rules out without their full total
   // debt and cube comparisons, where that cannot change a decision.
   struct RearrangementScreen {
-    uint64_t hash = 0;       // split-set hash of the rearranged tree
+    uint64_t hash = 0;         // split-set hash of the rearranged tree
     bool cubes_clear = false;  // no marked cube has that hash
     bool morph_known = false;
-    int64_t morph = 0;       // morph part of the total debt, every rooting
-    bool edges_made = false;   // rooting_edges holds this tree's rootings
+    int64_t morph = 0;          // morph part of the total debt, every rooting
+    bool edges_made = false;    // rooting_edges holds this tree's rootings
     float rooting_debt = 0.0f;  // debt of the rooting the screen let through
   };
   bool rooting_screen = false;
@@ -214,8 +214,7 @@ class HeuristicSearchClass {
   // True when the rooting (tree, root) is ruled out by the ceiling bound;
   // it has then drawn its addition sequences like a ruled-out rooting of
   // the full procedure.
-  bool ScreenRulesOut(NODE* tree, NODE* root, DATA* data, int ntrees,
-                      RearrangementScreen& screen);
+  bool ScreenRulesOut(NODE* tree, NODE* root, DATA* data, int ntrees, RearrangementScreen& screen);
   // For a rooting the screen let through: its total debt d is known and
   // the bound was tested, so it needs no second comparison nor TotalDebt;
   // makes the state they leave and returns true (false with the screen or

@@ -32,8 +32,8 @@
 void RootingEdges::Make(NODE* tree, int n, DATA* data, const std::vector<char>& outgroup,
                         bool with_outgroup) {
   const size_t slots = static_cast<size_t>(2 * n);
-  for (std::vector<int>* v : {&pos_, &left_, &right_, &parent_, &size_, &og_, &first_down_,
-                              &first_up_})
+  for (std::vector<int>* v :
+       {&pos_, &left_, &right_, &parent_, &size_, &og_, &first_down_, &first_up_})
     v->assign(slots, 0);
   steps_down_.assign(slots, 0);
   steps_up_.assign(slots, 0);

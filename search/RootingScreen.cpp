@@ -168,8 +168,7 @@ bool HeuristicSearchClass::MarkedCubeHasHash(uint64_t hash, int ntrees) const {
   return false;
 }
 
-void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int ntrees,
-                                              DATA* data) {
+void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int ntrees, DATA* data) {
   screen.morph_known = false;
   screen.cubes_clear = false;
   screen.edges_made = false;
@@ -181,8 +180,8 @@ void HeuristicSearchClass::StartRootingScreen(RearrangementScreen& screen, int n
   // them all.
   NODE* root = GetRoot(swap_tree, ntaxa);
   const float total = parsimony.TotalDebtOnly(root, data);
-  screen.morph = static_cast<int64_t>(total) -
-                 static_cast<int64_t>(parsimony.GetStratDebt(root, data));
+  screen.morph =
+      static_cast<int64_t>(total) - static_cast<int64_t>(parsimony.GetStratDebt(root, data));
   screen.morph_known = true;
   rooting_edges.Make(swap_tree, *ntaxa, data, outgroup_tips, outgroup_set);
   screen.edges_made = true;
@@ -198,8 +197,8 @@ bool HeuristicSearchClass::EdgesRuleOut(int slot, DATA* data, int ntrees,
   }
   if (!screen.cubes_clear || !CeilingBoundApplies()) return false;
   const float ws = *data->GetChrWeight(data->GetStratChr());
-  const float d = static_cast<float>(screen.morph + static_cast<int64_t>(ws) *
-                                                        rooting_edges.StratSteps(slot));
+  const float d =
+      static_cast<float>(screen.morph + static_cast<int64_t>(ws) * rooting_edges.StratSteps(slot));
   const double bound = rooting_edges.SavingsBound(slot);
   if (!SavingsBoundRulesOut(bound, d)) return false;
   if (verify_fast_paths) {
@@ -232,8 +231,8 @@ bool HeuristicSearchClass::ScreenRulesOut(NODE* tree, NODE* root, DATA* data, in
   }
   if (!screen.morph_known) {
     const float total = parsimony.TotalDebtOnly(root, data);
-    screen.morph = static_cast<int64_t>(total) -
-                   static_cast<int64_t>(parsimony.GetStratDebt(root, data));
+    screen.morph =
+        static_cast<int64_t>(total) - static_cast<int64_t>(parsimony.GetStratDebt(root, data));
     screen.morph_known = true;
   }
   const float d =

@@ -151,8 +151,7 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
 
   if (temp_tree_file.empty()) return;
   WriteNexus writer;
-  writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels,
-                            temp_tree_file.c_str());
+  writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels, temp_tree_file.c_str());
 }
 
 void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntrees) {
@@ -208,8 +207,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
       continue;
     }
 
-    std::cout << "\tBeginning search with " << island_size << " tree(s) of length "
-              << island_debt << "\n"
+    std::cout << "\tBeginning search with " << island_size << " tree(s) of length " << island_debt
+              << "\n"
               << std::flush;
     SingleHeuristicSearch(data, ntrees);
     if (hit_optimal) continue;

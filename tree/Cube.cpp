@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <iostream>
+#include <vector>
 
 #include "tree/TreeStore.h"
 #include "util/OwnedMatrix.h"

@@ -18,8 +18,8 @@ void NODE::Fix() {
   }
   // Two sister tips cannot both be ancestors of one another's lineage.
   if (sister != nullptr && sister->fixed) {
-    std::cout << "\n***\tAttempted to fix a tip (" << index
-              << ") that was already fixed (" << sister->index << ")\n";
+    std::cout << "\n***\tAttempted to fix a tip (" << index << ") that was already fixed ("
+              << sister->index << ")\n";
     return;
   }
   fixed = true;

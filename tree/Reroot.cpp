@@ -213,8 +213,8 @@ void ReorderNodes(NODE* tree, int* ntaxa) {
   // node's descendants are pointed at their new slots, and the link pairs
   // are then moved along the cycles of the renumbering. bl and richness stay
   // with their slots.
-  const bool in_place = root != nullptr && !root->tip && NumberInPreOrder(tree, root, next, limit) &&
-                        next == limit;
+  const bool in_place =
+      root != nullptr && !root->tip && NumberInPreOrder(tree, root, next, limit) && next == limit;
   if (!in_place) {
     for (int i = n + 1; i < limit; ++i) tree[i].index = i;
     ReorderThroughCopy(tree, ntaxa);

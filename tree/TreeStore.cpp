@@ -1,8 +1,8 @@
 #include "tree/TreeStore.h"
 
-#include "util/Alloc.h"
-
 #include <iostream>
+
+#include "util/Alloc.h"
 
 NODE* GetInitializedTree(int* ntaxa) {
   const int n = *ntaxa;
@@ -84,9 +84,7 @@ void CopyClade(NODE* node, NODE* dst) {
   d->index = k;
 }
 
-void CopyTree(NODE* src, NODE* dst, int* ntaxa) {
-  CopyClade(GetRoot(src, ntaxa), dst);
-}
+void CopyTree(NODE* src, NODE* dst, int* ntaxa) { CopyClade(GetRoot(src, ntaxa), dst); }
 
 void UnfixMachine(NODE* node) {
   node->ldesc->Unfix();

@@ -129,7 +129,9 @@ int* ivector(int n) { return MakeVector<int>(n, true); }
 int** imatrix(int rows, int cols) { return MakeMatrix<int>(rows, cols, true); }
 int*** icube(int len, int width, int height) { return MakeCube<int>(len, width, height); }
 unsigned short* usvector(int n) { return MakeVector<unsigned short>(n, true); }
-unsigned short** usmatrix(int rows, int cols) { return MakeMatrix<unsigned short>(rows, cols, true); }
+unsigned short** usmatrix(int rows, int cols) {
+  return MakeMatrix<unsigned short>(rows, cols, true);
+}
 unsigned short*** uscube(int len, int width, int height) {
   return MakeCube<unsigned short>(len, width, height);
 }

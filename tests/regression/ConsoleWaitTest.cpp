@@ -30,11 +30,11 @@ TEST(ConsoleWait, CarriesOnWhateverIsTyped) {
     const char* left;
   };
   const Case cases[] = {
-      {"", ""},                // end of input straight away
-      {"7\nnext", "\nnext"},   // the number is consumed, nothing more
-      {"abc\n", "bc\n"},       // not a number: one character is passed over
-      {"\n\n", ""},            // only line ends, then end of input
-      {"-\n3", "3"},           // a sign without digits
+      {"", ""},               // end of input straight away
+      {"7\nnext", "\nnext"},  // the number is consumed, nothing more
+      {"abc\n", "bc\n"},      // not a number: one character is passed over
+      {"\n\n", ""},           // only line ends, then end of input
+      {"-\n3", "3"},          // a sign without digits
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LeftAfterWait(c.typed), c.left) << "typed: '" << c.typed << "'";

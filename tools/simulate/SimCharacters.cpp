@@ -44,8 +44,8 @@ SimCell MakeCell(int s, int nstates, bool ordered, const SimCellShares& shares, 
   if (u < shares.missing) {
     cell.kind = SimCell::kMissing;
   } else if (u < shares.missing + shares.polymorphic + shares.uncertain) {
-    cell.kind = u < shares.missing + shares.polymorphic ? SimCell::kPolymorphic
-                                                         : SimCell::kUncertain;
+    cell.kind =
+        u < shares.missing + shares.polymorphic ? SimCell::kPolymorphic : SimCell::kUncertain;
     const int t = OtherState(s, nstates, ordered, rng);
     cell.low = std::min(s, t);
     cell.high = std::max(s, t);

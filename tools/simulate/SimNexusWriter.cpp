@@ -35,8 +35,7 @@ void WriteHeader(std::ostream& out, const SimOptions& o) {
   out << "#NEXUS\n[Simulated data: seed " << o.seed << ", " << o.taxa << " taxa, " << o.chars
       << " morphological characters, " << o.intervals << " intervals, ordered " << o.ordered
       << ", missing " << o.missing << ", polymorphic " << o.polymorphic << ", uncertain "
-      << o.uncertain << ", ancestors " << o.ancestors << (o.strat ? "" : ", no dates")
-      << "]\n\n";
+      << o.uncertain << ", ancestors " << o.ancestors << (o.strat ? "" : ", no dates") << "]\n\n";
 }
 
 void WriteTaxa(std::ostream& out, int ntaxa) {

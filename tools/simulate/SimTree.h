@@ -10,9 +10,9 @@ class SimRandom;
 // tip is a taxon sampled as the direct ancestor of its sister's clade: it
 // stands at their parent node.
 struct SimNode {
-  int left = 0;     // descendants (0 for a tip)
+  int left = 0;  // descendants (0 for a tip)
   int right = 0;
-  int parent = 0;   // 0 at the root
+  int parent = 0;  // 0 at the root
   bool fixed = false;
   double time = 0;  // internal node: when its lineage split, in intervals
   int fa = -1;      // tip: first and last interval it is found in

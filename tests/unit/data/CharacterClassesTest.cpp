@@ -23,13 +23,20 @@ struct ChrCase {
 // morphological, t other stratigraphic).
 char Letter(ChrClass c) {
   switch (c) {
-    case ChrClass::kPlainUnordered: return 'u';
-    case ChrClass::kPolyUnordered: return 'U';
-    case ChrClass::kPlainOrdered: return 'o';
-    case ChrClass::kPolyOrdered: return 'O';
-    case ChrClass::kStratigraphic: return 's';
-    case ChrClass::kOtherMorphological: return 'm';
-    case ChrClass::kOtherStratigraphic: return 't';
+    case ChrClass::kPlainUnordered:
+      return 'u';
+    case ChrClass::kPolyUnordered:
+      return 'U';
+    case ChrClass::kPlainOrdered:
+      return 'o';
+    case ChrClass::kPolyOrdered:
+      return 'O';
+    case ChrClass::kStratigraphic:
+      return 's';
+    case ChrClass::kOtherMorphological:
+      return 'm';
+    case ChrClass::kOtherStratigraphic:
+      return 't';
   }
   return '?';
 }
@@ -52,10 +59,10 @@ std::string Taken(const CharacterClasses& t, ChrChoice choice) {
 // negative, above 4) keep the behaviour the scoring has always given them.
 TEST(CharacterClasses, EachChoiceTakesItsCharacters) {
   const std::vector<ChrCase> cases = {
-      {0, false, true, 2},  {0, true, true, 3},   {1, false, true, 4}, {1, true, true, 2},
-      {4, false, true, 9},  {2, false, true, 2},  {3, true, true, 2},  {-1, false, true, 2},
-      {5, false, true, 2},  {6, true, true, 2},   {0, false, false, 2}, {1, true, false, 2},
-      {0, false, true, 1},  {1, false, true, 0},  {4, false, false, 9},
+      {0, false, true, 2}, {0, true, true, 3},  {1, false, true, 4},  {1, true, true, 2},
+      {4, false, true, 9}, {2, false, true, 2}, {3, true, true, 2},   {-1, false, true, 2},
+      {5, false, true, 2}, {6, true, true, 2},  {0, false, false, 2}, {1, true, false, 2},
+      {0, false, true, 1}, {1, false, true, 0}, {4, false, false, 9},
   };
   const int n = static_cast<int>(cases.size());
   std::vector<int> types(n + 1, 0), ns(n + 1, 0);

@@ -266,12 +266,13 @@ TEST(MatrixParsing, NoMatrixWithoutCounts) {
 }
 
 TEST(MatrixParsing, LongNamesAreShortenedAndKeptUnique) {
-  const std::string a = "Abcdefghijklmnopqrstuvwxyz_0123";       // 31
+  const std::string a = "Abcdefghijklmnopqrstuvwxyz_0123";      // 31
   const std::string b = "Abcdefghijklmnopqrstuvwxyz_01_other";  // same first 29
   const std::string q = "'Abcdefghijklm nopqrstuvwxyz 0123'";   // quoted, 34
   const std::string exact = "Abcdefghijklmnopqrstuvwxyz_01";    // 29, kept
   DATA d;
-  ReadResult r = ReadRows(d, 5, 1, a + " 0\n" + b + " 1\n" + q + " 0\n" + b + "X 1\n" + exact.substr(0, 28) + "Q 0\n");
+  ReadResult r = ReadRows(
+      d, 5, 1, a + " 0\n" + b + " 1\n" + q + " 0\n" + b + "X 1\n" + exact.substr(0, 28) + "Q 0\n");
   ASSERT_FALSE(r.aborted) << r.out;
   EXPECT_STREQ(d.taxon_labels[1], "Abcdefghijklmnopqrstuvwxyz_01");
   EXPECT_STREQ(d.taxon_labels[2], "Abcdefghijklmnopqrstuvwxyz_~2");
@@ -281,14 +282,14 @@ TEST(MatrixParsing, LongNamesAreShortenedAndKeptUnique) {
   for (int i = 1; i <= 5; i++) EXPECT_LE(std::strlen(d.taxon_labels[i]), 29u);
   EXPECT_EQ(*d.GetMatrix(4, 1), Set({1}));
   // One warning per shortened name, with the old and the new name.
-  const std::string w1 = "\t\t***\tTaxon name " + a + " is longer than 29 characters: shortened to " +
-                         d.taxon_labels[1] + "\n";
-  const std::string w2 = "\t\t***\tTaxon name " + b + " is longer than 29 characters: shortened to " +
-                         d.taxon_labels[2] + "\n";
-  const std::string w3 = "\t\t***\tTaxon name " + q + " is longer than 29 characters: shortened to " +
-                         d.taxon_labels[3] + "\n";
-  const std::string w4 = "\t\t***\tTaxon name " + b + "X is longer than 29 characters: shortened to " +
-                         d.taxon_labels[4] + "\n";
+  const std::string w1 = "\t\t***\tTaxon name " + a +
+                         " is longer than 29 characters: shortened to " + d.taxon_labels[1] + "\n";
+  const std::string w2 = "\t\t***\tTaxon name " + b +
+                         " is longer than 29 characters: shortened to " + d.taxon_labels[2] + "\n";
+  const std::string w3 = "\t\t***\tTaxon name " + q +
+                         " is longer than 29 characters: shortened to " + d.taxon_labels[3] + "\n";
+  const std::string w4 = "\t\t***\tTaxon name " + b +
+                         "X is longer than 29 characters: shortened to " + d.taxon_labels[4] + "\n";
   EXPECT_EQ(r.out, w1 + w2 + w3 + w4);
 
   DATA e;
@@ -307,9 +308,12 @@ TEST(MatrixParsing, MalformedRowsEndTheRun) {
       {"a 01\n'b 01\n", 2, 2,
        "\n\n***\tThe quoted name of taxon 2 has no closing quote before the end of the file: "
        "matrix not read\n"},
-      {"a 01\nb", 2, 2, "\n\n***\tThe name of taxon 2 runs into the end of the file: matrix not read\n"},
-      {"a 01\n", 2, 2, "\n\n***\tThe name of taxon 2 runs into the end of the file: matrix not read\n"},
-      {"a 01\nbb 0(12)1\n", 2, 2, "\n\n***\tTaxon bb (row 2) has more than 2 characters: matrix not read\n"},
+      {"a 01\nb", 2, 2,
+       "\n\n***\tThe name of taxon 2 runs into the end of the file: matrix not read\n"},
+      {"a 01\n", 2, 2,
+       "\n\n***\tThe name of taxon 2 runs into the end of the file: matrix not read\n"},
+      {"a 01\nbb 0(12)1\n", 2, 2,
+       "\n\n***\tTaxon bb (row 2) has more than 2 characters: matrix not read\n"},
       {"a 012 ?\n", 1, 3, "\n\n***\tTaxon a (row 1) has more than 3 characters: matrix not read\n"},
   };
   for (const Case& c : cases) {

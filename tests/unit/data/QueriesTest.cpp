@@ -47,13 +47,13 @@ TEST(StateQueries, CellQueriesLookAtTheCharactersStates) {
   };
   // The character has 3 states: states 3 and above are not counted.
   const Case cases[] = {
-      {0x5, false, 2, 0, 2, true, false},   // {0,2}
-      {0x0, false, 0, 0, 0, false, true},   // empty
-      {0x6, true, 2, 1, 2, false, false},   // polymorphic {1,2}
-      {0x6, false, 2, 1, 2, true, false},   // uncertain {1,2}
-      {0x2, false, 1, 1, 1, false, false},  // {1}
-      {0x12, false, 1, 1, 1, false, false}, // {1,4}: only 1 counts
-      {0x18, false, 0, 0, 0, false, false}, // {3,4}: none counts
+      {0x5, false, 2, 0, 2, true, false},    // {0,2}
+      {0x0, false, 0, 0, 0, false, true},    // empty
+      {0x6, true, 2, 1, 2, false, false},    // polymorphic {1,2}
+      {0x6, false, 2, 1, 2, true, false},    // uncertain {1,2}
+      {0x2, false, 1, 1, 1, false, false},   // {1}
+      {0x12, false, 1, 1, 1, false, false},  // {1,4}: only 1 counts
+      {0x18, false, 0, 0, 0, false, false},  // {3,4}: none counts
   };
   for (const Case& k : cases) {
     OneCell c(k.set, k.mark, 3);
@@ -71,9 +71,11 @@ TEST(StateQueries, BitScansAgreeWithStateByStateLoops) {
   DATA d(2, 1);
   d.MakeNStates();
   for (int trial = 0; trial < 3000; trial++) {
-    unsigned long long a = ((unsigned long long)std::rand() << 33) ^ ((unsigned long long)std::rand() << 11) ^
+    unsigned long long a = ((unsigned long long)std::rand() << 33) ^
+                           ((unsigned long long)std::rand() << 11) ^
                            (unsigned long long)std::rand();
-    unsigned long long b = ((unsigned long long)std::rand() << 31) ^ (unsigned long long)std::rand();
+    unsigned long long b =
+        ((unsigned long long)std::rand() << 31) ^ (unsigned long long)std::rand();
     if (trial % 4 == 0) a &= 0xFF;
     if (trial % 7 == 0) b = 0;
     int n = trial % 67;  // includes 0 and values above 64
@@ -161,7 +163,7 @@ TEST(StateQueries, PatternCountsGroupEqualCharacters) {
       {"a 01\nb 01\n", 2, {1, 1}},
       {"a 00\nb 11\n", 2, {2, 0}},
       {"a 000\nb 111\n", 3, {3, 0, 0}},
-      {"a 010\nb 101\n", 3, {2, 1, 0}},   // last repeats the first
+      {"a 010\nb 101\n", 3, {2, 1, 0}},  // last repeats the first
       {"a 0101\nb 1010\n", 4, {2, 2, 0, 0}},
       {"a 0102\nb 1010\n", 4, {2, 1, 0, 1}},  // last repeats none
       {"a (01)0\nb 11\n", 2, {1, 1}},

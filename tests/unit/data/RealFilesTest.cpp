@@ -73,10 +73,10 @@ bool LoadReal(const std::string& name, RealMatrix& m) {
 }
 
 const char* const kRealFiles[] = {
-    "graptolites/grapt020.nex",     "graptolites/grapt183.nex",    "morphobank/Aguado2009.nex",
-    "morphobank/Agnarsson2004.nex", "morphobank/Conrad2008.nex",   "morphobank/Liljeblad2008.nex",
-    "morphobank/Sun2018.nex",       "morphobank/Wortley2006.nex",  "morphobank/Schulze2007.nex",
-    "morphobank/Eklund2004.nex",    "morphobank/Zhu2013.nex",      "morphobank/Wills2012.nex",
+    "graptolites/grapt020.nex",     "graptolites/grapt183.nex",   "morphobank/Aguado2009.nex",
+    "morphobank/Agnarsson2004.nex", "morphobank/Conrad2008.nex",  "morphobank/Liljeblad2008.nex",
+    "morphobank/Sun2018.nex",       "morphobank/Wortley2006.nex", "morphobank/Schulze2007.nex",
+    "morphobank/Eklund2004.nex",    "morphobank/Zhu2013.nex",     "morphobank/Wills2012.nex",
 };
 
 }  // namespace
@@ -94,7 +94,8 @@ TEST(RealMatrices, PublishedMatricesRead) {
       std::string label = d.taxon_labels[i];
       EXPECT_FALSE(label.empty()) << name << " row " << i;
       EXPECT_LE(label.size(), 29u);
-      EXPECT_EQ(label.find_first_of("\r\n\t "), label[0] == '\'' ? label.find(' ') : std::string::npos)
+      EXPECT_EQ(label.find_first_of("\r\n\t "),
+                label[0] == '\'' ? label.find(' ') : std::string::npos)
           << name << " row " << i;
       labels.insert(label);
     }

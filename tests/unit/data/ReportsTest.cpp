@@ -27,9 +27,8 @@ TEST(MatrixReports, PrintMatrixRendersCells) {
   ReadResult r = ReadRows(d, 2, 12, "Alpha (01){12}B?-0123456\nBeta 0\n");
   ASSERT_FALSE(r.aborted) << r.out;
   d.taxon_labels[2][0] = '\0';  // a row without a label
-  EXPECT_EQ(Captured([&] { d.PrintMatrix(); }),
-            Heading(1, "Alpha") + "\t(01){12}B??01234 56\n" + Heading(2, "Taxon 2") +
-                "\t0????????? ??\n");
+  EXPECT_EQ(Captured([&] { d.PrintMatrix(); }), Heading(1, "Alpha") + "\t(01){12}B??01234 56\n" +
+                                                    Heading(2, "Taxon 2") + "\t0????????? ??\n");
 }
 
 TEST(MatrixReports, PrintFullMatrixAndSingleChr) {
@@ -38,9 +37,9 @@ TEST(MatrixReports, PrintFullMatrixAndSingleChr) {
   ASSERT_FALSE(r.aborted) << r.out;
   // An internal row: an empty polymorphic cell shows "?" inside the brackets.
   d.SetPolymorph(3, 1, true);
-  EXPECT_EQ(Captured([&] { d.PrintFullMatrix(); }),
-            Heading(1, "a") + " (0 2 )1?\n" + Heading(2, "b") + " {0 1 }2(1)\n" +
-                Heading(3, "Node 3") + " (?)??\n");
+  EXPECT_EQ(Captured([&] { d.PrintFullMatrix(); }), Heading(1, "a") + " (0 2 )1?\n" +
+                                                        Heading(2, "b") + " {0 1 }2(1)\n" +
+                                                        Heading(3, "Node 3") + " (?)??\n");
   EXPECT_EQ(Captured([&] { d.PrintSingleChr(3); }),
             Heading(1, "a") + " ?\n" + Heading(2, "b") + " (1)\n" + Heading(3, "Node 3") + " ?\n");
 }

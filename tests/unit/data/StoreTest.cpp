@@ -74,7 +74,7 @@ TEST(DataStore, AllocateMatrixReportsMissingCounts) {
 TEST(DataStore, CountsThatCannotBeHeldEndTheRun) {
   // Just over the readers' limits, far over them, and within them but
   // beyond the byte limit.
-  const int cases[][2] = {{-1, 3},      {3, -2},       {100001, 1},      {2, 1000001},
+  const int cases[][2] = {{-1, 3},      {3, -2},       {100001, 1},     {2, 1000001},
                           {2000000, 1}, {2, 20000000}, {100000, 100000}};
   for (const auto& c : cases) {
     DATA d;

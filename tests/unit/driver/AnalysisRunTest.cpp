@@ -9,17 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "RunTestUtil.h"
 #include "driver/AnalysisRun.h"
 #include "driver/SummaryTable.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
-#include "RunTestUtil.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
 
 using testsupport::CoutCapture;
-using testsupport::ReadFile;
 using testsupport::FileExists;
+using testsupport::ReadFile;
 
 namespace {
 

@@ -88,7 +88,8 @@ TEST_F(Assumptions, SecondStratCharacterIsNotUsed) {
     std::string out = Read(std::string("TYPESET * T = ") + c.list + "\nEND;");
     std::string echo = c.echo;
     echo.replace(echo.find("%s"), 2, kMultiStrat);
-    EXPECT_EQ(out, std::string(kHead) + "\t\tCharacter Types\n\t\t\tstrat:\t" + echo + "\n" + kTail);
+    EXPECT_EQ(out,
+              std::string(kHead) + "\t\tCharacter Types\n\t\t\tstrat:\t" + echo + "\n" + kTail);
     EXPECT_EQ(data_->GetStratChr(), 6);
     EXPECT_EQ(Type(6), 4);
     EXPECT_EQ(Type(7), 0);
@@ -106,8 +107,7 @@ TEST_F(Assumptions, NamedSetsWithoutStarChangeNothing) {
 }
 
 TEST_F(Assumptions, WeightAndExclusionSets) {
-  std::string out =
-      Read("WTSET * UNTITLED = 2: 1-3, 0.5: 7;\nEXSET * UNTITLED = 4 6-7;\nEND;\n");
+  std::string out = Read("WTSET * UNTITLED = 2: 1-3, 0.5: 7;\nEXSET * UNTITLED = 4 6-7;\nEND;\n");
   EXPECT_EQ(out, std::string(kHead) +
                      "\t\tCharacter Weights\n\t\t\t2:\t1-3 \n\t\t\t0.5:\t7 \n"
                      "\t\tCharacters excluded from analysis:\t4 6-7 \n" +
@@ -146,8 +146,8 @@ TEST_F(Assumptions, FaultyEntries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     std::string out = Read(std::string(c.command) + "\nEXSET * X = 8;\nEND;");
-    EXPECT_EQ(out, std::string(kHead) + c.echo +
-                       "\t\tCharacters excluded from analysis:\t8 \n" + kTail);
+    EXPECT_EQ(out,
+              std::string(kHead) + c.echo + "\t\tCharacters excluded from analysis:\t8 \n" + kTail);
     EXPECT_FALSE(data_->GetInc(8));
     EXPECT_TRUE(data_->GetInc(3));
     EXPECT_EQ(Weight(2), 1.0f);
@@ -158,8 +158,7 @@ TEST_F(Assumptions, FaultyEntries) {
 // A reversed range a-b gives no character, and its first number a is
 // still an entry of the list.
 TEST_F(Assumptions, ReversedRangeKeepsItsFirstNumber) {
-  std::string out = Read(
-      "TYPESET * T = ord: 4-2;\nWTSET * W = 2: 5-4;\nEXSET * X = 3-1;\nEND;\n");
+  std::string out = Read("TYPESET * T = ord: 4-2;\nWTSET * W = 2: 5-4;\nEXSET * X = 3-1;\nEND;\n");
   EXPECT_EQ(out, std::string(kHead) +
                      "\t\tCharacter Types\n\t\t\tord:\t4-2 \n\t\t*** Range 4-2 in the ord list is "
                      "reversed; only character 4 changed\n\n"

@@ -13,14 +13,14 @@
 #include "driver/CommandLine.h"
 #include "driver/CommandLineRun.h"
 #include "search/HeuristicSearchClass.h"
-#include "tree/OwnedTreeList.h"
-#include "util/StopRequest.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
+#include "tree/OwnedTreeList.h"
+#include "util/StopRequest.h"
 
 using testsupport::CoutCapture;
-using testsupport::ReadFile;
 using testsupport::FileExists;
+using testsupport::ReadFile;
 
 namespace {
 

@@ -19,9 +19,10 @@ TEST(ParseCommandLine, NoArgumentsIsTheInteractiveRun) {
 }
 
 TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
-  const ParsedCommandLine p = Parse(
-      {"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
-       "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet", "--threads", "8", "data.nex"});
+  const ParsedCommandLine p =
+      Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
+             "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
+             "--threads", "8", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -111,9 +112,9 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   std::ostringstream out;
   PrintHelp(out);
   const std::string text = out.str();
-  for (const char* name :
-       {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME", "--anc-type TYPE",
-        "--time-limit DURATION", "--threads N", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
+  for (const char* name : {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME",
+                           "--anc-type TYPE", "--time-limit DURATION", "--threads N",
+                           "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   std::istringstream lines(text);

@@ -29,17 +29,20 @@ struct SplitCase {
 };
 
 TEST(ReplicateTranscript, SplitsBannerLinesStopLineAndTable) {
-  const std::string rep = "\nAddSeqRep 1 of 1\t0 optimal trees\t30 total debt\n\tBeginning search\n";
+  const std::string rep =
+      "\nAddSeqRep 1 of 1\t0 optimal trees\t30 total debt\n\tBeginning search\n";
   const std::string renumbered =
       "\nAddSeqRep 3 of 7\t0 optimal trees\t30 total debt\n\tBeginning search\n";
-  const std::string cut = "\n\t***\tSearch stopped by the time limit with 0 of 1 replicates complete"
-                          "; the island reached is closed and the optimal trees found so far are "
-                          "kept\n";
+  const std::string cut =
+      "\n\t***\tSearch stopped by the time limit with 0 of 1 replicates complete"
+      "; the island reached is closed and the optimal trees found so far are "
+      "kept\n";
   const std::string done_then_stopped =
       "\n\t***\tSearch stopped by an interrupt with 1 of 1 replicates complete; the island "
       "reached is closed and the optimal trees found so far are kept\n";
-  const std::string before = "\n\t***\tSearch stopped by an interrupt with 0 of 1 replicates "
-                             "complete; no tree was kept, and x does not hold this run's trees\n";
+  const std::string before =
+      "\n\t***\tSearch stopped by an interrupt with 0 of 1 replicates "
+      "complete; no tree was kept, and x does not hold this run's trees\n";
   const std::vector<SplitCase> cases = {
       {"finished", kBanner + rep + kTable, renumbered, true, true},
       {"cut short", kBanner + rep + cut + kTable, renumbered, true, false},

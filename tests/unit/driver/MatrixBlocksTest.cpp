@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/DATA.h"
-#include "driver/RunRecord.h"
 #include "driver/BlockReaders.h"
-#include "driver/RunDriver.h"
 #include "driver/NexusStream.h"
+#include "driver/RunDriver.h"
+#include "driver/RunRecord.h"
 #include "tests/unit/driver/ReaderTestUtil.h"
 
 namespace {
@@ -181,7 +181,8 @@ TEST(MatrixBlocks, MatrixOnlyAsACommandWord) {
 }
 
 TEST(DataBlock, CrLfRowsRead) {
-  NexusFile f("BEGIN DATA;\r\nDIMENSIONS NTAX=2 NCHAR=3;\r\nMATRIX\r\nA 012\r\nB 1?0\r\n;\r\nEND;\r\n");
+  NexusFile f(
+      "BEGIN DATA;\r\nDIMENSIONS NTAX=2 NCHAR=3;\r\nMATRIX\r\nA 012\r\nB 1?0\r\n;\r\nEND;\r\n");
   std::string skip;
   std::getline(f.in(), skip);
   DATA d;
@@ -242,9 +243,8 @@ TEST(MatrixBlocks, RealFilesWithALabelsOnlyCharactersBlock) {
     const char* file;
     int ntaxa;
     int nchrs;
-  } cases[] = {{"Agnarsson2004.nex", 62, 242},
-               {"Schulze2007.nex", 52, 58},
-               {"Wills2012.nex", 55, 88}};
+  } cases[] = {
+      {"Agnarsson2004.nex", 62, 242}, {"Schulze2007.nex", 52, 58}, {"Wills2012.nex", 55, 88}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::string path = std::string(MORVAKINE_REAL_DATA) + "/morphobank/" + c.file;

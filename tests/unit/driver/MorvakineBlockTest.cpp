@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "RunTestUtil.h"
 #include "driver/BlockReaders.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
-#include "RunTestUtil.h"
 
-using testsupport::CoutCapture;
 using runtest::MakeData;
+using testsupport::CoutCapture;
 
 namespace {
 
@@ -156,7 +156,8 @@ TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
     std::vector<bool> members;
   } cases[] = {
       {"OUTGROUP 'Fallotaspis typica' Holmia_kjerulfi; END;",
-       "\t\t\t'Fallotaspis typica'\n\t\t\tHolmia_kjerulfi\n", {true, true, false}},
+       "\t\t\t'Fallotaspis typica'\n\t\t\tHolmia_kjerulfi\n",
+       {true, true, false}},
       {"OUTGROUP Fallotaspis typica; END;",
        "\t\t\tRequested outgroup \"Fallotaspis\" not found in matrix\n"
        "\t\t\tRequested outgroup \"typica\" not found in matrix\n",
@@ -193,7 +194,7 @@ TEST(MorvakineOutgroup, RepeatedLabelsNameTheFirstRow) {
   CoutCapture out;
   GetMORVAKINEBlock(in, data.get(), &search);
   EXPECT_NE(out.Text().find("\t\t\t3\n\t\t\tx\n\t\t\tdup\n\t\t\tx\n"
-                           "\t\t\tRequested outgroup \"5\" not found in matrix\n"),
+                            "\t\t\tRequested outgroup \"5\" not found in matrix\n"),
             std::string::npos)
       << out.Text();
   const bool members[] = {true, true, false, true};
@@ -217,8 +218,9 @@ TEST_F(MorvakineBlock, StartTreesFromTheUserTreeList) {
   EXPECT_NE(out.find("\t\tSetting trees in TREES block as start trees for analysis\n"),
             std::string::npos);
 
-  std::istringstream trees("TREE a = [&R] ((1,2),3); TREE b = [&R] ((1,3),2);"
-                           " TREE c = [&R] ((2,3),1); END;");
+  std::istringstream trees(
+      "TREE a = [&R] ((1,2),3); TREE b = [&R] ((1,3),2);"
+      " TREE c = [&R] ((2,3),1); END;");
   {
     CoutCapture quiet;
     GetTREESBlock(trees, usertrees, data_.get(), &n_starttrees);

@@ -27,7 +27,12 @@ TEST(ResultOptions, FormsAndTheirRequests) {
       {{"--score", "x.nex"}, Score::kAsGiven, false, false, false, false, false},
       {{"--score=ancestors", "x.nex"}, Score::kWithAncestors, false, false, false, false, false},
       {{"--table", "--consensus", "x.nex"}, Score::kOff, true, true, false, false, false},
-      {{"--svg", "--svg=all", "--svg=consensus", "x.nex"}, Score::kOff, false, false, true, true,
+      {{"--svg", "--svg=all", "--svg=consensus", "x.nex"},
+       Score::kOff,
+       false,
+       false,
+       true,
+       true,
        true},
       {{"x.nex", "--svg=consensus"}, Score::kOff, false, false, false, false, true},
   };
@@ -53,7 +58,8 @@ TEST(ResultOptions, UsageFaults) {
   } cases[] = {
       {{"--score=all", "x.nex"}, "bad value 'all' for '--score': nothing, or =ancestors is needed"},
       {{"--score=", "x.nex"}, "bad value '' for '--score': nothing, or =ancestors is needed"},
-      {{"--svg=png", "x.nex"}, "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
+      {{"--svg=png", "x.nex"},
+       "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
       {{"--table=yes", "x.nex"}, "option '--table' takes no value"},
       {{"--consensus=strict", "x.nex"}, "option '--consensus' takes no value"},
   };

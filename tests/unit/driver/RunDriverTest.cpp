@@ -54,7 +54,8 @@ TEST(PrintSplash, TwelveBoxLines) {
       EXPECT_EQ(line[74], '|');
     }
     if (i == 3) {
-      EXPECT_EQ(line, "\t|                          MorvaKine v0.3.5a                             |");
+      EXPECT_EQ(line,
+                "\t|                          MorvaKine v0.3.5a                             |");
     }
   }
   ASSERT_TRUE(std::getline(text, line));

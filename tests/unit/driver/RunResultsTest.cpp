@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "RunTestUtil.h"
 #include "driver/AnalysisRun.h"
-#include "driver/RunRecord.h"
 #include "driver/BlockReaders.h"
 #include "driver/ResultRequests.h"
+#include "driver/RunRecord.h"
 #include "driver/UserTrees.h"
 #include "search/HeuristicSearchClass.h"
-#include "RunTestUtil.h"
 #include "tests/support/CoutCapture.h"
 
-using testsupport::CoutCapture;
 using runtest::MakeData;
+using testsupport::CoutCapture;
 
 namespace {
 
@@ -46,24 +46,30 @@ TEST(ResultCommands, BlockCommandsSetTheRequests) {
     Requested want;
     const char* echo;
   } cases[] = {
-      {"SCORE; END;", {Score::kAsGiven, false, false, false, false, false},
+      {"SCORE; END;",
+       {Score::kAsGiven, false, false, false, false, false},
        "\t\tTrees of the TREES block will be scored as given (no search)\n"},
-      {"Score = Ancestors ; END;", {Score::kWithAncestors, false, false, false, false, false},
+      {"Score = Ancestors ; END;",
+       {Score::kWithAncestors, false, false, false, false, false},
        "\t\tTrees of the TREES block will be scored as given and with the ancestors the "
        "ancestor search finds on them (no search)\n"},
       {"score=a; SCORE; END;", {Score::kWithAncestors, false, false, false, false, false}, nullptr},
-      {"TABLE; consensus; END;", {Score::kOff, true, true, false, false, false},
+      {"TABLE; consensus; END;",
+       {Score::kOff, true, true, false, false, false},
        "\t\tResults table requested\n\t\tStrict and majority-rule consensus requested\n"},
-      {"SVG; svg = all; Svg=CONSENSUS; END;", {Score::kOff, false, false, true, true, true},
+      {"SVG; svg = all; Svg=CONSENSUS; END;",
+       {Score::kOff, false, false, true, true, true},
        "\t\tPicture of the first tree requested\n\t\tPictures of every tree requested\n"
        "\t\tPicture of the strict consensus requested\n"},
-      {"SCORE=everything; SVG=big; SVG=; END;", {Score::kOff, false, false, false, false, false},
+      {"SCORE=everything; SVG=big; SVG=; END;",
+       {Score::kOff, false, false, false, false, false},
        "\t\t***\tSCORE=everything is not known (SCORE; or SCORE=ANCESTORS;); the command is "
        "ignored\n"
        "\t\t***\tSVG=big is not known (SVG; SVG=ALL; or SVG=CONSENSUS;); the command is ignored\n"
        "\t\t***\tSVG= is not known (SVG; SVG=ALL; or SVG=CONSENSUS;); the command is ignored\n"},
       // The settings around them are read as before.
-      {"MAXT=7; TABLE; SEED=3; END;", {Score::kOff, true, false, false, false, false},
+      {"MAXT=7; TABLE; SEED=3; END;",
+       {Score::kOff, true, false, false, false, false},
        "\t\tMaximum Number of Trees set to 7\n\t\tResults table requested\n"
        "\t\tRandom number seed set to 3\n"},
   };
@@ -83,7 +89,7 @@ TEST(ResultCommands, BlockCommandsSetTheRequests) {
     EXPECT_EQ(r.svg_consensus, c.want.strict);
     if (c.echo != nullptr) {
       EXPECT_EQ(out.Text(), std::string("\tReading MORVAKINE Block...\n") + c.echo +
-                               "\tMORVAKINE Block Read.\n");
+                                "\tMORVAKINE Block Read.\n");
     }
   }
 }
@@ -118,7 +124,8 @@ class ResultRun : public ::testing::Test {
     DATA* d = run_.data.get();
     d->SetNChrs(2);
     d->AllocateMatrix();  // labels, types, weights and inclusion made afresh
-    for (int t = 1; t <= 3; ++t) std::snprintf(d->taxon_labels[t], DATA::kLabelSize, "%c", 'A' + t - 1);
+    for (int t = 1; t <= 3; ++t)
+      std::snprintf(d->taxon_labels[t], DATA::kLabelSize, "%c", 'A' + t - 1);
     for (int t = 1; t <= 3; ++t) {
       d->SetMatrix(t, 1, 1ULL);
       d->SetMatrix(t, 2, 1ULL << (t - 1));
@@ -138,9 +145,9 @@ class ResultRun : public ::testing::Test {
   }
   void TearDown() override {
     run_.Release();
-    for (const char* f : {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv",
-                          "_consensus_MorvaKine.nex", "_consensus_MorvaKine.svg",
-                          "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg"})
+    for (const char* f :
+         {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv", "_consensus_MorvaKine.nex",
+          "_consensus_MorvaKine.svg", "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg"})
       std::remove((std::string(run_.stem) + f).c_str());
     std::remove((dir_ + "/trees_temp.nex").c_str());
     EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
@@ -200,8 +207,10 @@ TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
   // the ancestor of 2 saves one; 3 cannot save any: at the root, as the
   // ancestor of (1,2), it would come two intervals after its descendants.
   // So two assignments are equally good: 1 alone, and 1 with 3.
-  EXPECT_NE(out.find("\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors\n\t1\t3\t0\t3\t2\t2\t2\tA"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(
+          "\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors\n\t1\t3\t0\t3\t2\t2\t2\tA"),
+      std::string::npos)
       << out;
   const std::string trees = File("_trees_MorvaKine.nex");
   const bool one = trees.find("Tree_1 = \t[&R]\t((2)1,3);") != std::string::npos &&
@@ -244,8 +253,9 @@ TEST_F(ResultRun, ScoreTakesTheTreesBeforeTheCommand) {
           << out;
     } else {
       EXPECT_EQ(status, 0) << out;
-      EXPECT_NE(File("_trees_MorvaKine.nex").find(std::string("Tree_1 = \t[&R]\t") + c.scored + ";"),
-                std::string::npos);
+      EXPECT_NE(
+          File("_trees_MorvaKine.nex").find(std::string("Tree_1 = \t[&R]\t") + c.scored + ";"),
+          std::string::npos);
     }
     // RunAnalysis released the record: a fresh one (and folder) for the next case.
     TearDown();
@@ -271,7 +281,8 @@ TEST_F(ResultRun, RequestedFilesAreWrittenBesideTheTreeFile) {
   ASSERT_EQ(Run(out), 0) << out;
   EXPECT_NE(File("_consensus_MorvaKine.nex").find("\tTREE\tstrict = \t[&R]\t(1,2,3);"),
             std::string::npos);
-  for (const char* svg : {"_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_consensus_MorvaKine.svg"})
+  for (const char* svg :
+       {"_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_consensus_MorvaKine.svg"})
     EXPECT_NE(File(svg).find("</svg>"), std::string::npos) << svg;
   EXPECT_NE(File("_tree2_MorvaKine.svg").find("Tree 2 of 2: total debt "), std::string::npos);
 }

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/TreeDescription.h"
-#include "driver/SummaryTable.h"
 #include "RunTestUtil.h"
+#include "driver/SummaryTable.h"
+#include "driver/TreeDescription.h"
 #include "tests/support/ScratchFiles.h"
 #include "tests/support/TreeText.h"
 
-using testsupport::CoutCapture;
 using runtest::FixedTips;
 using runtest::MakeData;
+using testsupport::CoutCapture;
 
 namespace {
 
@@ -80,7 +80,8 @@ TEST_F(SummaryTable, HeaderAndOneNumberedLineOfEightValuesPerTree) {
   ASSERT_TRUE(WriteSummaryTable(trees_, 3, "dir/sample.nex", path_.c_str(), data_.get()));
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "dir/sample.nex\tTotal Debt\tMorph Debt\tStrat Debt\tCI\tRI\tRCI\tStratRI\tSymm");
+  EXPECT_EQ(lines[0],
+            "dir/sample.nex\tTotal Debt\tMorph Debt\tStrat Debt\tCI\tRI\tRCI\tStratRI\tSymm");
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(lines[i]);
     const std::vector<std::string> f = Split(lines[i], '\t');
@@ -106,8 +107,8 @@ TEST_F(SummaryTable, HeaderAndOneNumberedLineOfEightValuesPerTree) {
 
 TEST_F(SummaryTable, UncreatableFileIsReported) {
   CoutCapture out;
-  EXPECT_FALSE(WriteSummaryTable(trees_, 3, "x.nex", "/nonexistent_dir/x_sum_MorvaKine.txt",
-                                 data_.get()));
+  EXPECT_FALSE(
+      WriteSummaryTable(trees_, 3, "x.nex", "/nonexistent_dir/x_sum_MorvaKine.txt", data_.get()));
   EXPECT_NE(out.Text().find("***"), std::string::npos);
   EXPECT_NE(out.Text().find("'/nonexistent_dir/x_sum_MorvaKine.txt'"), std::string::npos);
 }

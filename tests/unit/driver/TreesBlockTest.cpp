@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "RunTestUtil.h"
 #include "driver/BlockReaders.h"
 #include "driver/TreeDescription.h"
 #include "output/WriteNexus.h"
-#include "tree/Cube.h"
-#include "RunTestUtil.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
 #include "tests/support/TreeText.h"
+#include "tree/Cube.h"
 
-using testsupport::CoutCapture;
-using testsupport::WriterText;
 using runtest::FixedTips;
 using runtest::MakeData;
+using testsupport::CoutCapture;
+using testsupport::WriterText;
 
 namespace {
 
@@ -123,11 +123,10 @@ TEST_F(TreesBlock, BrokenDescriptionsAreReportedAndSkipped) {
   auto data = MakeData({"Alpha", "Beta", "Gamma"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const std::string out = Read(std::string("TREE bad = [&R] ") + c.description +
-                                     ";\nTREE good = [&R] ((1,2),3);\nEND;",
-                                 data.get());
-    EXPECT_NE(out.find("\t\t***\tTREE 1 is not a complete tree of the 3 taxa ("),
-              std::string::npos)
+    const std::string out = Read(
+        std::string("TREE bad = [&R] ") + c.description + ";\nTREE good = [&R] ((1,2),3);\nEND;",
+        data.get());
+    EXPECT_NE(out.find("\t\t***\tTREE 1 is not a complete tree of the 3 taxa ("), std::string::npos)
         << out;
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     EXPECT_EQ(out.find("TREE 2"), std::string::npos) << out;
@@ -163,8 +162,9 @@ TEST_F(TreesBlock, BlockBeforeTheTaxaCountIsSkipped) {
 
 TEST_F(TreesBlock, EndOfFileEndsTheBlock) {
   auto data = MakeData({"A", "B", "C"});
-  for (const char* text : {"TREE a = [&R] ((1,2),3);", "TREE a = [&R] ((1,2),3); TREE b = [&R] ((1,",
-                           "TRANSLATE 1 A, 2 B", "TREE a "}) {
+  for (const char* text :
+       {"TREE a = [&R] ((1,2),3);", "TREE a = [&R] ((1,2),3); TREE b = [&R] ((1,",
+        "TRANSLATE 1 A, 2 B", "TREE a "}) {
     SCOPED_TRACE(text);
     const std::string out = Read(text, data.get());
     EXPECT_NE(out.find("\t***\tThe file ends before the END; of the TREES block\n"),
@@ -211,8 +211,7 @@ TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
     OwnedTreeList source = testsupport::ReadTreeList(trees, n);
     int m = source.m();
     testsupport::TempFile path("morvakine_roundtrip");
-    ASSERT_TRUE(
-        WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path.c_str()));
+    ASSERT_TRUE(WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path.c_str()));
 
     std::string block = testsupport::ReadFile(path.path());
     block = block.substr(block.find("BEGIN TREES;") + 12);

@@ -22,7 +22,8 @@ struct TreeList {
   int ntaxa;
   int size;
   NODE** trees;
-  TreeList(int n, const std::vector<std::string>& texts) : ntaxa(n), size(static_cast<int>(texts.size())) {
+  TreeList(int n, const std::vector<std::string>& texts)
+      : ntaxa(n), size(static_cast<int>(texts.size())) {
     trees = AllocateTreeList(&size, &ntaxa);
     for (int i = 1; i <= size; ++i) {
       TestTree t(ntaxa, texts[static_cast<std::size_t>(i - 1)]);
@@ -86,7 +87,7 @@ TEST(Consensus, FileHasAncestorTableTranslateAndBothTrees) {
   // the comment, so they are written as parentheses there.
   EXPECT_NE(s.find("\t2\tBe(ta)\t2\t67\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\t3\tGamma\t1\t33\n"), std::string::npos) << s;
-  EXPECT_EQ(s.find('[', 1), s.find("[Consensus"));  // one comment, then [&R] only
+  EXPECT_EQ(s.find('[', 1), s.find("[Consensus"));                  // one comment, then [&R] only
   EXPECT_NE(s.find("\t\t2\t'Be[ta]',\n"), std::string::npos) << s;  // one NEXUS word
   EXPECT_NE(s.find("\tTREE\tstrict = \t[&R]\t(1,2,3);\n"), std::string::npos) << s;
   EXPECT_NE(s.find("\tTREE\tmajority = \t[&R]\t((1,2)67,3);\n"), std::string::npos) << s;

@@ -103,8 +103,8 @@ TEST(StratLayout, AncestorBudsOffItsDescendant) {
   } cases[] = {{"4", 1}, {"3", 0}, {"2", 0}, {"{01}", 1}, {"0", 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.descendant_range);
-    auto data = MakeData({std::string("0{12}"), std::string("0") + k.descendant_range}, {0, kStrat},
-                         2);
+    auto data =
+        MakeData({std::string("0{12}"), std::string("0") + k.descendant_range}, {0, kStrat}, 2);
     TestTree tree(2, "(1*,2)");
     const Drawn d = Draw(data.get(), tree);
     EXPECT_FLOAT_EQ(d.strat_debt, static_cast<float>(k.ghost));
@@ -128,7 +128,8 @@ TEST(StratLayout, GhostLengthIsTheStratDebtOnRandomTrees) {
     for (int t = 0; t < n; ++t) {
       const int f = std::rand() % 8;
       const int l = f + std::rand() % 3;
-      std::string cell = (std::rand() % 9 == 0) ? "?" : "{" + std::to_string(f) + std::to_string(l) + "}";
+      std::string cell =
+          (std::rand() % 9 == 0) ? "?" : "{" + std::to_string(f) + std::to_string(l) + "}";
       rows.push_back("0" + cell);
     }
     rows[0] = "00";  // one dated taxon at least

@@ -22,7 +22,10 @@ TEST(SvgWriter, SelfContainedDocumentWithEscapedLabels) {
   picture.subtitle = "Tree 1";
   picture.labels = {"", "<Alpha>", "Beta"};
   const std::string svg = PictureSvg(layout, picture);
-  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0), 0u);
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "
+                      "xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"",
+                      0),
+            0u);
   EXPECT_NE(svg.find("a&amp;b.nex"), std::string::npos);
   EXPECT_NE(svg.find("&lt;Alpha&gt;"), std::string::npos);
   EXPECT_EQ(svg.find("<Alpha>"), std::string::npos);

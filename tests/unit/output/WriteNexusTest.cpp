@@ -8,9 +8,9 @@
 
 #include "output/WriteNexus.h"
 #include "tests/support/CoutCapture.h"
-#include "tests/support/TestTree.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
+#include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
@@ -144,8 +144,7 @@ TEST(WriteNexusTree, AncestorNotation) {
       {"plain", 4, {{5, 6, 7}, {6, 1, 2}, {7, 3, 4}}, {}, "((1,2),(3,4))"},
       {"right fixed at a cherry", 3, {{4, 5, 2}, {5, 1, 3}}, {3}, "((1)3,2)"},
       {"left fixed at the root", 3, {{4, 3, 5}, {5, 1, 2}}, {3}, "((1,2))3"},
-      {"fixed at the root over a clade", 4, {{5, 6, 2}, {6, 7, 4}, {7, 1, 3}}, {2},
-       "(((1,3),4))2"},
+      {"fixed at the root over a clade", 4, {{5, 6, 2}, {6, 7, 4}, {7, 1, 3}}, {2}, "(((1,3),4))2"},
       {"fixed inside the tree", 4, {{5, 6, 4}, {6, 7, 2}, {7, 1, 3}}, {2}, "(((1,3))2,4)"},
   };
   for (const Case& c : cases) {
@@ -161,8 +160,7 @@ TEST(WriteNexusTree, BranchLengthsAfterEveryTipAndClade) {
   tree[1].bl = 1.0f;
   tree[2].bl = 0.5f;
   tree[5].bl = 2.0f;
-  EXPECT_EQ(Describe(&tree[4], true),
-            "((1:1.000000,2:0.500000):2.000000,3:0.000000):0.000000");
+  EXPECT_EQ(Describe(&tree[4], true), "((1:1.000000,2:0.500000):2.000000,3:0.000000):0.000000");
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ std::vector<int> Sankoff(const DATA& data, NODE* node, int c, int ns, bool order
   std::vector<int> cost(ns, 0);
   if (node->tip) {
     unsigned long long set = *data.GetMatrix(node->index, c);
-    for (int s = 0; s < ns; ++s)
-      cost[s] = (set == 0 || (set >> s) & 1ULL) ? 0 : kInf;
+    for (int s = 0; s < ns; ++s) cost[s] = (set == 0 || (set >> s) & 1ULL) ? 0 : kInf;
     return cost;
   }
   for (NODE* child : {node->ldesc, node->rdesc}) {
@@ -131,8 +130,7 @@ TEST(CrossCheck, MorphDebtIsTheSankoffMinimumAndStratDebtTheGhostRanges) {
     CladeFirst(*data, root, strat);
 
     ParsimonyClass pc;
-    ASSERT_EQ(pc.TotalDebt(root, data.get()), static_cast<float>(morph + strat))
-        << "rep " << rep;
+    ASSERT_EQ(pc.TotalDebt(root, data.get()), static_cast<float>(morph + strat)) << "rep " << rep;
     ASSERT_EQ(pc.GetStratDebt(root, data.get()), static_cast<float>(strat));
     data->ExcludeChr(1);
     ASSERT_EQ(pc.TotalDebt(root, data.get()), static_cast<float>(morph));

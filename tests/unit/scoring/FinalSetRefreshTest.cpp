@@ -26,7 +26,8 @@ std::unique_ptr<DATA> SeededData(unsigned seed, int ntaxa, int nchrs, bool polym
   auto data = std::make_unique<DATA>(ntaxa, nchrs);
   for (int c = 1; c <= nchrs; ++c) {
     data->SetChrType(c, std::rand() % 3 == 0 ? 1 : 0);
-    data->SetChrWeight(c, whole_weights ? 1.0f + std::rand() % 3 : 0.5f + (std::rand() % 4) * 0.25f);
+    data->SetChrWeight(c,
+                       whole_weights ? 1.0f + std::rand() % 3 : 0.5f + (std::rand() % 4) * 0.25f);
   }
   for (int t = 1; t <= ntaxa; ++t) {
     for (int c = 1; c <= nchrs; ++c) {

@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         // F = 0 + 3 + 1, debt 3.
         StratRICase{"no gaps", {"{01}", "3", "{12}"}, "(1,(2,3))", 0.25f},
         StratRICase{"interval 2 empty", {"0", "3", "1"}, "(1,(2,3))", 1.0f / 3.0f},
-        StratRICase{"undated taxon outside F", {"{01}", "3", "{12}", "?"},
-                    "((1,(2,3)),4)", 0.25f},
+        StratRICase{"undated taxon outside F", {"{01}", "3", "{12}", "?"}, "((1,(2,3)),4)", 0.25f},
         // Interval 2 empty; the ancestor 0..1 of a lineage dated 1 adds 0.
         StratRICase{"ancestor rule", {"{01}", "3", "1"}, "(1*,(2,3))", 2.0f / 3.0f},
         StratRICase{"gaps equal F", {"0", "1", "?"}, "((1,2),3)", 0.0f},
@@ -108,8 +107,8 @@ TEST(FitIndices, EveryIndexIsFiniteWhereADivisorVanishes) {
   float sri = pc.SingleChrStratRetentionIndex(tree.nodes, 0, constant.get());
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(sri, 0.0f);
-  for (float v : {pc.FullRescaledCI(tree.nodes, constant.get()),
-                  pc.FullRescaledCI(tree.nodes, hidden.get())})
+  for (float v :
+       {pc.FullRescaledCI(tree.nodes, constant.get()), pc.FullRescaledCI(tree.nodes, hidden.get())})
     EXPECT_TRUE(std::isfinite(v));
 }
 

@@ -47,23 +47,22 @@ TEST_P(OrderedDown, ChargesDistanceAndSetsParent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderedDown,
-    ::testing::Values(
-        OrdCase{{"0", "3"}, "(1,2)", false, 1, 3, S0 | S1 | S2 | S3, false},
-        OrdCase{{"0", "3", "1"}, "((1,2),3)", false, 1, 3, S1, false},
-        OrdCase{{"1", "{0123}"}, "(1,2)", false, 1, 0, S1, false},
-        OrdCase{{"2", "5"}, "(1*,2)", false, 1, 3, S2, false},
-        OrdCase{{"{12}", "2"}, "(1*,2)", false, 1, 0, S2, false},
-        OrdCase{{"0", "4"}, "(1,2)", false, 0.5f, 2, 0x1F, false},
-        OrdCase{{"?", "4"}, "(1*,2)", false, 1, 0, 1ULL << 4, false},
-        OrdCase{{"(01)", "1"}, "(1,2)", true, 1, 1, S1, false},
-        OrdCase{{"(01)", "(01)"}, "(1,2)", true, 1, 4, S0 | S1, true},
-        OrdCase{{"(01)", "3"}, "(1,2)", true, 1, 3, S1 | S2 | S3, false},
-        OrdCase{{"(01)", "3"}, "(1*,2)", true, 1, 3, S0 | S1, true},
-        OrdCase{{"0", "5"}, "(1,2)", true, 1, 5, 0x3F, false},
-        // Interleaving operands: the nearest states set the cost, never
-        // below zero.
-        OrdCase{{"{02}", "1"}, "(1,2)", false, 1, 1, S0 | S1 | S2, false},
-        OrdCase{{"1", "{05}"}, "(1,2)", false, 1, 1, S0 | S1, false}));
+    ::testing::Values(OrdCase{{"0", "3"}, "(1,2)", false, 1, 3, S0 | S1 | S2 | S3, false},
+                      OrdCase{{"0", "3", "1"}, "((1,2),3)", false, 1, 3, S1, false},
+                      OrdCase{{"1", "{0123}"}, "(1,2)", false, 1, 0, S1, false},
+                      OrdCase{{"2", "5"}, "(1*,2)", false, 1, 3, S2, false},
+                      OrdCase{{"{12}", "2"}, "(1*,2)", false, 1, 0, S2, false},
+                      OrdCase{{"0", "4"}, "(1,2)", false, 0.5f, 2, 0x1F, false},
+                      OrdCase{{"?", "4"}, "(1*,2)", false, 1, 0, 1ULL << 4, false},
+                      OrdCase{{"(01)", "1"}, "(1,2)", true, 1, 1, S1, false},
+                      OrdCase{{"(01)", "(01)"}, "(1,2)", true, 1, 4, S0 | S1, true},
+                      OrdCase{{"(01)", "3"}, "(1,2)", true, 1, 3, S1 | S2 | S3, false},
+                      OrdCase{{"(01)", "3"}, "(1*,2)", true, 1, 3, S0 | S1, true},
+                      OrdCase{{"0", "5"}, "(1,2)", true, 1, 5, 0x3F, false},
+                      // Interleaving operands: the nearest states set the cost, never
+                      // below zero.
+                      OrdCase{{"{02}", "1"}, "(1,2)", false, 1, 1, S0 | S1 | S2, false},
+                      OrdCase{{"1", "{05}"}, "(1,2)", false, 1, 1, S0 | S1, false}));
 
 TEST(OrderedCombination, MissingOperandGivesTheOtherSet) {
   auto data = MakeData({"1", "3"}, {1});

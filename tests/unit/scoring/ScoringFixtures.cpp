@@ -30,8 +30,7 @@ std::vector<Cell> ParseRow(const std::string& row) {
     } else if (ch == '(' || ch == '{') {
       char close = (ch == '(') ? ')' : '}';
       cell.poly = (ch == '(');
-      for (++i; i < row.size() && row[i] != close; ++i)
-        cell.set |= 1ULL << SymbolState(row[i]);
+      for (++i; i < row.size() && row[i] != close; ++i) cell.set |= 1ULL << SymbolState(row[i]);
     } else {
       cell.set = 1ULL << SymbolState(ch);
     }
@@ -42,8 +41,8 @@ std::vector<Cell> ParseRow(const std::string& row) {
 
 }  // namespace
 
-std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
-                               const std::vector<int>& types, int strat_chr) {
+std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::vector<int>& types,
+                               int strat_chr) {
   std::vector<std::vector<Cell>> cells;
   for (const std::string& r : rows) cells.push_back(ParseRow(r));
   int ntaxa = static_cast<int>(rows.size());

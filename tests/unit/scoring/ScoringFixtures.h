@@ -17,8 +17,7 @@ namespace scoring_test {
 // (0 when left out); strat_chr designates the stratigraphic character and
 // makes the ranges. Numbers of states are made from the cells.
 std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
-                               const std::vector<int>& types = {},
-                               int strat_chr = 0);
+                               const std::vector<int>& types = {}, int strat_chr = 0);
 
 // A tree array of ntaxa taxa from a parenthesised description of taxon
 // numbers, e.g. "((1,2*),3)"; "*" after a tip fixes it as an ancestor.

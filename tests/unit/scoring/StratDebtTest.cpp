@@ -40,9 +40,7 @@ struct AncestorCase {
   float debt;
 };
 
-void PrintTo(const AncestorCase& k, std::ostream* os) {
-  *os << "lineage " << k.descendant;
-}
+void PrintTo(const AncestorCase& k, std::ostream* os) { *os << "lineage " << k.descendant; }
 
 class FixedAncestor : public ::testing::TestWithParam<AncestorCase> {};
 

@@ -11,8 +11,7 @@ namespace {
 // Characters: 1 stratigraphic, 2 unordered, 3 ordered, 4 unordered with a
 // polymorphic taxon, 5 constant.
 std::unique_ptr<DATA> MixedData() {
-  return MakeData({"00020", "31030", "1131?", "2(01)000"},
-                  {4, 0, 1, 0, 0}, 1);
+  return MakeData({"00020", "31030", "1131?", "2(01)000"}, {4, 0, 1, 0, 0}, 1);
 }
 
 TEST(TotalDebt, SumsMorphAndStratDebt) {

@@ -22,14 +22,13 @@ TEST_P(Colless, NormalisedImbalance) {
   EXPECT_FLOAT_EQ(CollessTreeBalance(tree.nodes, &tree.ntaxa), GetParam().colless);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Colless,
-    ::testing::Values(BalanceCase{4, "((1,2),(3,4))", 0.0f},
-                      BalanceCase{4, "(((1,2),3),4)", 1.0f},
-                      BalanceCase{5, "((1,2),(3,(4,5)))", 1.0f / 3.0f},
-                      BalanceCase{5, "((1*,2),(3,(4*,5)))", 1.0f / 3.0f},
-                      BalanceCase{7, "((((((1,2),3),4),5),6),7)", 1.0f},
-                      BalanceCase{2, "(1,2)", 0.0f}));
+INSTANTIATE_TEST_SUITE_P(Cases, Colless,
+                         ::testing::Values(BalanceCase{4, "((1,2),(3,4))", 0.0f},
+                                           BalanceCase{4, "(((1,2),3),4)", 1.0f},
+                                           BalanceCase{5, "((1,2),(3,(4,5)))", 1.0f / 3.0f},
+                                           BalanceCase{5, "((1*,2),(3,(4*,5)))", 1.0f / 3.0f},
+                                           BalanceCase{7, "((((((1,2),3),4),5),6),7)", 1.0f},
+                                           BalanceCase{2, "(1,2)", 0.0f}));
 
 TEST(ConsensusFork, ShareOfNonRootCladesFoundInTheOtherTree) {
   int n = 4;

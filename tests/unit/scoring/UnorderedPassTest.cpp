@@ -26,8 +26,7 @@ PassResult RunDown(DATA* data, TestTree& tree, bool poly, float weight = 1.0f) {
     pc.DownPassUnordPoly(root, data);
   else
     pc.DownPassUnord(root, data);
-  return {pc.debt, *data->GetMatrix(root->index, 1),
-          data->GetPolymorph(root->index, 1)};
+  return {pc.debt, *data->GetMatrix(root->index, 1), data->GetPolymorph(root->index, 1)};
 }
 
 const unsigned long long S0 = 1, S1 = 2, S2 = 4, S3 = 8;
@@ -58,36 +57,36 @@ TEST_P(UnorderedJoin, ChargesAndSetsParent) {
   EXPECT_EQ(r.marked, k.marked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnorderedJoin,
-    ::testing::Values(
-        // Plain pass.
-        JoinCase{"0", "1", "(1,2)", false, 1, S0 | S1, false},
-        JoinCase{"?", "2", "(1,2)", false, 0, S2, false},
-        JoinCase{"?", "?", "(1,2)", false, 0, 0, false},
-        JoinCase{"0", "1", "(1*,2)", false, 1, S0, false},
-        JoinCase{"0", "?", "(1*,2)", false, 0, S0, false},
-        JoinCase{"?", "1", "(1*,2)", false, 0, S1, false},
-        JoinCase{"0", "1", "(1*,2*)", false, 1, S0, false},  // ldesc is ancestor
-        JoinCase{"1", "0", "(1,2*)", false, 1, S0, false},   // rdesc ancestor
-        JoinCase{"{01}", "1", "(1*,2)", false, 0, S0 | S1, false},
-        // Polymorphic pass: the charge table.
-        JoinCase{"{01}", "1", "(1*,2)", true, 0, S1, false},
-        JoinCase{"0", "0", "(1,2)", true, 0, S0, false},
-        JoinCase{"0", "1", "(1,2)", true, 1, S0 | S1, false},
-        JoinCase{"(01)", "1", "(1,2)", true, 1, S1, false},
-        JoinCase{"1", "(01)", "(1,2)", true, 1, S1, false},
-        JoinCase{"(012)", "0", "(1,2)", true, 2, S0, false},
-        JoinCase{"(01)", "2", "(1,2)", true, 2, S0 | S1 | S2, false},
-        JoinCase{"(01)", "(01)", "(1,2)", true, 0, S0 | S1, true},
-        JoinCase{"(01)", "(12)", "(1,2)", true, 2, S1, false},
-        JoinCase{"(01)", "(23)", "(1,2)", true, 3, S0 | S1 | S2 | S3, false},
-        JoinCase{"(012)", "(123)", "(1,2)", true, 2, S1 | S2, true},
-        JoinCase{"(01)", "?", "(1,2)", true, 0, S0 | S1, true},
-        JoinCase{"(01)", "(01)", "(1*,2)", true, 0, S0 | S1, true},
-        JoinCase{"(01)", "2", "(1*,2)", true, 2, S0 | S1, true},
-        JoinCase{"?", "(01)", "(1*,2)", true, 0, S0 | S1, true},
-        JoinCase{"1", "(01)", "(1*,2)", true, 1, S1, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, UnorderedJoin,
+                         ::testing::Values(
+                             // Plain pass.
+                             JoinCase{"0", "1", "(1,2)", false, 1, S0 | S1, false},
+                             JoinCase{"?", "2", "(1,2)", false, 0, S2, false},
+                             JoinCase{"?", "?", "(1,2)", false, 0, 0, false},
+                             JoinCase{"0", "1", "(1*,2)", false, 1, S0, false},
+                             JoinCase{"0", "?", "(1*,2)", false, 0, S0, false},
+                             JoinCase{"?", "1", "(1*,2)", false, 0, S1, false},
+                             JoinCase{"0", "1", "(1*,2*)", false, 1, S0,
+                                      false},  // ldesc is ancestor
+                             JoinCase{"1", "0", "(1,2*)", false, 1, S0, false},  // rdesc ancestor
+                             JoinCase{"{01}", "1", "(1*,2)", false, 0, S0 | S1, false},
+                             // Polymorphic pass: the charge table.
+                             JoinCase{"{01}", "1", "(1*,2)", true, 0, S1, false},
+                             JoinCase{"0", "0", "(1,2)", true, 0, S0, false},
+                             JoinCase{"0", "1", "(1,2)", true, 1, S0 | S1, false},
+                             JoinCase{"(01)", "1", "(1,2)", true, 1, S1, false},
+                             JoinCase{"1", "(01)", "(1,2)", true, 1, S1, false},
+                             JoinCase{"(012)", "0", "(1,2)", true, 2, S0, false},
+                             JoinCase{"(01)", "2", "(1,2)", true, 2, S0 | S1 | S2, false},
+                             JoinCase{"(01)", "(01)", "(1,2)", true, 0, S0 | S1, true},
+                             JoinCase{"(01)", "(12)", "(1,2)", true, 2, S1, false},
+                             JoinCase{"(01)", "(23)", "(1,2)", true, 3, S0 | S1 | S2 | S3, false},
+                             JoinCase{"(012)", "(123)", "(1,2)", true, 2, S1 | S2, true},
+                             JoinCase{"(01)", "?", "(1,2)", true, 0, S0 | S1, true},
+                             JoinCase{"(01)", "(01)", "(1*,2)", true, 0, S0 | S1, true},
+                             JoinCase{"(01)", "2", "(1*,2)", true, 2, S0 | S1, true},
+                             JoinCase{"?", "(01)", "(1*,2)", true, 0, S0 | S1, true},
+                             JoinCase{"1", "(01)", "(1*,2)", true, 1, S1, false}));
 
 TEST(UnorderedPass, WeightScalesEveryUnsharedJoin) {
   auto data = MakeData({"0", "1", "2"});

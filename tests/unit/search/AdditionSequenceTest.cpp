@@ -98,7 +98,8 @@ TEST(AdditionSequence, ThreeTaxaTryRootThenLeftThenRightAndKeepTheFirstBest) {
     SCOPED_TRACE(c.what);
     auto data = MakeData({"00", "01", "11"}, {}, c.ranges);
     std::vector<float> debts;
-    for (const std::string& p : positions) debts.push_back(Rescore(ParseTree(n, p).get(), data.get()));
+    for (const std::string& p : positions)
+      debts.push_back(Rescore(ParseTree(n, p).get(), data.get()));
     // The case really singles out the expected position.
     for (int i = 0; i < 3; i++) {
       if (i < c.expected) {
@@ -128,11 +129,14 @@ TEST(AdditionSequence, FourTaxaTiesGoToTheLowerSlotAndTheLeftBranch) {
     const char* tied_later;  // the same debt, tried later
   };
   const std::vector<Case> cases = {
-      {"left before right in slot 6", {{0, 0}, {2, 2}, {1, 1}, {2, 2}}, "(1,((4,3),2))",
+      {"left before right in slot 6",
+       {{0, 0}, {2, 2}, {1, 1}, {2, 2}},
+       "(1,((4,3),2))",
        "(1,(3,(4,2)))"},
-      {"slot 5 before slot 6", {{1, 1}, {2, 2}, {0, 0}, {2, 2}}, "(3,(1,(4,2)))",
-       "(3,(4,(1,2)))"},
-      {"slot 5 left before slot 6 left", {{2, 2}, {0, 0}, {2, 2}, {1, 1}}, "((4,(3,1)),2)",
+      {"slot 5 before slot 6", {{1, 1}, {2, 2}, {0, 0}, {2, 2}}, "(3,(1,(4,2)))", "(3,(4,(1,2)))"},
+      {"slot 5 left before slot 6 left",
+       {{2, 2}, {0, 0}, {2, 2}, {1, 1}},
+       "((4,(3,1)),2)",
        "(((4,3),1),2)"},
   };
   int n = 4;

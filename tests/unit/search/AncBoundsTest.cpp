@@ -28,13 +28,13 @@ struct StratCase {
 // straight into the interval arrays.
 TEST(AncBounds, StratSavingsIsTheSisterGapTheRangeFills) {
   const StratCase cases[] = {
-      {2, 4, 7, 1.0f, 3.0f},  // whole range fills the gap: 4 - 2 + 1
-      {2, 4, 3, 1.0f, 1.0f},  // sister appears inside the range: 3 - 2
-      {2, 4, 5, 1.0f, 3.0f},  // sister right after the range
-      {2, 4, 2, 1.0f, 0.0f},  // same first interval: nothing
-      {2, 4, 1, 1.0f, 0.0f},  // sister older: nothing
-      {2, 4, 7, 2.0f, 6.0f},  // weighted intervals
-      {2, 4, -1, 1.0f, 0.0f}, // undated sister
+      {2, 4, 7, 1.0f, 3.0f},   // whole range fills the gap: 4 - 2 + 1
+      {2, 4, 3, 1.0f, 1.0f},   // sister appears inside the range: 3 - 2
+      {2, 4, 5, 1.0f, 3.0f},   // sister right after the range
+      {2, 4, 2, 1.0f, 0.0f},   // same first interval: nothing
+      {2, 4, 1, 1.0f, 0.0f},   // sister older: nothing
+      {2, 4, 7, 2.0f, 6.0f},   // weighted intervals
+      {2, 4, -1, 1.0f, 0.0f},  // undated sister
   };
   for (const StratCase& c : cases) {
     auto data = MakeData({"0", "0", "0"}, {}, {{0, 5}, {0, 5}, {0, 5}});
@@ -129,7 +129,7 @@ struct CeilingCase {
 
 TEST(AncBounds, CeilingByMethodAndRepetitions) {
   const CeilingCase cases[] = {
-      {false, false, 1, 1.0f}, {false, true, 1, 1.0f}, {true, false, 1, 1.0f},
+      {false, false, 1, 1.0f}, {false, true, 1, 1.0f},  {true, false, 1, 1.0f},
       {true, true, 1, 0.0f},   {false, false, 0, 0.0f}, {false, true, 0, 0.0f},
       {false, true, 3, 1.0f},
   };

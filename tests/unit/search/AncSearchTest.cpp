@@ -37,7 +37,8 @@ struct AncFixture : swaptest::SearchFixture {
   // The island trees, described, in island order.
   std::vector<std::string> Island() {
     std::vector<std::string> out;
-    for (int k = 1; k <= A::island_size(s()); ++k) out.push_back(Describe(A::island_tree(s(), k), n()));
+    for (int k = 1; k <= A::island_size(s()); ++k)
+      out.push_back(Describe(A::island_tree(s(), k), n()));
     return out;
   }
   // Puts a tree into swap_tree, ladderized like every tree the search
@@ -295,7 +296,8 @@ TEST(AncSearch, OnlyAdmissibleRootingsAreSearched) {
       rootings.insert(Describe(tree, 4));
     }
     if (outgroup)
-      EXPECT_EQ(rootings, (std::set<std::string>{"(1,(2,(3,4)))", "(2,(1,(3,4)))", "((1,2),(3,4))"}));
+      EXPECT_EQ(rootings,
+                (std::set<std::string>{"(1,(2,(3,4)))", "(2,(1,(3,4)))", "((1,2),(3,4))"}));
     else
       EXPECT_EQ(rootings.size(), 5u);
   }

@@ -27,16 +27,16 @@ struct FastPathCase {
   int taxa;
   int chars;
   unsigned seed;
-  double ordered;      // fraction of ordered characters
-  double missing;      // fraction of missing cells
-  int undated;         // taxa without a date (the last ones)
+  double ordered;  // fraction of ordered characters
+  double missing;  // fraction of missing cells
+  int undated;     // taxa without a date (the last ones)
   std::vector<int> outgroup;
   int ancreps;
   bool strat_ceiling;  // DEBT=strat
   bool exhaustive;     // ANCTYPE=exhaustive
   int channel;
   int max_trees;
-  bool screened;       // the data allow the rooting screen
+  bool screened;  // the data allow the rooting screen
 };
 
 // A random matrix of the case: unordered characters of 2 to 4 states,
@@ -79,8 +79,7 @@ struct RunResult {
 
 // One whole search of the case with the environment switch given (null:
 // both switches unset).
-RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env,
-                     const char* value = "1") {
+RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const char* value = "1") {
   unsetenv("MORVAKINE_PLAIN");
   unsetenv("MORVAKINE_VERIFY");
   if (env != nullptr) setenv(env, value, 1);

@@ -63,8 +63,8 @@ TEST(SearchIslands, RecordsTableAndTemporaryTreeFile) {
   A::Close(s, data.get(), optimal, ntrees, 1, 10.0f, 10.0f);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(ntrees, 1);
-  EXPECT_EQ(Table(s), std::string(kTableHead) +
-                          "         1    10             1(1)          1         1\n");
+  EXPECT_EQ(Table(s),
+            std::string(kTableHead) + "         1    10             1(1)          1         1\n");
   EXPECT_EQ(CountOf(ReadFile("trees_temp.nex"), "\tTREE\t"), 1);
 
   BuildTree(A::island_tree(s, 1), *n, "(1,(2,(3,4)))");
@@ -282,8 +282,7 @@ TEST(SearchDriver, ChannelAboveTheTreeLimit) {
   int ntrees = 0;
   const std::string out = Search(s, data.get(), optimal, ntrees);
   EXPECT_EQ(ntrees, 1);
-  EXPECT_NE(out.find("         1     0             6(6)          1-6         "),
-            std::string::npos)
+  EXPECT_NE(out.find("         1     0             6(6)          1-6         "), std::string::npos)
       << out;
 }
 

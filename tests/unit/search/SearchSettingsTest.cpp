@@ -146,12 +146,12 @@ TEST(SearchOutgroup, AdmissibleRootingsWithATwoTaxonOutgroup) {
     bool admissible;
   };
   const std::vector<Case> cases = {
-      {"((1,2),(3,(4,5)))", true},    // the outgroup clade against the rest
-      {"(1,(2,(3,(4,5))))", true},    // a single outgroup tip on one side
-      {"(2,((1,3),(4,5)))", true},    // likewise, the other tip
-      {"((4,5),(3,(1,2)))", false},   // rooted inside the ingroup
-      {"(3,((1,2),(4,5)))", false},   // an ingroup tip alone on one side
-      {"((1,3),(2,(4,5)))", false},   // the outgroup split across both sides
+      {"((1,2),(3,(4,5)))", true},   // the outgroup clade against the rest
+      {"(1,(2,(3,(4,5))))", true},   // a single outgroup tip on one side
+      {"(2,((1,3),(4,5)))", true},   // likewise, the other tip
+      {"((4,5),(3,(1,2)))", false},  // rooted inside the ingroup
+      {"(3,((1,2),(4,5)))", false},  // an ingroup tip alone on one side
+      {"((1,3),(2,(4,5)))", false},  // the outgroup split across both sides
   };
   HeuristicSearchClass s(&n);
   s.SetOutgroup(1, true);
@@ -202,11 +202,20 @@ TEST(SearchOutgroup, RootTaxonChoice) {
       {"no outgroup, no strata", false, {}, 1, "\tNo outgroup specified\n"},
       {"no outgroup, strata: the oldest taxon", true, {}, 1, "\tNo outgroup specified\n"},
       {"single outgroup taxon, strata", true, {5}, 5, "\tOutgroup is:\tTaxon_5 \n"},
-      {"two outgroup taxa, no strata: the first", false, {4, 2}, 2,
+      {"two outgroup taxa, no strata: the first",
+       false,
+       {4, 2},
+       2,
        "\tOutgroup is:\tTaxon_2 Taxon_4 \n"},
-      {"outgroup and strata: oldest outgroup taxon, not taxon 1", true, {2, 5}, 5,
+      {"outgroup and strata: oldest outgroup taxon, not taxon 1",
+       true,
+       {2, 5},
+       5,
        "\tOutgroup is:\tTaxon_2 Taxon_5 \n"},
-      {"equally old outgroup taxa: the lower number", true, {4, 3, 5}, 3,
+      {"equally old outgroup taxa: the lower number",
+       true,
+       {4, 3, 5},
+       3,
        "\tOutgroup is:\tTaxon_3 Taxon_4 Taxon_5 \n"},
   };
   const std::vector<std::pair<int, int>> ranges = {{0, 0}, {3, 4}, {1, 2}, {1, 1}, {2, 3}};

@@ -64,7 +64,8 @@ TEST(Swap, EqualTreesJoinTheIslandOnceEach) {
     int n;
     const char* start;
     int topologies;
-  } cases[] = {{4, "((1,2),(3,4))", 3}, {5, "(1,(2,(3,(4,5))))", 15}, {6, "((1,2),((3,4),(5,6)))", 105}};
+  } cases[] = {
+      {4, "((1,2),(3,4))", 3}, {5, "(1,(2,(3,(4,5))))", 15}, {6, "((1,2),((3,4),(5,6)))", 105}};
   for (Case c : cases) {
     SwapFixture f(FlatData(c.n));
     f.Start(c.start);

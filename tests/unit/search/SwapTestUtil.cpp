@@ -10,8 +10,8 @@
 #include "search/ISLAND.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
-#include "tree/OwnedTreeList.h"
 #include "tree/Cube.h"
+#include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
 
 namespace swaptest {
@@ -33,8 +33,7 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
       data->SetMatrix(t, nchrs, set);
     }
   }
-  for (int c = 1; c <= morph; ++c)
-    data->SetChrType(c, types.empty() ? 0 : types[c - 1]);
+  for (int c = 1; c <= morph; ++c) data->SetChrType(c, types.empty() ? 0 : types[c - 1]);
   if (!ranges.empty()) data->SetChrType(nchrs, 4);
   data->MakeNStates();
   if (!ranges.empty()) data->MakeStrat();

@@ -76,18 +76,24 @@ TEST(SimWriter, FileLayoutKeepsTheReadersConstraints) {
   EXPECT_NE(line.find(", ord: "), std::string::npos);
   EXPECT_EQ(line.substr(line.size() - 9), "strat: 9;");
   EXPECT_LT(text.find("BEGIN TREES;"), text.find("BEGIN MORVAKINE;"));
-  EXPECT_NE(text.find("BEGIN MORVAKINE;\n\tMAXTREES=100;\n\tSTARTTREES;\nEND;"),
-            std::string::npos);
+  EXPECT_NE(text.find("BEGIN MORVAKINE;\n\tMAXTREES=100;\n\tSTARTTREES;\nEND;"), std::string::npos);
   EXPECT_NE(text.find("TREE true_tree = [&R] ("), std::string::npos);
 }
 
 TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
   SimOptions options;
   std::string error;
-  ASSERT_EQ(ParseSimOptions({"--seed", "7", "--taxa=40", "--chars", "2000", "--intervals", "34",
-                             "--ordered", "0.5", "--missing", "0.1", "--polymorphic", "0.2",
-                             "--uncertain=0.3", "--ancestors", "1", "--no-strat", "--true-tree",
-                             "--morvakine", "SEARCHREPS=5;", "-o", "out.nex"},
+  ASSERT_EQ(ParseSimOptions({"--seed",      "7",
+                             "--taxa=40",   "--chars",
+                             "2000",        "--intervals",
+                             "34",          "--ordered",
+                             "0.5",         "--missing",
+                             "0.1",         "--polymorphic",
+                             "0.2",         "--uncertain=0.3",
+                             "--ancestors", "1",
+                             "--no-strat",  "--true-tree",
+                             "--morvakine", "SEARCHREPS=5;",
+                             "-o",          "out.nex"},
                             options, error),
             SimCommand::kRun)
       << error;
@@ -105,10 +111,12 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
   EXPECT_EQ(options.output, "out.nex");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--taxa", "1"},        {"--taxa", "1000"},      {"--taxa", "12x"},
-      {"--chars", "0"},       {"--intervals", "35"},   {"--intervals", "0"},
-      {"--ordered", "1.5"},   {"--missing", "-0.1"},   {"--ancestors", "nan"},
-      {"--seed", "-3"},       {"--seed", "x"},         {"--taxa"},
+      {"--taxa", "1"},        {"--taxa", "1000"},
+      {"--taxa", "12x"},      {"--chars", "0"},
+      {"--intervals", "35"},  {"--intervals", "0"},
+      {"--ordered", "1.5"},   {"--missing", "-0.1"},
+      {"--ancestors", "nan"}, {"--seed", "-3"},
+      {"--seed", "x"},        {"--taxa"},
       {"--frobnicate"},       {"--missing", "0.6", "--uncertain", "0.5"},
   };
   for (const auto& args : bad) {

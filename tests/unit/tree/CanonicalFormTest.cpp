@@ -54,8 +54,8 @@ TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
       CopyTree(original.get(), work.get(), &n);
       RerootWithoutReorder(work.get(), &work[start], &n);
       Reroot(work.get(), &work[1], &n);
-      SCOPED_TRACE(testing::Message() << "n=" << n << " start=" << start << " "
-                                      << Describe(work.get(), n));
+      SCOPED_TRACE(testing::Message()
+                   << "n=" << n << " start=" << start << " " << Describe(work.get(), n));
       ASSERT_EQ(CanonicalFormFaults(work.get(), n), "");
       EXPECT_EQ(Clades(work.get(), n), expected);
       CubeOf cube(work.get(), n);

@@ -66,7 +66,7 @@ TEST(Cube, ComparesCladeSetsNotNumbersOrMarks) {
       {&kBalanced, &kBalancedSwapped, true},
       {&kBalanced, &kBalancedRootAt7, true},
       {&kBalancedSwapped, &kBalancedRootAt7, true},
-      {&kBalanced, &kRootedAt1, false},   // same unrooted tree, other rooting
+      {&kBalanced, &kRootedAt1, false},  // same unrooted tree, other rooting
       {&kRootedAt1, &kRootedAt2, false},
       {&kRootedAt1, &kRootedAt1, true},
   };

@@ -74,12 +74,12 @@ TEST(Reroot, ConflictingAncestorsAcrossTheRootAreCleared) {
   const std::vector<treetest::Join> left_tip = {{5, 1, 6}, {6, 2, 7}, {7, 3, 4}};
   const std::vector<treetest::Join> right_tip = {{5, 6, 1}, {6, 7, 2}, {7, 3, 4}};
   const Case cases[] = {
-      {left_tip, {1, 2}, 4, {}},        // fixed tip right below the other side
-      {right_tip, {1, 2}, 4, {}},       // the same with the sides mirrored
-      {left_tip, {1}, 4, {1}},          // nothing fixed below the other side
-      {left_tip, {2}, 4, {2}},          // the root's tip is not fixed
-      {left_tip, {1, 3}, 4, {1, 3}},    // the fixed tip lies deeper
-      {left_tip, {1, 2}, 1, {1, 2}},    // no new rooting, no rule
+      {left_tip, {1, 2}, 4, {}},      // fixed tip right below the other side
+      {right_tip, {1, 2}, 4, {}},     // the same with the sides mirrored
+      {left_tip, {1}, 4, {1}},        // nothing fixed below the other side
+      {left_tip, {2}, 4, {2}},        // the root's tip is not fixed
+      {left_tip, {1, 3}, 4, {1, 3}},  // the fixed tip lies deeper
+      {left_tip, {1, 2}, 1, {1, 2}},  // no new rooting, no rule
   };
   for (const Case& c : cases) {
     TreeArray tree = MakeTree(4, c.joins);
@@ -110,7 +110,8 @@ TEST(Reroot, LadderizeMovesTheLargerCladeRightAndKeepsTies) {
 
 TEST(Reroot, RerootCladeLeavesTheRestOfTheTreeAlone) {
   // Root 7 = (1, 8), 8 = (2, 9); the clade 9 = (10, 11), 10 = (3, 4), 11 = (5, 6).
-  const std::vector<treetest::Join> joins = {{7, 1, 8}, {8, 2, 9}, {9, 10, 11}, {10, 3, 4}, {11, 5, 6}};
+  const std::vector<treetest::Join> joins = {
+      {7, 1, 8}, {8, 2, 9}, {9, 10, 11}, {10, 3, 4}, {11, 5, 6}};
   const std::string before = "7=(1,8) 8=(2,9) 9=(10,11) 10=(3,4) 11=(5,6)";
   TreeArray tree = MakeTree(6, joins);
   tree[2].Fix();

@@ -109,8 +109,7 @@ std::string Joins(NODE* tree, int n) {
   std::vector<NODE*> internal;
   for (NODE* node : PreOrder(GetRoot(tree, &n)))
     if (!node->tip) internal.push_back(node);
-  std::sort(internal.begin(), internal.end(),
-            [](NODE* a, NODE* b) { return a->index < b->index; });
+  std::sort(internal.begin(), internal.end(), [](NODE* a, NODE* b) { return a->index < b->index; });
   std::string out;
   for (NODE* node : internal) {
     if (!out.empty()) out += ' ';

@@ -109,7 +109,9 @@ TEST(TreeStore, CopyTreeReproducesStructureAndKeepsSlotValues) {
   CopyTree(src.get(), dst.get(), &n);
   EXPECT_EQ(GetRoot(dst.get(), &n), &dst[6]);
   auto slot = [&](const NODE* p) { return p == nullptr ? -1 : static_cast<int>(p - dst.get()); };
-  auto src_slot = [&](const NODE* p) { return p == nullptr ? -1 : static_cast<int>(p - src.get()); };
+  auto src_slot = [&](const NODE* p) {
+    return p == nullptr ? -1 : static_cast<int>(p - src.get());
+  };
   for (int i = 1; i <= 7; ++i) {
     EXPECT_EQ(slot(dst[i].ldesc), src_slot(src[i].ldesc)) << i;
     EXPECT_EQ(slot(dst[i].rdesc), src_slot(src[i].rdesc)) << i;

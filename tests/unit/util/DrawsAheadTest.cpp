@@ -44,7 +44,8 @@ void DrawAlike(AdditiveGenerator& ahead, AdditiveGenerator& alone, std::mt19937&
     } else {
       // Mostly one count for long, as the search draws.
       const int n = rng() % 4 == 0 ? counts[rng() % 6] : 40;
-      for (int i = 0; i < run; ++i) ASSERT_EQ(ahead.NextPick(n), alone.NextPick(n)) << "round " << k;
+      for (int i = 0; i < run; ++i)
+        ASSERT_EQ(ahead.NextPick(n), alone.NextPick(n)) << "round " << k;
     }
   }
   ASSERT_EQ(ahead.Taken(), alone.Taken());

@@ -41,7 +41,8 @@ int LinesReachTheFile(const std::string& path) {
   std::cout << "AddSeqRep 1 of 10\t0 optimal trees\n";
   std::cout << "\t*** Unoptimal Island found with 3 trees of length 12\n";
   if (ReadFile(path) !=
-      "AddSeqRep 1 of 10\t0 optimal trees\n\t*** Unoptimal Island found with 3 trees of length 12\n")
+      "AddSeqRep 1 of 10\t0 optimal trees\n\t*** Unoptimal Island found with 3 trees of length "
+      "12\n")
     return 1;
   std::cout << "\tBeginning search";
   return ReadFile(path).find("Beginning") == std::string::npos ? 0 : 2;
