@@ -21,6 +21,7 @@ using swaptest::ParseTree;
 namespace {
 
 using A = SwapTestAccess;
+using swaptest::RandomShape;
 
 // A search object with working storage for ntaxa taxa and an empty island
 // at debt island_debt (best debt the same).
@@ -75,15 +76,6 @@ TEST(AncSearch, ExhaustiveOnThreeTaxaEvaluatesTheSixAssignments) {
   EXPECT_TRUE(A::cube(f.s(), 1)[0][0]);
   for (int k = 2; k <= 6; ++k) EXPECT_FALSE(A::cube(f.s(), k)[0][0]) << k;
   EXPECT_EQ(Describe(A::swap_tree(f.s()), 3), "(3,(1,2))");  // left unfixed
-}
-
-// Random tree shapes in a random slot numbering, from a fixed generator.
-std::string RandomShape(std::vector<int> taxa, std::mt19937& rng) {
-  if (taxa.size() == 1) return std::to_string(taxa[0]);
-  std::shuffle(taxa.begin(), taxa.end(), rng);
-  const size_t cut = 1 + rng() % (taxa.size() - 1);
-  std::vector<int> l(taxa.begin(), taxa.begin() + cut), r(taxa.begin() + cut, taxa.end());
-  return "(" + RandomShape(l, rng) + "," + RandomShape(r, rng) + ")";
 }
 
 // The assignments allowed on a tree: any set of fixed tips in which no two

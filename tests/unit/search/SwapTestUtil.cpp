@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -79,6 +80,14 @@ SearchFixture::SearchFixture(std::unique_ptr<DATA> d, int channel, int max_trees
 }
 
 SearchFixture::~SearchFixture() { SwapTestAccess::Release(*search); }
+
+std::string RandomShape(std::vector<int> taxa, std::mt19937& rng) {
+  if (taxa.size() == 1) return std::to_string(taxa[0]);
+  std::shuffle(taxa.begin(), taxa.end(), rng);
+  const size_t cut = 1 + rng() % (taxa.size() - 1);
+  std::vector<int> l(taxa.begin(), taxa.begin() + cut), r(taxa.begin() + cut, taxa.end());
+  return "(" + RandomShape(l, rng) + "," + RandomShape(r, rng) + ")";
+}
 
 }  // namespace swaptest
 

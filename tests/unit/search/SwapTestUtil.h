@@ -5,6 +5,7 @@
 // working storage of a search object.
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,10 @@ struct SearchFixture {
   HeuristicSearchClass& s() { return *search; }
   int n() { return *data->GetNTaxa(); }
 };
+
+// A random tree shape over taxa (text for BuildTree/ParseTree), cut at a
+// random point at every level, from the given generator.
+std::string RandomShape(std::vector<int> taxa, std::mt19937& rng);
 
 }  // namespace swaptest
 

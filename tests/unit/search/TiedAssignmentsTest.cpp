@@ -20,16 +20,9 @@ using swaptest::MakeData;
 using swaptest::ParseTree;
 using swaptest::TempWorkDir;
 using A = SwapTestAccess;
+using swaptest::RandomShape;
 
 namespace {
-
-std::string RandomShape(std::vector<int> taxa, std::mt19937& rng) {
-  if (taxa.size() == 1) return std::to_string(taxa[0]);
-  std::shuffle(taxa.begin(), taxa.end(), rng);
-  const size_t cut = 1 + rng() % (taxa.size() - 1);
-  std::vector<int> l(taxa.begin(), taxa.begin() + cut), r(taxa.begin() + cut, taxa.end());
-  return "(" + RandomShape(l, rng) + "," + RandomShape(r, rng) + ")";
-}
 
 std::vector<int> Taxa(int n) {
   std::vector<int> taxa;
