@@ -70,10 +70,12 @@ int SearchAndWrite(RunRecord& run) {
   PrintTreeFilePath(run);
   std::cout << "\n\tIt is now safe to shut down your computer...\n";
 
+  // The requested result files come before the summary table: the table
+  // leaves its trees unfixed, and these files show the trees' ancestors.
+  if (!WriteRequestedResults(run, result, count)) return 1;
   if (write_summary && !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
-  if (!WriteRequestedResults(run, result, count)) return 1;
   return failed;
 }
 

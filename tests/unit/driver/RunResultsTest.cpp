@@ -145,9 +145,9 @@ class ResultRun : public ::testing::Test {
   }
   void TearDown() override {
     run_.Release();
-    for (const char* f :
-         {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv", "_consensus_MorvaKine.nex",
-          "_consensus_MorvaKine.svg", "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg"})
+    for (const char* f : {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv",
+                          "_consensus_MorvaKine.nex", "_consensus_MorvaKine.svg",
+                          "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_sum_MorvaKine.txt"})
       std::remove((std::string(run_.stem) + f).c_str());
     std::remove((dir_ + "/trees_temp.nex").c_str());
     EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
