@@ -1,13 +1,12 @@
 #include "scoring/ParsimonyClass.h"
 
-#include <cstdlib>
-#include <cstring>
 
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/PassPlan.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
+#include "util/DeveloperSwitch.h"
 
 // TotalDebt, TotalDebtPolymorph and MakeFullFS score the whole tree over a
 // post-order plan (PlannedScoring, where the note on the order of the sums
@@ -31,19 +30,13 @@ namespace {
 
 // MORVAKINE_PLAIN_KERNEL=1 turns the packed kernel off (read once).
 bool PackedKernelOn() {
-  static const bool on = [] {
-    const char* v = std::getenv("MORVAKINE_PLAIN_KERNEL");
-    return !(v != nullptr && std::strcmp(v, "1") == 0);
-  }();
+  static const bool on = !DeveloperSwitchOn("MORVAKINE_PLAIN_KERNEL");
   return on;
 }
 
 // MORVAKINE_FULL_REGRAFT=1 turns the regraft screen off (read once).
 bool RegraftScreenOn() {
-  static const bool on = [] {
-    const char* v = std::getenv("MORVAKINE_FULL_REGRAFT");
-    return PackedKernelOn() && !(v != nullptr && std::strcmp(v, "1") == 0);
-  }();
+  static const bool on = PackedKernelOn() && !DeveloperSwitchOn("MORVAKINE_FULL_REGRAFT");
   return on;
 }
 

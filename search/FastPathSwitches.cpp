@@ -4,18 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool SwitchOn(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
-}
-
-}  // namespace
+#include "util/DeveloperSwitch.h"
 
 bool PlainSearchRequested() {
   const char* v = std::getenv("MORVAKINE_PLAIN");
-  return SwitchOn("MORVAKINE_PLAIN") && (std::strcmp(v, "1") == 0 || std::strcmp(v, "all") == 0);
+  return DeveloperSwitchOn("MORVAKINE_PLAIN") &&
+         (std::strcmp(v, "1") == 0 || std::strcmp(v, "all") == 0);
 }
 
 bool FastPathOff(const char* name) {
@@ -34,7 +28,7 @@ bool FastPathOff(const char* name) {
   return false;
 }
 
-bool FastPathVerifyRequested() { return SwitchOn("MORVAKINE_VERIFY"); }
+bool FastPathVerifyRequested() { return DeveloperSwitchOn("MORVAKINE_VERIFY"); }
 
 void FastPathMismatch(const char* what, double fast, double full) {
   std::fprintf(stderr, "MORVAKINE_VERIFY: %s differs: fast %.9g, full %.9g\n", what, fast, full);

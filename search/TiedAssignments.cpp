@@ -1,11 +1,11 @@
 #include "search/TiedAssignments.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/NODE.h"
+#include "util/DeveloperSwitch.h"
 
 bool EveryAssignmentScoresAlike(DATA* data) {
   if (data == nullptr) return false;
@@ -25,10 +25,7 @@ bool EveryAssignmentScoresAlike(DATA* data) {
   return true;
 }
 
-bool TiedAssignmentShortcutEnabled() {
-  const char* v = std::getenv("MORVAKINE_FULL_TIES");
-  return v == nullptr || v[0] == '\0' || (v[0] == '0' && v[1] == '\0');
-}
+bool TiedAssignmentShortcutEnabled() { return !DeveloperSwitchOn("MORVAKINE_FULL_TIES"); }
 
 long long TiedAssignmentCount(NODE* tree, const int* order, int depth, int n) {
   const long long kCap = 1LL << 62;

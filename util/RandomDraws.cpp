@@ -1,5 +1,6 @@
 #include "util/RandomDraws.h"
 
+#include "util/DeveloperSwitch.h"
 #include "util/DrawsAhead.h"
 
 namespace random_draws {
@@ -13,16 +14,11 @@ namespace {
 DrawsAhead ahead;
 int draw_threads = 1;
 
-bool SwitchOn(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && v[0] != '\0' && !(v[0] == '0' && v[1] == '\0');
-}
-
 }  // namespace
 
-bool PlainRandRequested() { return SwitchOn("MORVAKINE_PLAIN_RAND"); }
+bool PlainRandRequested() { return DeveloperSwitchOn("MORVAKINE_PLAIN_RAND"); }
 
-bool DrawThreadsRefused() { return SwitchOn("MORVAKINE_NO_THREADS"); }
+bool DrawThreadsRefused() { return DeveloperSwitchOn("MORVAKINE_NO_THREADS"); }
 
 void SetDrawThreads(int n) { draw_threads = n < 1 ? 1 : n; }
 
