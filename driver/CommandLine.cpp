@@ -141,8 +141,8 @@ const OptionRow kOptions[] = {
      "s, m, h or d",
      SetTimeLimit},
     {"threads", "N", "a whole number of at least 1",
-     "threads for the search (default 1); 2 or more also\nmake the random draws ahead on a second "
-     "thread;\nthe results are the same for every N",
+     "threads for the search (default: the machine's cores,\n1 on MPI ranks); 2 or more also "
+     "make the random\ndraws ahead on a second thread; the results are\nthe same for every N",
      SetThreads},
     {"out", "PREFIX", "a file name prefix",
      "result files PREFIX_trees_MorvaKine.nex and so on;\nwhen PREFIX is a folder, the files "

@@ -20,7 +20,7 @@ struct CommandLineOptions {
   std::string out_prefix;               // --out; empty: beside the input
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
-  int threads = 1;                      // --threads
+  int threads = 0;                      // --threads (0: not given)
   ResultRequests results;               // --score, --table, --consensus, --svg
 };
 

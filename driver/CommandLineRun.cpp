@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "data/DATA.h"
 #include "driver/AnalysisRun.h"
@@ -60,6 +61,15 @@ void UsageFault(const std::string& message) {
   if (parallel::Rank() == 0) std::cerr << "morvakine: " << message << std::endl;
 }
 
+// Threads when --threads is not given: the machine's cores for a run on its
+// own; one per rank for a run on several MPI ranks, which share the
+// machine's cores between them.
+int DefaultThreads() {
+  if (parallel::Size() > 1) return 1;
+  const unsigned int cores = std::thread::hardware_concurrency();
+  return cores < 1 ? 1 : static_cast<int>(cores);
+}
+
 }  // namespace
 
 int RunFromCommandLine(int argc, const char* const* argv) {
@@ -74,6 +84,7 @@ int RunFromCommandLine(int argc, const char* const* argv) {
   }
   switch (parsed.action) {
     case CommandLineAction::kInteractive:
+      random_draws::SetDrawThreads(DefaultThreads());
       return RunMorvaKine();
     case CommandLineAction::kHelp:
       PrintHelp(std::cout);
@@ -96,7 +107,8 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     return 2;
   }
   QuietConsole console(parsed.options.quiet);
-  random_draws::SetDrawThreads(parsed.options.threads);
+  random_draws::SetDrawThreads(parsed.options.threads > 0 ? parsed.options.threads
+                                                          : DefaultThreads());
   return RunMorvaKine(&parsed.options);
 }
 

@@ -163,7 +163,7 @@ bool PackedDebt::OrderInto(NODE* root, std::vector<Join>& order) {
 // that their counts stay in a local array. Made three times, for
 // processors with AVX2, with a population count instruction and for the
 // rest; the loader picks one.
-MORVAKINE_PACKED_CLONES int64_t PackedDebt::RunOrder(const std::vector<Join>& order,
+MORVAKINE_TARGET_CLONES int64_t PackedDebt::RunOrder(const std::vector<Join>& order,
                                                      uint64_t* planes) {
   const int kWindow = 32;
   const Block* blocks = blocks_.data();

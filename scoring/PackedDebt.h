@@ -5,19 +5,7 @@
 #include <vector>
 
 #include "data/CharacterClasses.h"
-
-// The packed loops are compiled three times (AVX2, a population-count
-// instruction, plain) and the loader picks the version the processor runs.
-// clang 14 emits the picker only in the unit that defines the function, so
-// a call from another unit would find no symbol: clang builds (the fuzzing
-// build) take the plain version alone. So do ThreadSanitizer builds: the
-// picker runs while the program is loaded, before the sanitizer's run-time
-// is ready, and crashes there.
-#if defined(__clang__) || defined(__SANITIZE_THREAD__)
-#define MORVAKINE_PACKED_CLONES
-#else
-#define MORVAKINE_PACKED_CLONES __attribute__((target_clones("avx2", "popcnt", "default")))
-#endif
+#include "util/TargetClones.h"
 
 class DATA;
 class NODE;

@@ -94,7 +94,7 @@ bool PackedDebt::PrepareRegraft(NODE* tree, int ntaxa, NODE* p, NODE* s) {
   return true;
 }
 
-MORVAKINE_PACKED_CLONES int64_t PackedDebt::RegraftSteps(NODE* tree, int ntaxa, int p, int t) {
+MORVAKINE_TARGET_CLONES int64_t PackedDebt::RegraftSteps(NODE* tree, int ntaxa, int p, int t) {
   if (ntaxa < 2 || ntaxa != ntaxa_ || p < 1 || p > 2 * ntaxa - 1 || t < 1 || t > 2 * ntaxa - 1)
     return -1;
   if (!SameRegraftTree(tree, ntaxa, p)) {

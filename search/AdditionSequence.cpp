@@ -11,6 +11,7 @@
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
 #include "util/RandomDraws.h"
+#include "util/SequenceWalk.h"
 
 namespace {
 
@@ -81,38 +82,12 @@ namespace {
 template <class Pick>
 void SampleSequence(int* seq, int n, Pick pick) {
   if (n < 1) return;
-  if (seq == nullptr && n < 64) {
-    // Marks in one word and no branches on the picks: a draw places a taxon
-    // exactly when its pick is not marked yet, and the sequence ends with
-    // the n-th one.
-    unsigned long long taken = 1ULL;  // bit 0: refused picks
-    int placed = 0;
-    while (placed < n) {
-      const unsigned long long bit = 1ULL << pick();
-      placed += (taken & bit) == 0ULL;
-      taken |= bit;
-    }
-    return;
-  }
   if (seq == nullptr) {
-    // The same with marks in several words.
-    unsigned long long small_words[64];
-    std::vector<unsigned long long> large_words;
-    const int nwords = n / 64 + 1;
-    unsigned long long* taken = small_words;
-    if (nwords > 64) {
-      large_words.resize(nwords);
-      taken = large_words.data();
-    }
-    std::fill(taken, taken + nwords, 0ULL);
-    taken[0] = 1ULL;
-    int placed = 0;
-    while (placed < n) {
-      const int a = pick();
-      const unsigned long long bit = 1ULL << (a & 63);
-      unsigned long long& word = taken[a >> 6];
-      placed += (word & bit) == 0ULL;
-      word |= bit;
+    SequenceWalk walk(n);
+    if (n < 64) {
+      while (!walk.Done()) walk.TakeOneWord(pick());
+    } else {
+      while (!walk.Done()) walk.Take(pick());
     }
     return;
   }
@@ -157,7 +132,19 @@ void SampleFromStream(int* seq, int n) {
 void PutRandomAdditionSequence(int* seq, int* ntaxa) { SampleFromStream(seq, *ntaxa); }
 
 void SkipRandomAdditionSequences(int* ntaxa, int count) {
-  for (int k = 0; k < count; ++k) SampleFromStream(nullptr, *ntaxa);
+  const bool copy = random_draws::UsingCopy();
+  AdditiveGenerator& g = random_draws::stream.generator;
+  for (int k = 0; k < count; ++k) {
+    // Where the draws are made ahead, the thread making them may know
+    // already where this sequence ends: the jump lands on the very draw
+    // the walk would (see util/DrawsAhead.h).
+    if (copy && g.JumpSequence(*ntaxa)) continue;
+    if (copy && *ntaxa <= kMostTabledPicks) {
+      g.SkipSequence(*ntaxa);
+      continue;
+    }
+    SampleFromStream(nullptr, *ntaxa);
+  }
 }
 
 int* GetSimpleAdditionSequence(int* ntaxa) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "util/DrawsAhead.h"
+#include "util/TargetClones.h"
 
 AdditiveGenerator::AdditiveGenerator(const AdditiveGenerator& other) { *this = other; }
 
@@ -13,6 +14,8 @@ AdditiveGenerator& AdditiveGenerator::operator=(const AdditiveGenerator& other) 
   pos_ = other.pos_;
   blocks_ = other.blocks_;
   pick_n_ = other.pick_n_;
+  jump_pending_ = other.jump_pending_;
+  jump_to_ = other.jump_to_;
   ahead_ = nullptr;
   return *this;
 }
@@ -48,6 +51,30 @@ void AdditiveGenerator::Seed(unsigned int seed) {
   for (int k = 0; k < kLag; ++k) words_[kBlock + k] = words_[k];
   pos_ = kBlock;
   blocks_ = 0;
+  jump_pending_ = false;
+}
+
+void AdditiveGenerator::SkipSequence(int n) {
+  if (n < 1) return;
+  if (n != pick_n_) UsePicks(n);
+  SequenceWalk walk(n);
+  for (;;) {
+    if (pos_ == kBlock) Refill();
+    pos_ = walk.TakeAll(picks_, pos_, kBlock);
+    if (walk.Done()) return;
+  }
+}
+
+bool AdditiveGenerator::JumpSequence(int n) { return ahead_ != nullptr && ahead_->Jump(*this, n); }
+
+void AdditiveGenerator::JumpTo(unsigned long long k) {
+  if (!jump_pending_ && blocks_ > 0 && k < blocks_ * kBlock) {
+    pos_ = static_cast<int>(k - (blocks_ - 1) * kBlock);
+    return;
+  }
+  jump_pending_ = true;
+  jump_to_ = k;
+  pos_ = kBlock;
 }
 
 void AdditiveGenerator::Refill() {
@@ -55,50 +82,69 @@ void AdditiveGenerator::Refill() {
     ahead_->Take(*this);
     return;
   }
-  for (int k = 0; k < kLag; ++k) words_[k] = words_[kBlock + k];
+  if (jump_pending_) {
+    // Alone with a jump still to load: make the blocks up to it.
+    const unsigned long long to = jump_to_;
+    jump_pending_ = false;
+    pos_ = kBlock;
+    while (blocks_ * kBlock <= to) MakeNextBlock();
+    pos_ = static_cast<int>(to - (blocks_ - 1) * kBlock);
+    return;
+  }
+  MakeNextBlock();
+}
+
+namespace {
+
+// w[31 ..] = the block of sums after the 31 sums w[0..30].
+void SumBlock(uint32_t* w) {
   // r[j] = r[j-3] + r[j-31]: three interleaved chains, each kept in a
   // register rather than reloaded from the word just stored.
-  uint32_t a = words_[kLag - 3], b = words_[kLag - 2], c = words_[kLag - 1];
-  for (int j = kLag; j < kLag + kBlock; j += 3) {
-    a += words_[j - 31];
-    b += words_[j - 30];
-    c += words_[j - 29];
-    words_[j] = a;
-    words_[j + 1] = b;
-    words_[j + 2] = c;
+  const int lag = AdditiveGenerator::kLag;
+  uint32_t a = w[lag - 3], b = w[lag - 2], c = w[lag - 1];
+  for (int j = lag; j < lag + AdditiveGenerator::kBlock; j += 3) {
+    a += w[j - 31];
+    b += w[j - 30];
+    c += w[j - 29];
+    w[j] = a;
+    w[j + 1] = b;
+    w[j + 2] = c;
   }
+}
+
+// The picks for n taxa of the block's outputs from..kBlock-1.
+MORVAKINE_TARGET_CLONES void PickBlock(const uint32_t* w, uint16_t* picks, int n, int from) {
+  for (int j = from; j < AdditiveGenerator::kBlock; ++j)
+    picks[j] =
+        static_cast<uint16_t>(DrawPick(static_cast<int>(w[AdditiveGenerator::kLag + j] >> 1), n));
+}
+
+}  // namespace
+
+void AdditiveGenerator::MakeNextBlock() {
+  for (int k = 0; k < kLag; ++k) words_[k] = words_[kBlock + k];
+  SumBlock(words_);
   if (pick_n_ > 0) MakePicks(0);
   pos_ = 0;
   ++blocks_;
 }
 
-void AdditiveGenerator::MakePicks(int from) {
-  const int n = pick_n_;
-  for (int j = from; j < kBlock; ++j)
-    picks_[j] = static_cast<uint16_t>(DrawPick(static_cast<int>(words_[kLag + j] >> 1), n));
-}
+void AdditiveGenerator::MakePicks(int from) { PickBlock(words_, picks_, pick_n_, from); }
 
 void AdditiveGenerator::UsePicks(int n) {
   pick_n_ = n;
   if (pos_ < kBlock) MakePicks(pos_);
 }
 
-void AdditiveGenerator::MakeBlock(GeneratorBlock& out, int n) {
-  // The picks of the block left behind are not needed.
-  pick_n_ = n;
-  Refill();
-  std::memcpy(out.words, words_, sizeof words_);
-  if (n > 0) std::memcpy(out.picks, picks_, sizeof picks_);
-  out.pick_n = n;
+void AdditiveGenerator::SaveStart(BlockStart& out) const {
+  std::memcpy(out.words, words_ + kBlock, sizeof out.words);
 }
 
-void AdditiveGenerator::LoadBlock(const GeneratorBlock& block) {
-  std::memcpy(words_, block.words, sizeof words_);
-  if (pick_n_ > 0 && block.pick_n == pick_n_) {
-    std::memcpy(picks_, block.picks, sizeof picks_);
-  } else if (pick_n_ > 0) {
-    MakePicks(0);
-  }
-  pos_ = 0;
-  ++blocks_;
+void AdditiveGenerator::MakeBlockAt(const BlockStart& start, unsigned long long number,
+                                    int offset) {
+  std::memcpy(words_ + kBlock, start.words, sizeof start.words);
+  blocks_ = number - 1;
+  jump_pending_ = false;
+  MakeNextBlock();
+  pos_ = offset;
 }

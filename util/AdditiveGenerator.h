@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/SequenceWalk.h"
+
 // A copy of the additive feedback generator behind the GNU C library's
 // rand() and random() in their default state size (31 words):
 //   r[0] = seed (1 for seed 0), r[i] = 16807 r[i-1] mod (2^31 - 1) for
@@ -21,7 +23,12 @@ inline int DrawPick(int r, int n) {
 }
 
 class DrawsAhead;
-struct GeneratorBlock;
+
+// The 31 sums before a block of outputs: all the generator needs to make
+// that block and every one after it.
+struct BlockStart {
+  uint32_t words[31];
+};
 
 class AdditiveGenerator {
  public:
@@ -30,7 +37,8 @@ class AdditiveGenerator {
   static const int kBlock = 1023;
 
   explicit AdditiveGenerator(unsigned int seed = 1) { Seed(seed); }
-  // Copies take the state only, never a DrawsAhead.
+  // Copies take the state only, never a DrawsAhead (a jump not yet loaded
+  // included: the copy makes its way there alone).
   AdditiveGenerator(const AdditiveGenerator& other);
   AdditiveGenerator& operator=(const AdditiveGenerator& other);
   void Seed(unsigned int seed);
@@ -47,10 +55,22 @@ class AdditiveGenerator {
     if (pos_ == kBlock) Refill();
     return picks_[pos_++];
   }
+  // Takes the outputs of one random addition sequence of n taxa (1 to
+  // 65535) that starts at the next output, walking its picks (SequenceWalk),
+  // without writing it down: where it stands afterwards is where the
+  // written sequence would leave it.
+  void SkipSequence(int n);
   // Outputs taken since the last Seed.
   unsigned long long Taken() const {
+    if (jump_pending_) return jump_to_;
     return blocks_ * kBlock - static_cast<unsigned long long>(kBlock - pos_);
   }
+  // Moves past one random addition sequence of n taxa that starts at the
+  // next output, where the draws are made ahead and the thread making them
+  // has found where that sequence ends (DrawsAhead::Jump); false, and
+  // nothing taken, otherwise. The outputs passed over are those the
+  // sequence would have taken one by one.
+  bool JumpSequence(int n);
 
  private:
   friend class DrawsAhead;
@@ -65,19 +85,26 @@ class AdditiveGenerator {
   // While a DrawsAhead makes the blocks on another thread, Refill takes
   // them from it (the same words and picks, in the same order).
   DrawsAhead* ahead_ = nullptr;
+  // A jump to output jump_to_ whose block is not loaded yet: pos_ stands at
+  // kBlock so that the next output loads it.
+  bool jump_pending_ = false;
+  unsigned long long jump_to_ = 0;
+  // For DrawsAhead: the next output is output k (k >= Taken()).
+  void JumpTo(unsigned long long k);
   void Refill();
-  // For DrawsAhead: the maker's side makes the next block into out with
-  // picks for n taxa (0: none); the taking side continues with block.
-  void MakeBlock(GeneratorBlock& out, int n);
-  void LoadBlock(const GeneratorBlock& block);
+  // The block after the current one, made here.
+  void MakeNextBlock();
+  // For DrawsAhead: the 31 sums before the block after the current one.
+  void SaveStart(BlockStart& out) const;
+  // For DrawsAhead: makes block number (1-based) from its start and stands
+  // at its output offset.
+  void MakeBlockAt(const BlockStart& start, unsigned long long number, int offset);
+  // For DrawsAhead: the block after the current one, with picks for n taxa
+  // (0: none).
+  void MakeNextBlockFor(int n) {
+    pick_n_ = n;
+    MakeNextBlock();
+  }
   void UsePicks(int n);
   void MakePicks(int from);
-};
-
-// One block of outputs with the 31 sums before it, as Refill leaves them in
-// the generator, and its picks for pick_n taxa.
-struct GeneratorBlock {
-  uint32_t words[AdditiveGenerator::kLag + AdditiveGenerator::kBlock];
-  uint16_t picks[AdditiveGenerator::kBlock];
-  int pick_n;
 };

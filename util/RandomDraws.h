@@ -16,16 +16,18 @@
 // again. Only on agreement does the copy take over; the copy's k-th output
 // then is the library's k-th output after srand(seed) for every k (same
 // recurrence, same start), and every draw of the search goes through
-// SearchDraw() or straight to the copy (Next, NextPick) in the order the
-// search asks for draws, so the search sees the very values the library
-// would have given it, one for one.
+// SearchDraw() or straight to the copy (Next, NextPick, SkipSequence,
+// JumpSequence) in the order the search asks for draws, so the search sees
+// the very values the library would have given it, one for one.
 // MORVAKINE_PLAIN_RAND=1 in the environment keeps rand() itself.
 //
 // With two or more draw threads (SetDrawThreads, the command line's
-// --threads) the copy's blocks of outputs and picks are made ahead on a
-// second thread (DrawsAhead) from each seeding on; the values and their
-// order are those of the copy alone. MORVAKINE_NO_THREADS=1 in the
-// environment keeps everything on one thread.
+// --threads) a second thread runs ahead of the search from each seeding on
+// (DrawsAhead): it keeps the starts of the coming blocks of the copy and
+// walks the addition sequences in them, so that a sequence the search only
+// consumes is passed over in one jump to where walking it would end; the
+// values and their order are those of the copy alone.
+// MORVAKINE_NO_THREADS=1 in the environment keeps everything on one thread.
 //
 // The library's own generator is left at its seeding while the copy runs;
 // nothing else in the program calls rand() directly. Code that needs the

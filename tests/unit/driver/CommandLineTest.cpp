@@ -39,7 +39,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
                bare.options.anc_heuristic);
-  EXPECT_EQ(bare.options.threads, 1);
+  EXPECT_EQ(bare.options.threads, 0);  // not given: the machine's cores
 }
 
 TEST(ParseCommandLine, FileNamesAfterTheOptionsEnd) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "util/AdditiveGenerator.h"
@@ -87,6 +89,60 @@ TEST(DrawsAhead, SameOutputsAndPicksAsTheGeneratorAlone) {
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(g.Next(), plain.Next());
   }
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(g.Next(), plain.Next());
+}
+
+// Sequences passed over by jumps land where walking them does: a random mix
+// of skipped sequences (mostly of one taxon count, in long runs, as the
+// search skips them), picks and outputs drawn one by one (which move the
+// place off the walk's chain), other counts (one beyond what the walk
+// takes), stops and restarts, against the generator alone. Short pauses
+// let the walk get ahead, so that jumps happen; a small ring and few marks
+// make the walk lose its chain and the taker wait.
+TEST(DrawsAhead, JumpsLandWhereWalkingTheSequenceEnds) {
+  const int counts[] = {1, 2, 39, 63, 64, 100, 5000};
+  struct Sizes {
+    int slots, marks;
+  };
+  for (Sizes sizes : {Sizes{32, 4}, Sizes{64, 64}, Sizes{4096, 8192}}) {
+    for (unsigned int seed : {1u, 99u, 2147483648u}) {
+      std::mt19937 rng(seed + static_cast<unsigned int>(sizes.slots));
+      AdditiveGenerator ahead_gen(seed), alone(seed);
+      DrawsAhead maker(sizes.slots, sizes.marks);
+      ASSERT_TRUE(maker.Start(ahead_gen));
+      unsigned long long jumps = 0;
+      for (int k = 0; k < 3000; ++k) {
+        const unsigned int r = rng() % 100;
+        if (r < 85) {
+          const int n = rng() % 10 == 0 ? counts[rng() % 7] : 40;
+          const int run = 1 + static_cast<int>(rng() % 60);
+          for (int i = 0; i < run; ++i) {
+            if (!ahead_gen.JumpSequence(n)) ahead_gen.SkipSequence(n);
+            alone.SkipSequence(n);
+            ASSERT_EQ(ahead_gen.Taken(), alone.Taken()) << "round " << k << ", " << n << " taxa";
+          }
+        } else if (r < 92) {
+          const int n = rng() % 2 == 0 ? 40 : counts[rng() % 7];
+          for (int i = static_cast<int>(rng() % 300); i > 0; --i)
+            ASSERT_EQ(ahead_gen.NextPick(n), alone.NextPick(n)) << "round " << k;
+        } else if (r < 97) {
+          for (int i = static_cast<int>(rng() % 5); i > 0; --i)
+            ASSERT_EQ(ahead_gen.Next(), alone.Next()) << "round " << k;
+        } else if (r < 99) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } else {
+          jumps += maker.Jumps();
+          maker.Stop();
+          ASSERT_EQ(ahead_gen.Taken(), alone.Taken());
+          ASSERT_TRUE(maker.Start(ahead_gen));
+        }
+      }
+      jumps += maker.Jumps();
+      maker.Stop();
+      // Alone again, from where it stood.
+      for (int i = 0; i < 3000; ++i) ASSERT_EQ(ahead_gen.Next(), alone.Next());
+      EXPECT_GT(jumps, 0u) << "no sequence was passed over by a jump";
+    }
+  }
 }
 
 // The search's stream with two or more threads: rand()'s values after each

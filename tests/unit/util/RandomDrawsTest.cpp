@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "util/AdditiveGenerator.h"
 #include "util/RandomDraws.h"
+#include "util/SequenceWalk.h"
 
 namespace {
 
@@ -101,4 +103,68 @@ TEST(RandomDraws, StreamFollowsRandAndLibraryCatchesUp) {
   const int first = std::rand();
   std::srand(5u);
   EXPECT_EQ(first, std::rand());
+}
+
+namespace {
+
+// Where an addition sequence of n taxa starting at picks[from] ends, the
+// plain way: one mark per taxon, the end after the pick that marks the
+// last one; -1 when the picks run out first.
+int PlainSequenceEnd(const std::vector<unsigned short>& picks, int from, int n) {
+  std::vector<bool> taken(n + 1, false);
+  taken[0] = true;
+  int placed = 0;
+  for (int j = from; j < static_cast<int>(picks.size()); ++j) {
+    if (!taken[picks[j]]) {
+      taken[picks[j]] = true;
+      if (++placed == n) return j + 1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The walk that tests eight picks at once (and the one for 64 taxa and
+// more) ends every sequence where the plain walk does, also when the picks
+// come in pieces that split the groups of eight.
+TEST(SequenceWalk, EndsWhereThePlainWalkEnds) {
+  std::mt19937 rng(2026);
+  for (int n : {1, 2, 3, 7, 8, 9, 40, 62, 63, 64, 65, 100, 300}) {
+    AdditiveGenerator g(static_cast<unsigned int>(n));
+    std::vector<unsigned short> picks(200000);
+    for (auto& p : picks) p = static_cast<unsigned short>(g.NextPick(n));
+    int at = 0;
+    for (int k = 0; k < 100; ++k) {
+      const int end = PlainSequenceEnd(picks, at, n);
+      ASSERT_GT(end, 0);
+      SequenceWalk walk(n);
+      int j = at;
+      while (!walk.Done()) {
+        const int piece = 1 + static_cast<int>(rng() % 20);
+        j = walk.TakeAll(picks.data(), j, std::min(j + piece, end + 30));
+      }
+      ASSERT_EQ(j, end) << n << " taxa, sequence " << k;
+      at = end + static_cast<int>(rng() % 3);  // also starts off a chain
+    }
+  }
+}
+
+// Skipping through the generator's own picks leaves it where taking the
+// sequence's picks one by one does.
+TEST(AdditiveGenerator, SkipSequenceTakesTheSequencesDraws) {
+  for (int n : {1, 5, 40, 63, 64, 200, 5000}) {
+    AdditiveGenerator skipping(7u), drawing(7u);
+    for (int k = 0; k < 300; ++k) {
+      skipping.SkipSequence(n);
+      std::vector<bool> taken(n + 1, false);
+      taken[0] = true;
+      for (int placed = 0; placed < n;) {
+        const int a = drawing.NextPick(n);
+        if (!taken[a]) taken[a] = true, ++placed;
+      }
+      ASSERT_EQ(skipping.Taken(), drawing.Taken()) << n << " taxa, sequence " << k;
+    }
+    ASSERT_EQ(skipping.Next(), drawing.Next());
+  }
 }
