@@ -32,7 +32,7 @@ bool DrawsAhead::Start(AdditiveGenerator& g) {
   released_.store(0);
   stop_.store(false);
   maker_waits_.store(false);
-  taker_waits_.store(false);
+  taker_wants_.store(-1);
   marks_made_.store(0);
   marks_taken_.store(0);
   asked_chain_.store(0);
@@ -73,6 +73,12 @@ void DrawsAhead::Stop() {
   taker_ = nullptr;
 }
 
+bool DrawsAhead::TakerWaits() const {
+  // The taker waits for a block start not made yet (a taker that has not
+  // yet seen its block made asks for nothing more).
+  return taker_wants_.load() >= made_.load(std::memory_order_relaxed);
+}
+
 void DrawsAhead::WakeMaker() {
   std::lock_guard<std::mutex> lock(mutex_);
   wake_.notify_all();
@@ -87,8 +93,7 @@ void DrawsAhead::Run() {
     // word the other thread keeps writing costs a transfer between the
     // cores' caches.
     if ((++rounds & 3) == 0) seen_released_ = released_.load(std::memory_order_acquire);
-    if ((taker_waits_.load() ||
-         made_.load(std::memory_order_relaxed) - seen_released_ < kAheadOfTaker) &&
+    if ((TakerWaits() || made_.load(std::memory_order_relaxed) - seen_released_ < kAheadOfTaker) &&
         MakeStart())
       continue;
     if (WalkSome()) continue;
@@ -101,7 +106,7 @@ void DrawsAhead::Run() {
     wake_marks_at_.store(marks_made - marks_.size() / 2);
     maker_waits_.store(true);
     wake_.wait_for(lock, std::chrono::microseconds(200), [&] {
-      return !maker_waits_.load() || stop_.load() || taker_waits_.load() ||
+      return !maker_waits_.load() || stop_.load() || TakerWaits() ||
              asked_chain_.load() != walk_chain_;
     });
     maker_waits_.store(false);
@@ -124,7 +129,7 @@ bool DrawsAhead::MakeStart() {
   spare_gen_.MakeBlockAt(front_, static_cast<unsigned long long>(first_block_ + m + 1), 0);
   spare_gen_.SaveStart(front_);
   made_.store(m + 1);
-  if (taker_waits_.load()) WakeMaker();
+  if (taker_wants_.load() >= 0) WakeMaker();
   return true;
 }
 
@@ -172,7 +177,7 @@ bool DrawsAhead::WalkSome() {
       walk_gen_.MakeBlockAt(front_, number, from);
       walk_gen_.SaveStart(front_);
       made_.store(b + 1);
-      if (taker_waits_.load()) WakeMaker();
+      if (taker_wants_.load() >= 0) WakeMaker();
     } else {
       return MakeStart();
     }
@@ -276,15 +281,18 @@ void DrawsAhead::Take(AdditiveGenerator& g) {
   // The blocks before this one are not needed again.
   if (m > taker_released_) Released(m);
   if (made_.load() <= m) {
-    taker_waits_.store(true);
+    taker_wants_.store(m);
     WakeMaker();
-    // A short spin first: the maker is usually about to make the start.
-    for (int k = 0; k < 2000 && made_.load() <= m; ++k) std::this_thread::yield();
+    // A short spin first: the maker is usually about to make the start
+    // (no yields: on a busy machine each could give the core away for a
+    // whole time slice).
+    for (int k = 0; k < 4000 && made_.load() <= m; ++k) {
+    }
     if (made_.load() <= m) {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return made_.load() > m; });
     }
-    taker_waits_.store(false);
+    taker_wants_.store(-1);
   }
   g.MakeBlockAt(ring_[m % slots], static_cast<unsigned long long>(first_block_ + m + 1), offset);
 }

@@ -79,6 +79,7 @@ class DrawsAhead {
   void TakeRequest();
   void Ask(unsigned long long place, int n);
   void WakeMaker();
+  bool TakerWaits() const;
   // What the taker no longer needs: the blocks before ring index b, the
   // marks before t.
   void Released(long long b);
@@ -126,8 +127,8 @@ class DrawsAhead {
   // Written seldom.
   alignas(64) std::atomic<unsigned int> asked_chain_{0};
   std::atomic<bool> stop_{false};
-  // Set while the taker waits for a block start.
-  alignas(64) std::atomic<bool> taker_waits_{false};
+  // The ring index of the block start the taker waits for (-1: none).
+  alignas(64) std::atomic<long long> taker_wants_{-1};
 
   // The maker's own: the start of the block after the last one in the
   // ring, the walk's generator (the block the walk stands in, with picks

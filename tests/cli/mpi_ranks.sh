@@ -5,8 +5,9 @@
 #    status);
 #  - several ranks without --independent-replicates are a usage error;
 #  - the time limit stops every rank, and the run writes what was gathered;
-#  - a rank that dies (the job kept going by mpirun --enable-recovery) is
-#    named with its replicates, and the other replicates are merged.
+#  - a rank whose worker dies is named with its replicates, the other
+#    replicates are merged, and the run ends with status 1; so is a rank
+#    that dies whole when mpirun --enable-recovery keeps the job going.
 # Usage: mpi_ranks.sh PROGRAM MPIEXEC LONG_NEXUS (NEXUS SEED REPS)...
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
@@ -65,34 +66,46 @@ in_folder limit "$long_run" "${mpi[@]}" -np 2 "$program" --seed 3 --reps 1000 --
 expect_line "$scratch/limit.out" "Search stopped by the time limit with "
 [[ -s $scratch/limit/${stem}_trees_MorvaKine.nex ]] || fail "the stopped run wrote no tree file"
 
-# Rank 2 of 3 runs replicates 3 and 6; it is ended a second after the ranks
-# started, in its first replicate.
-mkdir -p "$scratch/lost"
-cp "$long_run" "$scratch/lost/"
-(cd "$scratch/lost" && MORVAKINE_RANK_TIMEOUT=3 exec "${mpi[@]}" --enable-recovery \
-  -x MORVAKINE_RANK_TIMEOUT -np 3 "$program" --seed 5 --reps 6 --independent-replicates \
-  "$name" </dev/null >"$scratch/lost.out" 2>"$scratch/lost.err") &
-job=$!
-victim=
-for ((i = 0; i < 300; i++)); do
-  [[ -z $victim ]] || break
-  sleep 0.1
-  for pid in $(pgrep -P "$job" || true); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=2"; then
-      victim=$pid
-    fi
+# Rank 2 of 3 runs replicates 3 and 6; its process is killed a second after
+# the ranks started, in its first replicate: the worker (the process that
+# searches, a child of the rank's relay) under a plain mpirun, or the rank's
+# relay itself under mpirun --enable-recovery (its worker ends with it).
+# lost_rank FOLDER WHICH MPIRUN_OPTION...
+lost_rank() {
+  local folder=$scratch/$1 which=$2
+  shift 2
+  mkdir -p "$folder"
+  cp "$long_run" "$folder/"
+  (cd "$folder" && MORVAKINE_RANK_TIMEOUT=3 exec "${mpi[@]}" "$@" -x MORVAKINE_RANK_TIMEOUT \
+    -np 3 "$program" --seed 5 --reps 6 --independent-replicates "$name" \
+    </dev/null >"$folder.out" 2>"$folder.err") &
+  local job=$! victim= pid
+  for ((i = 0; i < 300; i++)); do
+    [[ -z $victim ]] || break
+    sleep 0.1
+    for pid in $(pgrep -P "$job" || true); do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=2"; then
+        if [[ $which == worker ]]; then victim=$(pgrep -P "$pid" | head -n 1); else victim=$pid; fi
+      fi
+    done
   done
-done
-[[ -n $victim ]] || fail "rank 2 was not found"
-sleep 1
-kill -KILL "$victim"
-wait "$job" || true
-expect_line "$scratch/lost.out" "A rank was lost: 2 of 6 replicates were not gathered (3, 6)"
-[[ -s $scratch/lost/${stem}_trees_MorvaKine.nex ]] || fail "the run with a lost rank wrote no tree file"
-python3 - "$scratch/lost.out" <<'PY' || fail "the lost rank's replicates were merged"
+  [[ -n $victim ]] || fail "the $which of rank 2 was not found"
+  sleep 1
+  kill -KILL "$victim"
+  local status=0
+  wait "$job" || status=$?
+  echo "$status" >"$folder.status"
+  expect_line "$folder.out" "A rank was lost: 2 of 6 replicates were not gathered (3, 6)"
+  [[ -s $folder/${stem}_trees_MorvaKine.nex ]] || fail "the run with a lost $which wrote no tree file"
+  python3 - "$folder.out" <<'PY' || fail "the lost $which's replicates were merged"
 import sys
 text = open(sys.argv[1]).read()
 table = text[text.index("\n\tIsland\t"):].split("\n\n")[0].splitlines()[2:]
 assert sum(int(row.split()[-1]) for row in table) == 4, table
 PY
+}
+lost_rank lost-worker worker
+[[ $(cat "$scratch/lost-worker.status") -eq 1 ]] ||
+  fail "a killed worker: status $(cat "$scratch/lost-worker.status") (1 expected)"
+lost_rank lost-rank rank --enable-recovery
 echo "usage error, time limit and lost rank on several ranks"

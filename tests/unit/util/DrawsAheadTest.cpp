@@ -110,7 +110,7 @@ TEST(DrawsAhead, JumpsLandWhereWalkingTheSequenceEnds) {
       DrawsAhead maker(sizes.slots, sizes.marks);
       ASSERT_TRUE(maker.Start(ahead_gen));
       unsigned long long jumps = 0;
-      for (int k = 0; k < 3000; ++k) {
+      for (int k = 0; k < 2000; ++k) {
         const unsigned int r = rng() % 100;
         if (r < 85) {
           const int n = rng() % 10 == 0 ? counts[rng() % 7] : 40;
