@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "driver/RelayChannel.h"
@@ -198,7 +199,17 @@ MpiScope::MpiScope(int* argc, char*** argv) {
   // The run works on a thread of its own (util/DeepStack.h) and a rank's
   // heartbeat on another: several threads make calls.
   int provided = 0;
-  if (MPI_Init_thread(argc, argv, MPI_THREAD_MULTIPLE, &provided) != MPI_SUCCESS) return;
+  if (MPI_Init_thread(argc, argv, MPI_THREAD_MULTIPLE, &provided) != MPI_SUCCESS) {
+    // No MPI after all: this process runs alone, as without a launcher,
+    // and its worker is not needed.
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      close(fds[0]);
+    }
+    return;
+  }
   started = true;
   threads_ok = provided >= MPI_THREAD_MULTIPLE;
   // A failed exchange is reported to the caller (a lost rank) rather than
