@@ -82,8 +82,8 @@ class AdditiveGenerator {
   // Picks of the block's outputs for pick_n_ taxa (0: none made).
   int pick_n_ = 0;
   uint16_t picks_[kBlock];
-  // While a DrawsAhead makes the blocks on another thread, Refill takes
-  // them from it (the same words and picks, in the same order).
+  // While a DrawsAhead runs ahead on another thread, Refill makes each
+  // block from the start it keeps (the same words and picks as alone).
   DrawsAhead* ahead_ = nullptr;
   // A jump to output jump_to_ whose block is not loaded yet: pos_ stands at
   // kBlock so that the next output loads it.
@@ -99,12 +99,6 @@ class AdditiveGenerator {
   // For DrawsAhead: makes block number (1-based) from its start and stands
   // at its output offset.
   void MakeBlockAt(const BlockStart& start, unsigned long long number, int offset);
-  // For DrawsAhead: the block after the current one, with picks for n taxa
-  // (0: none).
-  void MakeNextBlockFor(int n) {
-    pick_n_ = n;
-    MakeNextBlock();
-  }
   void UsePicks(int n);
   void MakePicks(int from);
 };
