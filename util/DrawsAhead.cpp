@@ -39,7 +39,7 @@ bool DrawsAhead::Start(AdditiveGenerator& g) {
   lost_chain_.store(0);
   walk_chain_ = 0;
   walking_ = false;
-  walk_block_ = -1;
+  walk_block_ = kNoBlock;
   seen_released_ = 0;
   seen_marks_taken_ = 0;
   taker_chain_ = 0;
@@ -140,7 +140,7 @@ void DrawsAhead::TakeRequest() {
   walk_place_ = asked_place_;
   walking_ = true;
   start_marked_ = false;
-  walk_block_ = -1;
+  walk_block_ = kNoBlock;
   walk_.Start(walk_n_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -140,7 +141,10 @@ class DrawsAhead {
   int walk_n_ = 0;
   bool walking_ = false;
   bool start_marked_ = false;
-  long long walk_block_ = -1;          // the ring index walk_gen_ holds, -1 none
+  // The ring index of the block walk_gen_ holds, kNoBlock for none (-1 is
+  // the block the taker stood in at Start, before the ring).
+  static constexpr long long kNoBlock = std::numeric_limits<long long>::min();
+  long long walk_block_ = kNoBlock;
   unsigned long long walk_place_ = 0;  // the next output the walk takes
   SequenceWalk walk_;
   // What the maker last read of the taker's counts.

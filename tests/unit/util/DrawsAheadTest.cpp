@@ -134,6 +134,14 @@ TEST(DrawsAhead, JumpsLandWhereWalkingTheSequenceEnds) {
           maker.Stop();
           ASSERT_EQ(ahead_gen.Taken(), alone.Taken());
           ASSERT_TRUE(maker.Start(ahead_gen));
+          // Mid-block: the first chain starts in the block the generator
+          // stood in at Start, which the ring does not hold; the walk must
+          // not go by the picks of any other block.
+          ASSERT_FALSE(ahead_gen.JumpSequence(40));
+          std::this_thread::sleep_for(std::chrono::milliseconds(3));
+          if (!ahead_gen.JumpSequence(40)) ahead_gen.SkipSequence(40);
+          alone.SkipSequence(40);
+          ASSERT_EQ(ahead_gen.Taken(), alone.Taken()) << "the first sequence after a restart";
         }
       }
       jumps += maker.Jumps();
