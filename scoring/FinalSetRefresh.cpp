@@ -99,11 +99,69 @@ void KeptFinalSets::Start(NODE* tree, NODE* root, const std::vector<PassStep>& s
     first_[s.node] = s.first;
   }
   ListCharacters(data, unord_, others_, false);
+  counted_.assign(unord_.size(), 0);
+  counted_chrs_.clear();
+  node_steps_.assign(nodes, 0);
+  steps_known_ = false;
+  others_stale_ = false;
 }
 
 void KeptFinalSets::Stamp(const DATA* data) {
   revision_ = data->RowsRevision();
   started_ = true;
+  others_stale_ = false;
+}
+
+void KeptFinalSets::StampKeepingUnordered(const DATA* data) {
+  revision_ = data->RowsRevision();
+  others_stale_ = true;
+}
+
+bool KeptFinalSets::CountStepsOf(const std::vector<int>& chrs) {
+  if (steps_known_ && chrs == counted_chrs_) return true;
+  steps_known_ = false;
+  counted_chrs_.clear();
+  std::fill(counted_.begin(), counted_.end(), 0);
+  size_t k = 0;
+  for (int c : chrs) {
+    while (k < unord_.size() && unord_[k] < c) ++k;
+    if (k >= unord_.size() || unord_[k] != c) return false;
+    counted_[k] = 1;
+  }
+  counted_chrs_ = chrs;
+  return true;
+}
+
+long long KeptFinalSets::CountedSteps(StateSet** rows) {
+  const int* uc = unord_.data();
+  const unsigned char* counted = counted_.data();
+  const int nu = static_cast<int>(unord_.size());
+  if (!steps_known_) {
+    // The joins of the down pass again, from the kept down-pass sets of
+    // each node's descendants under the rule recorded for the node: the
+    // steps that pass counted, node by node.
+    for (int x : order_) {
+      const int first = first_[x];
+      const int second = (first == ldesc_[x]) ? rdesc_[x] : ldesc_[x];
+      const StateSet* a = DownOf(rows, first);
+      const StateSet* b = DownOf(rows, second);
+      int steps = 0;
+      for (int k = 0; k < nu; ++k) {
+        const int c = uc[k];
+        int s = 0;
+        if (fixed_[x])
+          scoring_kernels::UnordJoinFixedSteps(a[c], b[c], s);
+        else
+          scoring_kernels::UnordJoinSteps(a[c], b[c], s);
+        steps += s & counted[k];
+      }
+      node_steps_[x] = steps;
+    }
+    steps_known_ = true;
+  }
+  long long total = 0;
+  for (int x : order_) total += node_steps_[x];
+  return total;
 }
 
 bool KeptFinalSets::Current(const DATA* data) const {
@@ -135,6 +193,7 @@ bool KeptFinalSets::SameShape(NODE* tree, bool& any) {
 
 void KeptFinalSets::UpdateDownSets(NODE* tree, StateSet** rows) {
   const int* uc = unord_.data();
+  const unsigned char* counted = counted_.data();
   const int nu = static_cast<int>(unord_.size());
   down_changed_.assign(2 * static_cast<size_t>(ntaxa_), 0);
   for (int x : order_) {
@@ -151,23 +210,30 @@ void KeptFinalSets::UpdateDownSets(NODE* tree, StateSet** rows) {
     const StateSet* a = DownOf(rows, first);
     const StateSet* b = DownOf(rows, second);
     StateSet* out = DownRow(x);
+    // The counted steps of the node's join (kept once they are made: a
+    // node not made again keeps its inputs, so its steps stand).
     int steps = 0;
     bool changed = false;
     if (fixed) {
       for (int k = 0; k < nu; ++k) {
         const int c = uc[k];
-        const StateSet v = scoring_kernels::UnordJoinFixedSteps(a[c], b[c], steps);
+        int s = 0;
+        const StateSet v = scoring_kernels::UnordJoinFixedSteps(a[c], b[c], s);
+        steps += s & counted[k];
         changed |= v != out[c];
         out[c] = v;
       }
     } else {
       for (int k = 0; k < nu; ++k) {
         const int c = uc[k];
-        const StateSet v = scoring_kernels::UnordJoinSteps(a[c], b[c], steps);
+        int s = 0;
+        const StateSet v = scoring_kernels::UnordJoinSteps(a[c], b[c], s);
+        steps += s & counted[k];
         changed |= v != out[c];
         out[c] = v;
       }
     }
+    node_steps_[x] = steps;
     down_changed_[x] = changed ? 1 : 0;
   }
 }
@@ -218,7 +284,7 @@ KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
   if (!Current(data) || !ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
   bool any = false;
   if (!SameShape(tree, any)) return Outcome::kStale;
-  if (!any) return Outcome::kCurrent;
+  if (!any) return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
   StateSet** rows = data->PassMatrix();
   UpdateDownSets(tree, rows);
   UpdateFinalSets(rows);

@@ -42,6 +42,11 @@ class KeptFinalSets {
   void Stamp(const DATA* data);
   // Whether the working rows are still the ones stamped.
   bool Current(const DATA* data) const;
+  // Internal nodes of the tree recorded.
+  int InternalNodes() const { return static_cast<int>(order_.size()); }
+  // Whether the rows of the other characters hold final sets too (not so
+  // after StampKeepingUnordered).
+  bool OthersFresh() const { return !others_stale_; }
 
   // Brings the final sets of the plain unordered characters of tree in the
   // working rows up to date for the tree's ancestor marks as they stand.
@@ -49,6 +54,21 @@ class KeptFinalSets {
   // The morphological characters other than plain unordered ones (ordered,
   // unordered with polymorphic taxa), in character order.
   const std::vector<int>& Others() const { return others_; }
+
+  // Steps of the tree's down pass, kept node by node, for the scoring of a
+  // tree whose final sets are kept (ParsimonyClass::TotalDebtAfterRefresh).
+  // Counts the steps of the plain unordered characters chrs (ascending),
+  // each of which must be one of the record's; false when one is not.
+  bool CountStepsOf(const std::vector<int>& chrs);
+  // The unweighted down-pass steps of those characters over the whole tree
+  // as the record stands (made node by node the first time after Start, and
+  // then kept up to date by Update).
+  long long CountedSteps(StateSet** rows);
+  // Stamps the record current again after a scoring that wrote the rows of
+  // none of the plain unordered characters: those rows still hold the
+  // final sets, and the next Update hands the other characters back to be
+  // made afresh (kUpdated) even when no mark changed.
+  void StampKeepingUnordered(const DATA* data);
 
  private:
   // Whether the tree has the links recorded; marks in dirty_ the nodes
@@ -86,6 +106,14 @@ class KeptFinalSets {
   std::vector<int> others_;
   // Down-pass sets of the internal nodes, (2*ntaxa) rows of nchrs+1.
   std::vector<StateSet> down_;
+  // Steps kept per internal node: which of unord_ count (counted_, for the
+  // list counted_chrs_), the unweighted count per node, whether it is made.
+  std::vector<unsigned char> counted_;
+  std::vector<int> counted_chrs_;
+  std::vector<int> node_steps_;
+  bool steps_known_ = false;
+  // The rows of others_ were written since the record was stamped.
+  bool others_stale_ = false;
   // Work flags of one update, per node.
   std::vector<unsigned char> down_changed_;
   std::vector<unsigned char> final_changed_;

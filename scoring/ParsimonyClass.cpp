@@ -26,6 +26,21 @@ float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
   return debt;
 }
 
+// The record is first brought up to the marks as they stand, as a refresh
+// would (only the sets a changed mark reaches); its down-pass sets are then
+// those a down pass over the tree would make, and its kept steps those the
+// pass would count, so the sum is TotalDebt's (see PlannedScoring). When
+// the record does not describe the tree the whole pass is made.
+float ParsimonyClass::TotalDebtAfterRefresh(NODE* tree, NODE* root, DATA* data) {
+  state_sets = data->PassMatrix();
+  debt = 0.0f;
+  if (!root || root->tip) return debt;
+  const bool current = kept.Update(tree, data) != KeptFinalSets::Outcome::kStale;
+  planned.TotalDebt(*this, root, data, current ? &kept : nullptr);
+  state_sets = data->PassMatrix();
+  return debt;
+}
+
 namespace {
 
 // MORVAKINE_PLAIN_KERNEL=1 turns the packed kernel off (read once).

@@ -66,6 +66,13 @@ class ParsimonyClass {
   // rows is drawn afresh all the same. MORVAKINE_PLAIN_KERNEL=1 in the
   // environment makes it TotalDebt.
   float TotalDebtOnly(NODE* root, DATA* data);
+  // The same float as TotalDebt(root, data), for the tree array tree whose
+  // final sets this object made last (RefreshFullFS), its marks changed or
+  // not since: the steps of the plain unordered characters come from the
+  // kept record, brought up to date, and their rows keep the final sets,
+  // so that the next RefreshFullFS need not make the tree afresh. The rows
+  // of the other characters are those TotalDebt leaves.
+  float TotalDebtAfterRefresh(NODE* tree, NODE* root, DATA* data);
   // Whether the tree a regraft would make surely scores above limit: tree's
   // root joins node p's clade and the rest, and the clade is moved onto the
   // branch above node t of the rest. True only when the packed kernel takes
@@ -85,6 +92,11 @@ class ParsimonyClass {
   // can reach are made again; otherwise everything is. debt and chr are
   // left as they were.
   void RefreshFullFS(NODE* tree, DATA* data);
+  // Whether the rows still hold the final sets the last RefreshFullFS left,
+  // nothing having written the rows or marks since (DATA::RowsRevision);
+  // whether the tree's links and ancestor marks are still those is the
+  // caller's to know.
+  bool FinalSetsKept(const DATA* data) const { return kept.Current(data) && kept.OthersFresh(); }
   float TotalDebtPolymorph(NODE* root, DATA* data);
   float SingleChrDebt(NODE* tree, DATA* data, int* c);
 

@@ -139,13 +139,24 @@ long long PlannedScoring::SweepOrdWeighted(const DATA* data) {
   return total;
 }
 
-void PlannedScoring::TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data) {
+void PlannedScoring::TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* kept) {
   data->RowsWritten();
+  const std::vector<ClassedChr>& scored = data->Classes().Chosen(ChrChoice::kScored);
+  // Where the record can give every morphological step, nothing reads the
+  // plan: the stratigraphic character is dated by the scorer's own passes.
+  // (The record's internal nodes are the plan's: it describes this tree.)
+  if (kept != nullptr && OnlyPlainUnordered(scored) &&
+      ExactFor(scored, data, 0.0f, static_cast<double>(kept->InternalNodes()))) {
+    plan_built = false;
+    if (TotalDebtSwept(pc, root, data, false, kept)) kept->StampKeepingUnordered(data);
+    return;
+  }
   plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
-  if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f))
-    TotalDebtSwept(pc, root, data, false);
-  else
+  if (ExactInAnyOrder(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f)) {
+    if (TotalDebtSwept(pc, root, data, false, kept)) kept->StampKeepingUnordered(data);
+  } else {
     TotalDebtInOrder(pc, root, data);
+  }
 }
 
 void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data) {
@@ -159,7 +170,8 @@ void PlannedScoring::TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data
   EndAtLastChr(pc, data);
 }
 
-void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed) {
+bool PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed,
+                                    KeptFinalSets* kept) {
   StartSweep();
   const std::vector<ClassedChr>& chrs =
       use_packed ? packed.Rest() : data->Classes().Chosen(ChrChoice::kScored);
@@ -185,9 +197,37 @@ void PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, 
   EndAtLastChr(pc, data);
   int64_t total = static_cast<int64_t>(rest);
   if (use_packed) total += packed.Run();
-  total += SweepUnordWeighted(data);
+  const bool from_kept = kept != nullptr && KeptUnordWeighted(*kept, data, total);
+  if (!from_kept) {
+    if (!plan_built) plan.Build(root, data->PassMatrix(), *data->GetNTaxa());
+    total += SweepUnordWeighted(data);
+  }
+  plan_built = true;
   total += SweepOrdWeighted(data);
   pc.debt = static_cast<float>(total);
+  return from_kept;
+}
+
+bool PlannedScoring::OnlyPlainUnordered(const std::vector<ClassedChr>& chrs) {
+  for (const ClassedChr& e : chrs)
+    if (e.cls != ChrClass::kPlainUnordered && e.cls != ChrClass::kStratigraphic) return false;
+  return true;
+}
+
+// The kept record holds, for the tree and marks as they stand, every plain
+// unordered character's down-pass sets (made by the same joins under the
+// same ancestor rule as the sweep's, see KeptFinalSets) and, node by node,
+// the steps of those joins; its count of the characters in sweep_unord is
+// then exactly PlanSweepUnordTotal's, and with one whole weight for all of
+// them the product is the one SweepUnordWeighted returns.
+bool PlannedScoring::KeptUnordWeighted(KeptFinalSets& kept, const DATA* data, int64_t& total) {
+  if (sweep_unord.empty()) return true;
+  const float w0 = *data->GetChrWeight(sweep_unord[0]);
+  for (int c : sweep_unord)
+    if (*data->GetChrWeight(c) != w0) return false;
+  if (!kept.CountStepsOf(sweep_unord)) return false;
+  total += static_cast<int64_t>(w0) * kept.CountedSteps(data->PassMatrix());
+  return true;
 }
 
 void PlannedScoring::TotalDebtOnly(ParsimonyClass& pc, NODE* root, DATA* data) {

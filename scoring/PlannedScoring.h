@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/CharacterClasses.h"
@@ -35,8 +36,11 @@ class PlannedScoring {
  public:
   // pc.debt = the total debt of the tree below root (morph + strat) over
   // the characters ChrChoice::kScored takes; pc.chr is left at the last
-  // character. root is an internal node.
-  void TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data);
+  // character. root is an internal node. With kept, a record brought up to
+  // date for this tree (KeptFinalSets::Update), the steps of the plain
+  // unordered characters are taken from it where it can give them, their
+  // rows (the final sets) are left alone and the record is stamped again.
+  void TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* kept = nullptr);
   // The same float as TotalDebt, for callers that need the number alone:
   // where the sums are exact in any order, the characters PackedDebt takes
   // are scored by it and their working rows are not written (the rest are
@@ -74,8 +78,15 @@ class PlannedScoring {
   bool PackedExact(const DATA* data, int nodes);
   void TotalDebtInOrder(ParsimonyClass& pc, NODE* root, DATA* data);
   // With use_packed the characters packed takes are left to it (Prepare
-  // and Order made; the plan built when packed.RestNeedsPlan()).
-  void TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed);
+  // and Order made; the plan built when packed.RestNeedsPlan()). With kept
+  // the plain unordered characters are counted from it where it can (true
+  // then: their rows were not written).
+  bool TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, bool use_packed,
+                      KeptFinalSets* kept = nullptr);
+  // The weighted steps of the plain unordered characters in sweep_unord,
+  // from kept, added to total; false (total as it was) when kept cannot
+  // give them or their weights differ.
+  bool KeptUnordWeighted(KeptFinalSets& kept, const DATA* data, int64_t& total);
   void FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
   void FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* keep);
   // Down pass of the plain unordered characters in sweep_unord, node by
@@ -86,8 +97,13 @@ class PlannedScoring {
   long long SweepOrdWeighted(const DATA* data);
   // Clears the sweep lists.
   void StartSweep();
+  // Whether every character of chrs is plain unordered or stratigraphic.
+  static bool OnlyPlainUnordered(const std::vector<ClassedChr>& chrs);
 
   PassPlan plan;
+  // False while a scoring has not built the plan for its tree (TotalDebt
+  // from a kept record builds it only when it comes to need it).
+  bool plan_built = true;
   // Characters handled node by node in one scoring call, with their state
   // masks and step counts.
   std::vector<int> sweep_unord;

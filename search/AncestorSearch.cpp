@@ -1,7 +1,9 @@
+#include <cstring>
 #include <iostream>
 
 #include "data/DATA.h"
 #include "search/AdditionSequence.h"
+#include "search/FastPathSwitches.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
@@ -104,29 +106,38 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // not below its sister tip's, left unfixed when the gain is not positive or
 // the sister's is as good, and both are followed on ties. Leaves the tips
 // from position depth on unfixed.
+//
+// With marks_unchanged the caller has changed no mark, no link and no row
+// since this search's refresh one level up (it only read the gains of a tip
+// it left unfixed), so when the scorer's kept final sets are still current
+// the refresh here would find nothing to do and is not made.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
-                                              int& ntrees) {
+                                              int& ntrees, bool marks_unchanged) {
   if (CutShort()) return;  // as in FullAncSearch
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
-  parsimony.RefreshFullFS(tree, data);
+  if (!(marks_unchanged && leaf_debt_from_kept && parsimony.FinalSetsKept(data)))
+    parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];
+  const bool was_fixed = t->fixed;
   float g;
   float g2;
   TipGains(t, data, g, g2);
   const bool last = depth >= *ntaxa;
+  bool fixed_first = false;
   if (g >= 0.0f && g >= g2) {
+    fixed_first = true;
     t->Fix();
     if (last)
       FinishAncSearch(tree, root, data, ntrees);
     else
-      HeuristicAncSearch(tree, root, depth + 1, data, ntrees);
+      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, false);
   }
   if (g <= 0.0f || (g > 0.0f && g2 >= g)) {
     t->Unfix();
     if (last)
       FinishAncSearch(tree, root, data, ntrees);
     else
-      HeuristicAncSearch(tree, root, depth + 1, data, ntrees);
+      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, !fixed_first && !was_fixed);
   }
   t->Unfix();
 }
@@ -138,7 +149,7 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
 void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees) {
   if (CutShort()) return;
   ++trees_judged;
-  const float d = parsimony.TotalDebt(root, data);
+  const float d = AssignmentDebt(tree, root, data);
   if (!(d <= island_debt)) return;
   if (d < best_debt) AcceptBestDebt(d, ntrees);
   if (d < island_debt) {
@@ -156,4 +167,23 @@ void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, i
   // The first tree of a topology added is its representative.
   JoinIsland(tree, !topology_stored, ntrees);
   topology_stored = true;
+}
+
+// The heuristic descent remakes the final sets at every level and then
+// changes one tip's mark; between two complete assignments only the marks
+// change. The debt of each assignment is therefore counted from the final
+// sets the scorer keeps (the same float TotalDebt gives, see
+// ParsimonyClass::TotalDebtAfterRefresh), which leaves them kept, so the
+// descent's next refresh remakes only what a changed mark reaches rather
+// than the whole tree. Nothing after the assignment reads the rows of the
+// plain unordered characters before making them again: the next level
+// refreshes them, and every other reader scores or makes final sets first.
+float HeuristicSearchClass::AssignmentDebt(NODE* tree, NODE* root, DATA* data) {
+  if (!leaf_debt_from_kept) return parsimony.TotalDebt(root, data);
+  const float d = parsimony.TotalDebtAfterRefresh(tree, root, data);
+  if (verify_fast_paths) {
+    const float full = parsimony.TotalDebt(root, data);
+    if (std::memcmp(&d, &full, sizeof d) != 0) FastPathMismatch("debt of an assignment", d, full);
+  }
+  return d;
 }

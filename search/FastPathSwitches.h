@@ -8,7 +8,10 @@
 //                       builds on it), edges (rootings judged without being
 //                       made), known (no second debt and comparisons for a
 //                       rooting the screen let through), gains (no morph
-//                       estimate for a tip that saves nothing)
+//                       estimate for a tip that saves nothing), leaves
+//                       (the debt of each complete ancestor assignment
+//                       made by a whole pass, and the final sets remade at
+//                       every level of the heuristic ancestor search)
 //   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
 //                       computed the full way as well and compared; a
 //                       difference is reported on standard error and the

@@ -111,6 +111,10 @@ class HeuristicSearchClass {
   // the greedy passes of the heuristic ceiling (see DebtBounds.cpp).
   bool skip_saveless_tips = false;
   bool GainCannotBePositive(NODE* t, DATA* data);
+  // The debt of a complete ancestor assignment is counted from the final
+  // sets the descent keeps (see FinishAncSearch).
+  bool leaf_debt_from_kept = false;
+  float AssignmentDebt(NODE* tree, NODE* root, DATA* data);
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
   // Set by HeuristicSearch when every assignment of every tree scores alike
@@ -289,7 +293,8 @@ class HeuristicSearchClass {
   // Ancestor search.
   void beginAncSearch(DATA* data, int& ntrees);
   void FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
-  void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
+  void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
+                          bool marks_unchanged = false);
   void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees);
 
   // Debt bounds for the ancestor search.

@@ -142,6 +142,7 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   decide_ceiling_early = false;
   verify_fast_paths = FastPathVerifyRequested();
   skip_saveless_tips = quick_morph_nonnegative && !FastPathOff("gains");
+  leaf_debt_from_kept = !FastPathOff("leaves");
   if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
   all_taxa_key = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -177,6 +178,91 @@ TEST(FinalSetRefresh, SeesRowsWrittenByOthers) {
       plain.MakeFullFS(nodes, twins.fresh.get());
       ASSERT_EQ(Snapshot(kept), Snapshot(twins.fresh.get()))
           << "rep " << rep << " step " << step << " roll " << roll;
+    }
+  }
+}
+
+// A stratigraphic character 1 (first and last intervals) on top of the
+// seeded matrix, and some characters left out of the scoring: the record
+// then keeps characters the debt does not count. With unordered_only the
+// other characters are all unordered (the scoring then needs no pass of
+// its own for any of them).
+void AddStrataAndExclusions(DATA* data, unsigned seed, bool unordered_only) {
+  std::srand(seed);
+  const int n = *data->GetNTaxa();
+  const int nchrs = *data->GetNChrs();
+  if (unordered_only)
+    for (int c = 2; c <= nchrs; ++c) data->SetChrType(c, 0);
+  data->SetChrType(1, 4);
+  for (int t = 1; t <= n; ++t) {
+    const int fa = std::rand() % 9;
+    data->SetMatrix(t, 1, state_set::Span(fa, fa + std::rand() % 3));
+    data->SetPolymorph(t, 1, false);
+  }
+  data->SetChrWeight(1, 1.0f);
+  data->MakeNStates();
+  data->SetStratChr(1);
+  data->has_strat = true;
+  data->MakeStrat();
+  for (int c = 2; c <= nchrs; ++c)
+    if (std::rand() % 5 == 0) data->ExcludeChr(c);
+}
+
+// The debt of a complete assignment counted from the kept final sets must
+// be TotalDebt's to the bit, whatever happened to the marks, the tree and
+// the rows since the last refresh; and the refresh after it must still
+// leave what MakeFullFS leaves.
+TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
+  for (int rep = 0; rep < 48; ++rep) {
+    const int n = 4 + rep % 29;
+    const int nchrs = 3 + (rep * 7) % 25;
+    const bool poly = rep % 3 == 1;
+    // Fractional weights, and whole weights that differ between
+    // characters, take the whole pass; one weight for all the kept count.
+    const int weights = rep % 4;
+    Twins twins(8000 + rep, n, nchrs, poly, weights != 3);
+    DATA* kept = twins.kept.get();
+    DATA* fresh = twins.fresh.get();
+    if (rep % 2 == 0) {
+      const bool unordered_only = rep % 6 == 0 || rep % 6 == 2;
+      AddStrataAndExclusions(kept, 8500 + rep, unordered_only);
+      AddStrataAndExclusions(fresh, 8500 + rep, unordered_only);
+    }
+    if (weights < 2)
+      for (int c = 1; c <= nchrs; ++c) {
+        kept->SetChrWeight(c, weights == 0 ? 1.0f : 3.0f);
+        fresh->SetChrWeight(c, weights == 0 ? 1.0f : 3.0f);
+      }
+    NODE* nodes = twins.nodes;
+    int count = n;
+    std::srand(8900 + rep);
+    ParsimonyClass updating;
+    ParsimonyClass plain;
+    updating.RefreshFullFS(nodes, kept);
+    for (int step = 0; step < 60; ++step) {
+      const int roll = std::rand() % 24;
+      if (roll == 0) {
+        SwapRandomNode(nodes, n);
+      } else if (roll == 1) {
+        updating.TotalDebt(GetRoot(nodes, &count), kept);
+      } else if (roll == 2) {
+        updating.RefreshFullFS(nodes, kept);
+      } else if (roll < 12) {
+        FlipRandomTip(nodes, n);
+      }
+      // Otherwise twice in a row, nothing changed in between.
+      NODE* root = GetRoot(nodes, &count);
+      const float d = updating.TotalDebtAfterRefresh(nodes, root, kept);
+      const float full = plain.TotalDebt(GetRoot(nodes, &count), fresh);
+      ASSERT_EQ(std::memcmp(&d, &full, sizeof d), 0)
+          << "rep " << rep << " step " << step << " roll " << roll << ": " << d << " against "
+          << full;
+      if (std::rand() % 3 == 0) FlipRandomTip(nodes, n);
+      if (std::rand() % 2 == 0) {
+        updating.RefreshFullFS(nodes, kept);
+        plain.MakeFullFS(nodes, fresh);
+        ASSERT_EQ(Snapshot(kept), Snapshot(fresh)) << "rep " << rep << " step " << step;
+      }
     }
   }
 }
