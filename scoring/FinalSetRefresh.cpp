@@ -102,6 +102,7 @@ void KeptFinalSets::Start(NODE* tree, NODE* root, const std::vector<PassStep>& s
   counted_.assign(unord_.size(), 0);
   counted_chrs_.clear();
   node_steps_.assign(nodes, 0);
+  on_path_.assign(nodes, 0);
   steps_known_ = false;
   others_stale_ = false;
 }
@@ -191,93 +192,143 @@ bool KeptFinalSets::SameShape(NODE* tree, bool& any) {
   return true;
 }
 
-void KeptFinalSets::UpdateDownSets(NODE* tree, StateSet** rows) {
+bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
   const int* uc = unord_.data();
   const unsigned char* counted = counted_.data();
   const int nu = static_cast<int>(unord_.size());
+  const int l = ldesc_[x];
+  const int r = rdesc_[x];
+  bool fixed = false;
+  int first = 0;
+  NodeRule(tree[x], fixed, first);
+  fixed_[x] = fixed ? 1 : 0;
+  first_[x] = first;
+  const int second = (first == l) ? r : l;
+  const StateSet* a = DownOf(rows, first);
+  const StateSet* b = DownOf(rows, second);
+  StateSet* out = DownRow(x);
+  // The counted steps of the node's join (kept once they are made: a
+  // node not made again keeps its inputs, so its steps stand).
+  int steps = 0;
+  bool changed = false;
+  if (fixed) {
+    for (int k = 0; k < nu; ++k) {
+      const int c = uc[k];
+      int s = 0;
+      const StateSet v = scoring_kernels::UnordJoinFixedSteps(a[c], b[c], s);
+      steps += s & counted[k];
+      changed |= v != out[c];
+      out[c] = v;
+    }
+  } else {
+    for (int k = 0; k < nu; ++k) {
+      const int c = uc[k];
+      int s = 0;
+      const StateSet v = scoring_kernels::UnordJoinSteps(a[c], b[c], s);
+      steps += s & counted[k];
+      changed |= v != out[c];
+      out[c] = v;
+    }
+  }
+  node_steps_[x] = steps;
+  return changed;
+}
+
+bool KeptFinalSets::RemakeFinal(StateSet** rows, int x) {
+  const int* uc = unord_.data();
+  const int nu = static_cast<int>(unord_.size());
+  const int anc = anc_[x];
+  StateSet* out = rows[x];
+  const StateSet* p = DownOf(rows, x);
+  bool changed = false;
+  if (anc < 0) {
+    for (int k = 0; k < nu; ++k) {
+      const int c = uc[k];
+      changed |= p[c] != out[c];
+      out[c] = p[c];
+    }
+    return changed;
+  }
+  const StateSet* up = rows[anc];
+  const int first = first_[x];
+  const StateSet* a = DownOf(rows, first);
+  if (fixed_[x]) {
+    for (int k = 0; k < nu; ++k) {
+      const int c = uc[k];
+      const StateSet v = scoring_kernels::UnordFinalFixed(up[c], p[c], a[c]);
+      changed |= v != out[c];
+      out[c] = v;
+    }
+  } else {
+    const StateSet* b = DownOf(rows, first == ldesc_[x] ? rdesc_[x] : ldesc_[x]);
+    for (int k = 0; k < nu; ++k) {
+      const int c = uc[k];
+      const StateSet v = scoring_kernels::UnordFinal(up[c], p[c], a[c], b[c]);
+      changed |= v != out[c];
+      out[c] = v;
+    }
+  }
+  return changed;
+}
+
+void KeptFinalSets::UpdateDownSets(NODE* tree, StateSet** rows) {
   down_changed_.assign(2 * static_cast<size_t>(ntaxa_), 0);
   for (int x : order_) {
-    const int l = ldesc_[x];
-    const int r = rdesc_[x];
-    if (!dirty_[x] && !down_changed_[l] && !down_changed_[r]) continue;
+    if (!dirty_[x] && !down_changed_[ldesc_[x]] && !down_changed_[rdesc_[x]]) continue;
     dirty_[x] = 1;
-    bool fixed = false;
-    int first = 0;
-    NodeRule(tree[x], fixed, first);
-    fixed_[x] = fixed ? 1 : 0;
-    first_[x] = first;
-    const int second = (first == l) ? r : l;
-    const StateSet* a = DownOf(rows, first);
-    const StateSet* b = DownOf(rows, second);
-    StateSet* out = DownRow(x);
-    // The counted steps of the node's join (kept once they are made: a
-    // node not made again keeps its inputs, so its steps stand).
-    int steps = 0;
-    bool changed = false;
-    if (fixed) {
-      for (int k = 0; k < nu; ++k) {
-        const int c = uc[k];
-        int s = 0;
-        const StateSet v = scoring_kernels::UnordJoinFixedSteps(a[c], b[c], s);
-        steps += s & counted[k];
-        changed |= v != out[c];
-        out[c] = v;
-      }
-    } else {
-      for (int k = 0; k < nu; ++k) {
-        const int c = uc[k];
-        int s = 0;
-        const StateSet v = scoring_kernels::UnordJoinSteps(a[c], b[c], s);
-        steps += s & counted[k];
-        changed |= v != out[c];
-        out[c] = v;
-      }
-    }
-    node_steps_[x] = steps;
-    down_changed_[x] = changed ? 1 : 0;
+    down_changed_[x] = RemakeDown(tree, rows, x) ? 1 : 0;
   }
 }
 
 void KeptFinalSets::UpdateFinalSets(StateSet** rows) {
-  const int* uc = unord_.data();
-  const int nu = static_cast<int>(unord_.size());
   final_changed_.assign(2 * static_cast<size_t>(ntaxa_), 0);
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const int x = *it;
     const int anc = anc_[x];
     if (!dirty_[x] && (anc < 0 || !final_changed_[anc])) continue;
-    StateSet* out = rows[x];
-    const StateSet* p = DownOf(rows, x);
-    bool changed = false;
-    if (anc < 0) {
-      for (int k = 0; k < nu; ++k) {
-        const int c = uc[k];
-        changed |= p[c] != out[c];
-        out[c] = p[c];
-      }
-    } else {
-      const StateSet* up = rows[anc];
-      const int first = first_[x];
-      const StateSet* a = DownOf(rows, first);
-      if (fixed_[x]) {
-        for (int k = 0; k < nu; ++k) {
-          const int c = uc[k];
-          const StateSet v = scoring_kernels::UnordFinalFixed(up[c], p[c], a[c]);
-          changed |= v != out[c];
-          out[c] = v;
-        }
-      } else {
-        const StateSet* b = DownOf(rows, first == ldesc_[x] ? rdesc_[x] : ldesc_[x]);
-        for (int k = 0; k < nu; ++k) {
-          const int c = uc[k];
-          const StateSet v = scoring_kernels::UnordFinal(up[c], p[c], a[c], b[c]);
-          changed |= v != out[c];
-          out[c] = v;
-        }
-      }
-    }
-    final_changed_[x] = changed ? 1 : 0;
+    final_changed_[x] = RemakeFinal(rows, x) ? 1 : 0;
   }
+}
+
+// The same sets as Update makes, when the caller knows that the mark of
+// one tip is all that changed. Only the rule of the tip's parent can then
+// have changed. Going up, Update makes again exactly the nodes from that
+// parent up to the first whose down-pass set comes out as it was (each
+// node above a changed one has a changed descendant, and no other node
+// has); going down, exactly those nodes and every node whose ancestor's
+// final set changed. That is the walk below: up the path, then from its
+// top down into a child only when the child is on the path or the node's
+// final set changed (a node off the path whose final set stood has no
+// node of the path below it, the path being one line of ancestors).
+KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, int tip) {
+  if (!Current(data) || !ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
+  const NODE* t = &tree[tip];
+  if (!t->tip || t->anc == nullptr) return Update(tree, data);
+  const int parent = t->anc->index;
+  bool fixed = false;
+  int first = 0;
+  NodeRule(tree[parent], fixed, first);
+  if (fixed == (fixed_[parent] != 0) && first == first_[parent])
+    return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
+  StateSet** rows = data->PassMatrix();
+  path_.clear();
+  for (int x = parent; x >= 0; x = anc_[x]) {
+    path_.push_back(x);
+    on_path_[x] = 1;
+    if (!RemakeDown(tree, rows, x)) break;
+  }
+  walk_.clear();
+  walk_.push_back(path_.back());
+  while (!walk_.empty()) {
+    const int x = walk_.back();
+    walk_.pop_back();
+    const bool changed = RemakeFinal(rows, x);
+    for (int d : {ldesc_[x], rdesc_[x]})
+      if (d > ntaxa_ && (changed || on_path_[d])) walk_.push_back(d);
+  }
+  for (int x : path_) on_path_[x] = 0;
+  data->RowsWritten();
+  return Outcome::kUpdated;
 }
 
 KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
@@ -293,16 +344,23 @@ KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
 }
 
 void ParsimonyClass::RefreshFullFS(NODE* tree, DATA* data) {
+  FinishRefresh(tree, data, kept.Update(tree, data));
+}
+
+void ParsimonyClass::RefreshAfterMarkOf(NODE* tree, DATA* data, const NODE* tip) {
+  FinishRefresh(tree, data, kept.UpdateAfterMarkOf(tree, data, tip->index));
+}
+
+void ParsimonyClass::FinishRefresh(NODE* tree, DATA* data, KeptFinalSets::Outcome outcome) {
   const float debt_before = debt;
   const int chr_before = chr;
-  const KeptFinalSets::Outcome outcome = kept.Update(tree, data);
   if (outcome == KeptFinalSets::Outcome::kStale) {
     // Made afresh and kept (MakeFullFS leaves no record when the tree has
     // no internal node).
     state_sets = data->PassMatrix();
     planned.FullFinalSets(*this, tree, data, &kept);
   } else {
-    if (outcome == KeptFinalSets::Outcome::kUpdated) {
+    if (outcome == KeptFinalSets::Outcome::kUpdated && !kept.Others().empty()) {
       int ntaxa = *data->GetNTaxa();
       NODE* root = GetRoot(tree, &ntaxa);
       for (int c : kept.Others()) GetFinalSet(root, data, &c);

@@ -51,6 +51,10 @@ class KeptFinalSets {
   // Brings the final sets of the plain unordered characters of tree in the
   // working rows up to date for the tree's ancestor marks as they stand.
   Outcome Update(NODE* tree, DATA* data);
+  // The same, for a caller that knows that the ancestor mark of tip alone
+  // can have changed since the record was stamped (the links and the other
+  // marks as they were): only the nodes that change reaches are visited.
+  Outcome UpdateAfterMarkOf(NODE* tree, DATA* data, int tip);
   // The morphological characters other than plain unordered ones (ordered,
   // unordered with polymorphic taxa), in character order.
   const std::vector<int>& Others() const { return others_; }
@@ -80,6 +84,12 @@ class KeptFinalSets {
   // Down: the final sets that a changed node or ancestor reaches, in
   // pre-order (the root's final set is its down-pass set).
   void UpdateFinalSets(StateSet** rows);
+  // Internal node x's down-pass set (and its rule and kept steps) made
+  // again from its descendants'; true when the set changed.
+  bool RemakeDown(NODE* tree, StateSet** rows, int x);
+  // Internal node x's final set made again from its ancestor's final set
+  // and the down-pass sets; true when it changed.
+  bool RemakeFinal(StateSet** rows, int x);
   // The kept down-pass row of node x: a tip's row of the matrix, else the
   // record's.
   const StateSet* DownOf(StateSet** rows, int x) const {
@@ -118,4 +128,9 @@ class KeptFinalSets {
   std::vector<unsigned char> down_changed_;
   std::vector<unsigned char> final_changed_;
   std::vector<unsigned char> dirty_;
+  // Work lists of UpdateAfterMarkOf: the path made again going up (flagged
+  // in on_path_, cleared after) and the nodes still to visit going down.
+  std::vector<int> path_;
+  std::vector<unsigned char> on_path_;
+  std::vector<int> walk_;
 };

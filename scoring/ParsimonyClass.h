@@ -92,6 +92,11 @@ class ParsimonyClass {
   // can reach are made again; otherwise everything is. debt and chr are
   // left as they were.
   void RefreshFullFS(NODE* tree, DATA* data);
+  // The same, for a caller that knows that since this object's last
+  // refresh of tree nothing has changed but the ancestor mark of tip (no
+  // link, no other mark; rows written since are seen as RefreshFullFS sees
+  // them): only the sets that change reaches are visited.
+  void RefreshAfterMarkOf(NODE* tree, DATA* data, const NODE* tip);
   // Whether the rows still hold the final sets the last RefreshFullFS left,
   // nothing having written the rows or marks since (DATA::RowsRevision);
   // whether the tree's links and ancestor marks are still those is the
@@ -111,6 +116,8 @@ class ParsimonyClass {
   float SingleChrRescaledCI(NODE* tree, int* c, DATA* data);
 
  private:
+  // The tail of a refresh once the record is updated (or found stale).
+  void FinishRefresh(NODE* tree, DATA* data, KeptFinalSets::Outcome outcome);
   // The scoring of whole trees over a post-order plan (working storage).
   PlannedScoring planned;
   // The final sets of the last MakeFullFS made through RefreshFullFS.

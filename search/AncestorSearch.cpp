@@ -107,15 +107,21 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // the sister's is as good, and both are followed on ties. Leaves the tips
 // from position depth on unfixed.
 //
-// With marks_unchanged the caller has changed no mark, no link and no row
-// since this search's refresh one level up (it only read the gains of a tip
-// it left unfixed), so when the scorer's kept final sets are still current
-// the refresh here would find nothing to do and is not made.
+// since_refresh tells what the caller changed since this search's refresh
+// one level up, when it knows: kNothingChanged (it only read the gains of
+// a tip it left as it was) or the number of the one tip whose mark it
+// changed; links and rows it did not touch. The refresh here then visits
+// only what that reaches (nothing at all when the kept final sets are
+// still current), which is what a whole refresh would find.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
-                                              int& ntrees, bool marks_unchanged) {
+                                              int& ntrees, int since_refresh) {
   if (CutShort()) return;  // as in FullAncSearch
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
-  if (!(marks_unchanged && leaf_debt_from_kept && parsimony.FinalSetsKept(data)))
+  if (!leaf_debt_from_kept || since_refresh == kAnythingChanged)
+    parsimony.RefreshFullFS(tree, data);
+  else if (since_refresh != kNothingChanged)
+    parsimony.RefreshAfterMarkOf(tree, data, &tree[since_refresh]);
+  else if (!parsimony.FinalSetsKept(data))
     parsimony.RefreshFullFS(tree, data);
   NODE* t = &tree[addition_sequence[depth]];
   const bool was_fixed = t->fixed;
@@ -130,14 +136,15 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
     if (last)
       FinishAncSearch(tree, root, data, ntrees);
     else
-      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, false);
+      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, t->index);
   }
   if (g <= 0.0f || (g > 0.0f && g2 >= g)) {
     t->Unfix();
     if (last)
       FinishAncSearch(tree, root, data, ntrees);
     else
-      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, !fixed_first && !was_fixed);
+      HeuristicAncSearch(tree, root, depth + 1, data, ntrees,
+                         fixed_first ? kAnythingChanged : was_fixed ? t->index : kNothingChanged);
   }
   t->Unfix();
 }

@@ -293,8 +293,12 @@ class HeuristicSearchClass {
   // Ancestor search.
   void beginAncSearch(DATA* data, int& ntrees);
   void FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
+  // What the caller of HeuristicAncSearch changed since the refresh one
+  // level up: anything, nothing, or else the mark of the tip of that number.
+  static constexpr int kAnythingChanged = -1;
+  static constexpr int kNothingChanged = 0;
   void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
-                          bool marks_unchanged = false);
+                          int since_refresh = kAnythingChanged);
   void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees);
 
   // Debt bounds for the ancestor search.

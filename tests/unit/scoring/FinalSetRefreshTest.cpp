@@ -61,13 +61,14 @@ std::vector<unsigned long long> Snapshot(DATA* data) {
 }
 
 // Flips the mark of a random tip (a tip whose sister is a fixed tip is not
-// fixed).
-void FlipRandomTip(NODE* nodes, int n) {
+// fixed); returns the tip.
+NODE* FlipRandomTip(NODE* nodes, int n) {
   NODE* t = &nodes[1 + std::rand() % n];
   if (t->fixed)
     t->Unfix();
   else if (!(t->sister->tip && t->sister->fixed))
     t->fixed = true;
+  return t;
 }
 
 // Swaps the descendants of a random internal node (the shape the passes
@@ -262,6 +263,50 @@ TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
         updating.RefreshFullFS(nodes, kept);
         plain.MakeFullFS(nodes, fresh);
         ASSERT_EQ(Snapshot(kept), Snapshot(fresh)) << "rep " << rep << " step " << step;
+      }
+    }
+  }
+}
+
+// A refresh told which one tip's mark changed since the last one must
+// leave what MakeFullFS leaves, also when the rows were written in between
+// (it must then see that) and after a debt counted from the kept sets.
+TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
+  for (int rep = 0; rep < 48; ++rep) {
+    const int n = 4 + rep % 37;
+    const int nchrs = 3 + (rep * 5) % 27;
+    Twins twins(9700 + rep, n, nchrs, rep % 3 == 1, rep % 4 != 3);
+    DATA* kept = twins.kept.get();
+    DATA* fresh = twins.fresh.get();
+    if (rep % 2 == 0) {
+      AddStrataAndExclusions(kept, 9900 + rep, rep % 4 == 0);
+      AddStrataAndExclusions(fresh, 9900 + rep, rep % 4 == 0);
+    }
+    NODE* nodes = twins.nodes;
+    int count = n;
+    std::srand(9800 + rep);
+    ParsimonyClass updating;
+    ParsimonyClass other;
+    ParsimonyClass plain;
+    updating.RefreshFullFS(nodes, kept);
+    for (int step = 0; step < 80; ++step) {
+      const int roll = std::rand() % 10;
+      if (roll == 0) {
+        other.TotalDebt(GetRoot(nodes, &count), kept);
+      } else if (roll == 1) {
+        updating.TotalDebtAfterRefresh(nodes, GetRoot(nodes, &count), kept);
+      }
+      const NODE* tip = FlipRandomTip(nodes, n);
+      updating.debt = 7.0f;
+      updating.RefreshAfterMarkOf(nodes, kept, tip);
+      EXPECT_EQ(updating.debt, 7.0f);
+      plain.MakeFullFS(nodes, fresh);
+      ASSERT_EQ(Snapshot(kept), Snapshot(fresh))
+          << "rep " << rep << " step " << step << " roll " << roll;
+      if (roll == 2) {
+        // A change of shape ends the chain: a whole refresh follows.
+        SwapRandomNode(nodes, n);
+        updating.RefreshFullFS(nodes, kept);
       }
     }
   }
