@@ -7,6 +7,7 @@
 #include "scoring/PassKernels.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
+#include "util/DeveloperSwitch.h"
 
 using scoring_kernels::StateSet;
 
@@ -22,14 +23,32 @@ using scoring_kernels::StateSet;
 // same inputs as in a pass over the whole tree, and every other set already
 // holds that value. The other morphological characters are made afresh.
 //
+// The same holds when links changed (another rooting, a rearrangement):
+// a node whose descendants changed is made again going up like one whose
+// rule changed, and one whose ancestor changed is made again going down;
+// any post-order of the tree as it stands serves, since each set is made
+// after the sets it is made from.
+//
 // Why the record is current. The final sets depend on the tip rows, the
 // links and the ancestor marks. Every write of the matrix rows or marks
 // draws a new revision of DATA, so a record whose revision still holds
 // describes rows nobody has written since it was stamped, whichever tree
 // array, scorer or setter did the writing; the links are compared node by
-// node and the marks are read as they stand.
+// node and the marks are read as they stand. When the rows were written
+// since, the record's own copies (down-pass and final sets of the internal
+// nodes) still describe the tree it was made for, as long as the taxa's
+// rows are those it was made from (DATA::TaxaRevision, which no scoring
+// draws): the final sets are then put back from the copy first.
 
 namespace {
+
+// MORVAKINE_PLAIN_REFRESH=1: a record is used only for the tree it was
+// made for, with the rows as it left them (only marks may change); read
+// once.
+bool FollowsOnlyMarks() {
+  static const bool on = DeveloperSwitchOn("MORVAKINE_PLAIN_REFRESH");
+  return on;
+}
 
 // The ancestor rule of an internal node as the planned passes take it: the
 // first descendant is the fixed one (ldesc when both are), else ldesc.
@@ -88,6 +107,8 @@ void KeptFinalSets::Start(NODE* tree, NODE* root, const std::vector<PassStep>& s
   fixed_.assign(nodes, 0);
   first_.assign(nodes, 0);
   down_.resize(nodes * stride_);
+  final_.resize(nodes * stride_);
+  taxa_revision_ = data->TaxaRevision();
   order_.clear();
   for (const PassStep& s : steps) {
     const NODE& node = tree[s.node];
@@ -170,17 +191,51 @@ bool KeptFinalSets::Current(const DATA* data) const {
          nchrs_ == *data->GetNChrs();
 }
 
-bool KeptFinalSets::SameShape(NODE* tree, bool& any) {
+bool KeptFinalSets::Reshape(NODE* tree, bool& any, bool& links_changed) {
   int ntaxa = ntaxa_;
   NODE* root = GetRoot(tree, &ntaxa);
-  if (!root || root->index != root_) return false;
-  dirty_.assign(2 * static_cast<size_t>(ntaxa_), 0);
+  if (!root || root->tip) return false;
+  const size_t nodes = 2 * static_cast<size_t>(ntaxa_);
+  dirty_.assign(nodes, 0);
+  moved_.assign(nodes, 0);
   any = false;
-  for (int x : order_) {
+  links_changed = false;
+  // A post-order of the internal nodes as the tree stands (each node
+  // after both its descendants).
+  new_order_.clear();
+  walk_.clear();
+  walk_.push_back(root->index);
+  while (!walk_.empty()) {
+    const int x = walk_.back();
+    walk_.pop_back();
     const NODE& node = tree[x];
-    if (node.tip || !node.ldesc || !node.rdesc || node.ldesc->index != ldesc_[x] ||
-        node.rdesc->index != rdesc_[x] || (node.anc ? node.anc->index : -1) != anc_[x])
+    if (x <= ntaxa_ || static_cast<size_t>(x) >= nodes || node.tip || !node.ldesc ||
+        !node.rdesc || new_order_.size() >= nodes)
       return false;
+    new_order_.push_back(x);
+    for (const NODE* d : {node.ldesc, node.rdesc})
+      if (!d->tip) walk_.push_back(d->index);
+  }
+  if (new_order_.size() != order_.size()) return false;
+  std::reverse(new_order_.begin(), new_order_.end());
+  for (int x : new_order_) {
+    const NODE& node = tree[x];
+    const int l = node.ldesc->index;
+    const int r = node.rdesc->index;
+    const int a = node.anc ? node.anc->index : -1;
+    if (l != ldesc_[x] || r != rdesc_[x]) {
+      ldesc_[x] = l;
+      rdesc_[x] = r;
+      dirty_[x] = 1;
+      any = true;
+      links_changed = true;
+    }
+    if (a != anc_[x]) {
+      anc_[x] = a;
+      moved_[x] = 1;
+      any = true;
+      links_changed = true;
+    }
     bool fixed = false;
     int first = 0;
     NodeRule(node, fixed, first);
@@ -189,7 +244,19 @@ bool KeptFinalSets::SameShape(NODE* tree, bool& any) {
       any = true;
     }
   }
+  order_.swap(new_order_);
+  root_ = root->index;
   return true;
+}
+
+void KeptFinalSets::RestoreFinalRows(StateSet** rows) {
+  const int* uc = unord_.data();
+  const int nu = static_cast<int>(unord_.size());
+  for (int x : order_) {
+    StateSet* out = rows[x];
+    const StateSet* kept = &final_[x * stride_];
+    for (int k = 0; k < nu; ++k) out[uc[k]] = kept[uc[k]];
+  }
 }
 
 bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
@@ -235,6 +302,16 @@ bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
 }
 
 bool KeptFinalSets::RemakeFinal(StateSet** rows, int x) {
+  const bool changed = MakeFinal(rows, x);
+  const int* uc = unord_.data();
+  const int nu = static_cast<int>(unord_.size());
+  const StateSet* made = rows[x];
+  StateSet* copy = &final_[x * stride_];
+  for (int k = 0; k < nu; ++k) copy[uc[k]] = made[uc[k]];
+  return changed;
+}
+
+bool KeptFinalSets::MakeFinal(StateSet** rows, int x) {
   const int* uc = unord_.data();
   const int nu = static_cast<int>(unord_.size());
   const int anc = anc_[x];
@@ -285,7 +362,7 @@ void KeptFinalSets::UpdateFinalSets(StateSet** rows) {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const int x = *it;
     const int anc = anc_[x];
-    if (!dirty_[x] && (anc < 0 || !final_changed_[anc])) continue;
+    if (!dirty_[x] && !moved_[x] && (anc < 0 || !final_changed_[anc])) continue;
     final_changed_[x] = RemakeFinal(rows, x) ? 1 : 0;
   }
 }
@@ -301,7 +378,8 @@ void KeptFinalSets::UpdateFinalSets(StateSet** rows) {
 // final set changed (a node off the path whose final set stood has no
 // node of the path below it, the path being one line of ancestors).
 KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, int tip) {
-  if (!Current(data) || !ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
+  if (!Current(data)) return Update(tree, data);
+  if (!ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
   const NODE* t = &tree[tip];
   if (!t->tip || t->anc == nullptr) return Update(tree, data);
   const int parent = t->anc->index;
@@ -332,13 +410,25 @@ KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, 
 }
 
 KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
-  if (!Current(data) || !ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
+  if (!started_ || ntaxa_ != *data->GetNTaxa() || nchrs_ != *data->GetNChrs() ||
+      taxa_revision_ != data->TaxaRevision() || !ListCharacters(data, unord_, others_, true))
+    return Outcome::kStale;
+  const bool rows_current = revision_ == data->RowsRevision();
   bool any = false;
-  if (!SameShape(tree, any)) return Outcome::kStale;
-  if (!any) return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
+  bool links_changed = false;
+  if (!Reshape(tree, any, links_changed) ||
+      (FollowsOnlyMarks() && (links_changed || !rows_current))) {
+    // The record may be half changed: it is no longer used.
+    started_ = false;
+    return Outcome::kStale;
+  }
+  if (rows_current && !any) return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
   StateSet** rows = data->PassMatrix();
-  UpdateDownSets(tree, rows);
-  UpdateFinalSets(rows);
+  if (!rows_current) RestoreFinalRows(rows);
+  if (any) {
+    UpdateDownSets(tree, rows);
+    UpdateFinalSets(rows);
+  }
   data->RowsWritten();
   return Outcome::kUpdated;
 }

@@ -36,8 +36,10 @@ class KeptFinalSets {
   // rows are then filled through DownRow while the final sets are made,
   // and Stamp ends the record.
   void Start(NODE* tree, NODE* root, const std::vector<PassStep>& steps, const DATA* data);
-  // The kept down-pass sets of internal node x (nchrs+1 entries).
+  // The kept down-pass and final sets of internal node x (nchrs+1
+  // entries each).
   StateSet* DownRow(int x) { return &down_[x * stride_]; }
+  StateSet* FinalRow(int x) { return &final_[x * stride_]; }
   // The record describes the working rows as they stand now.
   void Stamp(const DATA* data);
   // Whether the working rows are still the ones stamped.
@@ -75,9 +77,14 @@ class KeptFinalSets {
   void StampKeepingUnordered(const DATA* data);
 
  private:
-  // Whether the tree has the links recorded; marks in dirty_ the nodes
-  // whose ancestor rule changed and sets any when one did.
-  bool SameShape(NODE* tree, bool& any);
+  // Takes the tree's links as they stand: marks in dirty_ the internal
+  // nodes whose descendants or ancestor rule changed and in moved_ those
+  // whose ancestor changed, sets any when one did (links_changed when a
+  // link did), and orders the nodes afresh. False when the tree is not one
+  // of the record's internal nodes.
+  bool Reshape(NODE* tree, bool& any, bool& links_changed);
+  // Puts the kept final sets back into the working rows.
+  void RestoreFinalRows(StateSet** rows);
   // Up: the down-pass sets that a changed rule or descendant reaches, in
   // post-order.
   void UpdateDownSets(NODE* tree, StateSet** rows);
@@ -88,8 +95,9 @@ class KeptFinalSets {
   // again from its descendants'; true when the set changed.
   bool RemakeDown(NODE* tree, StateSet** rows, int x);
   // Internal node x's final set made again from its ancestor's final set
-  // and the down-pass sets; true when it changed.
+  // and the down-pass sets, in the rows and the copy; true when it changed.
   bool RemakeFinal(StateSet** rows, int x);
+  bool MakeFinal(StateSet** rows, int x);
   // The kept down-pass row of node x: a tip's row of the matrix, else the
   // record's.
   const StateSet* DownOf(StateSet** rows, int x) const {
@@ -114,8 +122,11 @@ class KeptFinalSets {
   // Plain unordered characters (updated node by node) and the others.
   std::vector<int> unord_;
   std::vector<int> others_;
-  // Down-pass sets of the internal nodes, (2*ntaxa) rows of nchrs+1.
+  // Down-pass and final sets of the internal nodes, (2*ntaxa) rows of
+  // nchrs+1, and the revision of the taxa's rows they were made from.
   std::vector<StateSet> down_;
+  std::vector<StateSet> final_;
+  unsigned long long taxa_revision_ = 0;
   // Steps kept per internal node: which of unord_ count (counted_, for the
   // list counted_chrs_), the unweighted count per node, whether it is made.
   std::vector<unsigned char> counted_;
@@ -128,6 +139,8 @@ class KeptFinalSets {
   std::vector<unsigned char> down_changed_;
   std::vector<unsigned char> final_changed_;
   std::vector<unsigned char> dirty_;
+  std::vector<unsigned char> moved_;
+  std::vector<int> new_order_;
   // Work lists of UpdateAfterMarkOf: the path made again going up (flagged
   // in on_path_, cleared after) and the nodes still to visit going down.
   std::vector<int> path_;

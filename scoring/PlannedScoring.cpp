@@ -321,6 +321,8 @@ void PlannedScoring::FinalSetsInOrder(ParsimonyClass& pc, NODE* root, DATA* data
     if (keep)
       for (const PassStep& s : plan.steps) keep->DownRow(s.node)[c] = s.node_row[c];
     PlanFinalUnord(plan, c);
+    if (keep)
+      for (const PassStep& s : plan.steps) keep->FinalRow(s.node)[c] = s.node_row[c];
   }
 }
 
@@ -349,6 +351,11 @@ void PlannedScoring::FinalSetsSwept(ParsimonyClass& pc, NODE* root, DATA* data,
       std::copy(s.node_row, s.node_row + stride, keep->DownRow(s.node));
   }
   PlanSweepFinalUnord(plan, sweep_unord.data(), static_cast<int>(sweep_unord.size()));
+  if (keep) {
+    const size_t stride = static_cast<size_t>(*data->GetNChrs()) + 1;
+    for (const PassStep& s : plan.steps)
+      std::copy(s.node_row, s.node_row + stride, keep->FinalRow(s.node));
+  }
   total += SweepOrdWeighted(data);
   for (int c : sweep_ord) {
     pc.chr = c;

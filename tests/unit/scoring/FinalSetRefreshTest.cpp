@@ -14,6 +14,8 @@
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
+#include "tree/OwnedTree.h"
+#include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -308,6 +310,64 @@ TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
         SwapRandomNode(nodes, n);
         updating.RefreshFullFS(nodes, kept);
       }
+    }
+  }
+}
+
+// The record follows any change of the tree, not only of its marks:
+// other rootings, other trees of the same taxa, with the rows written by
+// other scorers in between (the record then puts its own sets back) and a
+// tip's cell changed (then it must make everything afresh).
+TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
+  for (int rep = 0; rep < 48; ++rep) {
+    int n = 4 + rep % 33;
+    const int nchrs = 3 + (rep * 3) % 23;
+    Twins twins(6100 + rep, n, nchrs, rep % 3 == 1, rep % 4 != 3);
+    DATA* kept = twins.kept.get();
+    DATA* fresh = twins.fresh.get();
+    if (rep % 2 == 0) {
+      AddStrataAndExclusions(kept, 6300 + rep, rep % 4 == 0);
+      AddStrataAndExclusions(fresh, 6300 + rep, rep % 4 == 0);
+    }
+    NODE* nodes = twins.nodes;
+    int count = n;
+    OwnedTree other_tree(n);
+    std::srand(6200 + rep);
+    scoring_test::MakeRandomTree(other_tree.get(), n);
+    ParsimonyClass updating;
+    ParsimonyClass other;
+    ParsimonyClass plain;
+    for (int step = 0; step < 60; ++step) {
+      const int roll = std::rand() % 12;
+      if (roll < 3) {
+        Reroot(nodes, &nodes[1 + std::rand() % (2 * n - 2)], &count);
+      } else if (roll == 3) {
+        scoring_test::MakeRandomTree(nodes, n);
+      } else if (roll == 4) {
+        SwapRandomNode(nodes, n);
+      } else if (roll == 5) {
+        other.MakeFullFS(other_tree.get(), kept);
+      } else if (roll == 6) {
+        other.TotalDebt(GetRoot(other_tree.get(), &count), kept);
+      } else if (roll == 7) {
+        const int t = 1 + std::rand() % n;
+        const int c = 1 + std::rand() % nchrs;
+        const unsigned long long cell = 1ULL << (std::rand() % *kept->GetNStates(c));
+        kept->SetPolymorph(t, c, false);
+        fresh->SetPolymorph(t, c, false);
+        kept->SetMatrix(t, c, cell);
+        fresh->SetMatrix(t, c, cell);
+      }
+      if (std::rand() % 2) FlipRandomTip(nodes, n);
+      if (roll == 8) {
+        const float d = updating.TotalDebtAfterRefresh(nodes, GetRoot(nodes, &count), kept);
+        const float full = plain.TotalDebt(GetRoot(nodes, &count), fresh);
+        ASSERT_EQ(std::memcmp(&d, &full, sizeof d), 0) << "rep " << rep << " step " << step;
+      }
+      updating.RefreshFullFS(nodes, kept);
+      plain.MakeFullFS(nodes, fresh);
+      ASSERT_EQ(Snapshot(kept), Snapshot(fresh))
+          << "rep " << rep << " step " << step << " roll " << roll;
     }
   }
 }
