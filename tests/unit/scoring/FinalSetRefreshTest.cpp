@@ -83,6 +83,32 @@ void SwapRandomNode(NODE* nodes, int n) {
 
 // Two copies of the same seeded matrix (one for the refreshing scorer, one
 // for MakeFullFS made afresh) and a random tree of its taxa.
+// A stratigraphic character 1 (first and last intervals) on top of the
+// seeded matrix, and some characters left out of the scoring: the record
+// then keeps characters the debt does not count. With unordered_only the
+// other characters are all unordered (the scoring then needs no pass of
+// its own for any of them).
+void AddStrataAndExclusions(DATA* data, unsigned seed, bool unordered_only) {
+  std::srand(seed);
+  const int n = *data->GetNTaxa();
+  const int nchrs = *data->GetNChrs();
+  if (unordered_only)
+    for (int c = 2; c <= nchrs; ++c) data->SetChrType(c, 0);
+  data->SetChrType(1, 4);
+  for (int t = 1; t <= n; ++t) {
+    const int fa = std::rand() % 9;
+    data->SetMatrix(t, 1, state_set::Span(fa, fa + std::rand() % 3));
+    data->SetPolymorph(t, 1, false);
+  }
+  data->SetChrWeight(1, 1.0f);
+  data->MakeNStates();
+  data->SetStratChr(1);
+  data->has_strat = true;
+  data->MakeStrat();
+  for (int c = 2; c <= nchrs; ++c)
+    if (std::rand() % 5 == 0) data->ExcludeChr(c);
+}
+
 struct Twins {
   std::unique_ptr<DATA> kept;
   std::unique_ptr<DATA> fresh;
@@ -94,6 +120,11 @@ struct Twins {
     int count = n;
     nodes = GetInitializedTree(&count);
     scoring_test::MakeRandomTree(nodes, n);
+  }
+  // The same strata and exclusions on both matrices.
+  void AddStrata(unsigned seed, bool unordered_only) {
+    AddStrataAndExclusions(kept.get(), seed, unordered_only);
+    AddStrataAndExclusions(fresh.get(), seed, unordered_only);
   }
   ~Twins() { delete[] nodes; }
   Twins(const Twins&) = delete;
@@ -185,32 +216,6 @@ TEST(FinalSetRefresh, SeesRowsWrittenByOthers) {
   }
 }
 
-// A stratigraphic character 1 (first and last intervals) on top of the
-// seeded matrix, and some characters left out of the scoring: the record
-// then keeps characters the debt does not count. With unordered_only the
-// other characters are all unordered (the scoring then needs no pass of
-// its own for any of them).
-void AddStrataAndExclusions(DATA* data, unsigned seed, bool unordered_only) {
-  std::srand(seed);
-  const int n = *data->GetNTaxa();
-  const int nchrs = *data->GetNChrs();
-  if (unordered_only)
-    for (int c = 2; c <= nchrs; ++c) data->SetChrType(c, 0);
-  data->SetChrType(1, 4);
-  for (int t = 1; t <= n; ++t) {
-    const int fa = std::rand() % 9;
-    data->SetMatrix(t, 1, state_set::Span(fa, fa + std::rand() % 3));
-    data->SetPolymorph(t, 1, false);
-  }
-  data->SetChrWeight(1, 1.0f);
-  data->MakeNStates();
-  data->SetStratChr(1);
-  data->has_strat = true;
-  data->MakeStrat();
-  for (int c = 2; c <= nchrs; ++c)
-    if (std::rand() % 5 == 0) data->ExcludeChr(c);
-}
-
 // The debt of a complete assignment counted from the kept final sets must
 // be TotalDebt's to the bit, whatever happened to the marks, the tree and
 // the rows since the last refresh; and the refresh after it must still
@@ -228,8 +233,7 @@ TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
     DATA* fresh = twins.fresh.get();
     if (rep % 2 == 0) {
       const bool unordered_only = rep % 6 == 0 || rep % 6 == 2;
-      AddStrataAndExclusions(kept, 8500 + rep, unordered_only);
-      AddStrataAndExclusions(fresh, 8500 + rep, unordered_only);
+      twins.AddStrata(8500 + rep, unordered_only);
     }
     if (weights < 2)
       for (int c = 1; c <= nchrs; ++c) {
@@ -280,10 +284,7 @@ TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
     Twins twins(9700 + rep, n, nchrs, rep % 3 == 1, rep % 4 != 3);
     DATA* kept = twins.kept.get();
     DATA* fresh = twins.fresh.get();
-    if (rep % 2 == 0) {
-      AddStrataAndExclusions(kept, 9900 + rep, rep % 4 == 0);
-      AddStrataAndExclusions(fresh, 9900 + rep, rep % 4 == 0);
-    }
+    if (rep % 2 == 0) twins.AddStrata(9900 + rep, rep % 4 == 0);
     NODE* nodes = twins.nodes;
     int count = n;
     std::srand(9800 + rep);
@@ -325,10 +326,7 @@ TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
     Twins twins(6100 + rep, n, nchrs, rep % 3 == 1, rep % 4 != 3);
     DATA* kept = twins.kept.get();
     DATA* fresh = twins.fresh.get();
-    if (rep % 2 == 0) {
-      AddStrataAndExclusions(kept, 6300 + rep, rep % 4 == 0);
-      AddStrataAndExclusions(fresh, 6300 + rep, rep % 4 == 0);
-    }
+    if (rep % 2 == 0) twins.AddStrata(6300 + rep, rep % 4 == 0);
     NODE* nodes = twins.nodes;
     int count = n;
     OwnedTree other_tree(n);
