@@ -191,6 +191,17 @@ bool KeptFinalSets::Current(const DATA* data) const {
          nchrs_ == *data->GetNChrs();
 }
 
+bool KeptFinalSets::LinksAsRecorded(const NODE* tree, const NODE* root) const {
+  if (order_.empty() || root->index != root_) return false;
+  for (int x : order_) {
+    const NODE& node = tree[x];
+    if (node.tip || !node.ldesc || !node.rdesc || node.ldesc->index != ldesc_[x] ||
+        node.rdesc->index != rdesc_[x] || (node.anc ? node.anc->index : -1) != anc_[x])
+      return false;
+  }
+  return true;
+}
+
 bool KeptFinalSets::Reshape(NODE* tree, bool& any, bool& links_changed) {
   int ntaxa = ntaxa_;
   NODE* root = GetRoot(tree, &ntaxa);
@@ -200,52 +211,61 @@ bool KeptFinalSets::Reshape(NODE* tree, bool& any, bool& links_changed) {
   moved_.assign(nodes, 0);
   any = false;
   links_changed = false;
-  // A post-order of the internal nodes as the tree stands (each node
-  // after both its descendants).
-  new_order_.clear();
-  walk_.clear();
-  walk_.push_back(root->index);
-  while (!walk_.empty()) {
-    const int x = walk_.back();
-    walk_.pop_back();
-    const NODE& node = tree[x];
-    if (x <= ntaxa_ || static_cast<size_t>(x) >= nodes || node.tip || !node.ldesc ||
-        !node.rdesc || new_order_.size() >= nodes)
-      return false;
-    new_order_.push_back(x);
-    for (const NODE* d : {node.ldesc, node.rdesc})
-      if (!d->tip) walk_.push_back(d->index);
+  // The ancestor search changes only marks between two refreshes, so the
+  // tree mostly has the recorded links. A walk from the same root along
+  // the same links reaches the same internal nodes and finds no changed
+  // link, and the recorded order is still a post-order: the walk is then
+  // left out.
+  if (!LinksAsRecorded(tree, root)) {
+    // A post-order of the internal nodes as the tree stands (each node
+    // after both its descendants).
+    new_order_.clear();
+    walk_.clear();
+    walk_.push_back(root->index);
+    while (!walk_.empty()) {
+      const int x = walk_.back();
+      walk_.pop_back();
+      const NODE& node = tree[x];
+      if (x <= ntaxa_ || static_cast<size_t>(x) >= nodes || node.tip || !node.ldesc ||
+          !node.rdesc || new_order_.size() >= nodes)
+        return false;
+      new_order_.push_back(x);
+      for (const NODE* d : {node.ldesc, node.rdesc})
+        if (!d->tip) walk_.push_back(d->index);
+    }
+    if (new_order_.size() != order_.size()) return false;
+    std::reverse(new_order_.begin(), new_order_.end());
+    for (int x : new_order_) {
+      const NODE& node = tree[x];
+      const int l = node.ldesc->index;
+      const int r = node.rdesc->index;
+      const int a = node.anc ? node.anc->index : -1;
+      if (l != ldesc_[x] || r != rdesc_[x]) {
+        ldesc_[x] = l;
+        rdesc_[x] = r;
+        dirty_[x] = 1;
+        any = true;
+        links_changed = true;
+      }
+      if (a != anc_[x]) {
+        anc_[x] = a;
+        moved_[x] = 1;
+        any = true;
+        links_changed = true;
+      }
+    }
+    order_.swap(new_order_);
+    root_ = root->index;
   }
-  if (new_order_.size() != order_.size()) return false;
-  std::reverse(new_order_.begin(), new_order_.end());
-  for (int x : new_order_) {
-    const NODE& node = tree[x];
-    const int l = node.ldesc->index;
-    const int r = node.rdesc->index;
-    const int a = node.anc ? node.anc->index : -1;
-    if (l != ldesc_[x] || r != rdesc_[x]) {
-      ldesc_[x] = l;
-      rdesc_[x] = r;
-      dirty_[x] = 1;
-      any = true;
-      links_changed = true;
-    }
-    if (a != anc_[x]) {
-      anc_[x] = a;
-      moved_[x] = 1;
-      any = true;
-      links_changed = true;
-    }
+  for (int x : order_) {
     bool fixed = false;
     int first = 0;
-    NodeRule(node, fixed, first);
+    NodeRule(tree[x], fixed, first);
     if (fixed != (fixed_[x] != 0) || first != first_[x]) {
       dirty_[x] = 1;
       any = true;
     }
   }
-  order_.swap(new_order_);
-  root_ = root->index;
   return true;
 }
 

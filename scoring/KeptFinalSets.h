@@ -83,6 +83,8 @@ class KeptFinalSets {
   // link did), and orders the nodes afresh. False when the tree is not one
   // of the record's internal nodes.
   bool Reshape(NODE* tree, bool& any, bool& links_changed);
+  // Whether root and every recorded internal node have the recorded links.
+  bool LinksAsRecorded(const NODE* tree, const NODE* root) const;
   // Puts the kept final sets back into the working rows.
   void RestoreFinalRows(StateSet** rows);
   // Up: the down-pass sets that a changed rule or descendant reaches, in
