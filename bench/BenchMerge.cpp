@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/BenchData.h"
-#include "driver/ReplicateMerge.h"
-#include "driver/ReplicateOutcome.h"
+#include "parallel/ReplicateMerge.h"
+#include "parallel/ReplicateOutcome.h"
 #include "tree/OwnedTreeList.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "data/DATA.h"
-#include "driver/AnalysisRun.h"
-#include "driver/RunDriver.h"
 #include "output/SafeFile.h"
+#include "run/AnalysisRun.h"
+#include "run/RunDriver.h"
 #include "search/HeuristicSearchClass.h"
 #include "util/RunAbort.h"
 

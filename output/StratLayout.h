@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "output/GeneralTree.h"
+#include "tree/GeneralTree.h"
 
 // The drawing of a tree against time, in plain numbers: x in intervals
 // (interval i covers x from i to i+1, so a smaller x is older), y in rows

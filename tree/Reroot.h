@@ -2,8 +2,6 @@
 
 #include "tree/NODE.h"
 
-class DATA;
-
 // Canonical form: rooted on a chosen branch, larger clade on the right at
 // every node, internal nodes numbered in pre-order from ntaxa+1.
 
@@ -46,8 +44,3 @@ void LadderizeRightMachine(NODE* node);
 // get every link set to slot 0. Nothing happens for the root, a number out
 // of 1..2*ntaxa-1 or a node already detached.
 void CutCladeFromTree(NODE* tree, int* node, int* ntaxa);
-// Branch lengths from the intervals: the branch above a node runs from its
-// ancestor's date to the node's date, a tip's to its last appearance; 0 for
-// the root and where either end is undated. Needs the strat ranges and
-// current internal dates (a scoring of the tree).
-void MakeStratBL(NODE* tree, DATA* data);

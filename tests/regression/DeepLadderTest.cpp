@@ -17,11 +17,11 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/TreeBalance.h"
 #include "data/CountLimits.h"
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
-#include "scoring/TreeBalance.h"
 #include "tests/support/ScratchFiles.h"
 #include "tree/Cube.h"
 #include "tree/NODE.h"

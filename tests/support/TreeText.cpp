@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "driver/TreeDescription.h"
+#include "nexus/TreeDescription.h"
 #include "output/WriteNexus.h"
 #include "tree/TreeStore.h"
 

@@ -33,7 +33,7 @@ undate() { local name=$1; shift
   for t in "$@"; do sed -i -E "/^$t /s/(\{[^}]*\}|.)\$/?/" "$work/corpus/$name.nex"; done; }
 
 cp "$here/examples/example.nex" "$work/corpus/example.nex"
-real=${MORVAKINE_REAL_DATA:-$here/data/real}
+real=${MORVAKINE_REAL_DATA:-$here/datasets}
 # One published data set with one replicate from seed 1; further MORVAKINE
 # commands may follow the file name.
 published() {

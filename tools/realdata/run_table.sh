@@ -22,7 +22,7 @@ program=${1:-$repo/build-realdata/morvakine}
 work=${2:-$(mktemp -d /tmp/morvakine-realdata.XXXXXX)}
 jobs=${3:-10}
 cap=${4:-600}
-data=${MORVAKINE_REAL_DATA:-$repo/data/real}
+data=${MORVAKINE_REAL_DATA:-$repo/datasets}
 
 if [[ ! -x $program ]]; then
   cmake -S "$repo" -B "$repo/build-realdata" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -11,9 +11,9 @@
 
 #include "../scoring/ScoringFixtures.h"
 #include "data/DATA.h"
-#include "output/GeneralTree.h"
 #include "output/StratLayout.h"
 #include "scoring/ParsimonyClass.h"
+#include "tree/GeneralTree.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/DATA.h"
-#include "driver/BlockReaders.h"
+#include "nexus/BlockReaders.h"
 #include "tests/support/CoutCapture.h"
 #include "tests/support/TreeText.h"
 #include "tools/simulate/SimCharacters.h"

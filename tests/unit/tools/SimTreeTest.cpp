@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/TreeDescription.h"
+#include "nexus/TreeDescription.h"
 #include "tests/support/TreeText.h"
 #include "tools/simulate/SimRandom.h"
 #include "tools/simulate/SimTree.h"

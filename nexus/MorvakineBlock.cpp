@@ -1,0 +1,223 @@
+#include <iostream>
+#include <string>
+
+#include "data/DATA.h"
+#include "nexus/BlockReaders.h"
+#include "nexus/NexusStream.h"
+#include "nexus/OutgroupNames.h"
+#include "nexus/ResultRequests.h"
+#include "nexus/SettingEcho.h"
+#include "nexus/UserTrees.h"
+#include "search/HeuristicSearchClass.h"
+
+// The program's own block holds the search settings. Every command is
+// known by its first four letters (MAXTREES and MAXT are the same), in the
+// three spellings of the table below; anything else slides through the
+// keyword window unread.
+
+namespace {
+
+const int kEof = std::char_traits<char>::eof();
+
+// Longest stretch passed over while looking for a command's '='.
+const int kValueSearchLimit = kSkipLimit;
+
+// Room for an outgroup name: 99 characters and the terminator.
+const int kNameSize = 100;
+
+// Passes over the characters up to and including the command's '='. The
+// search stops at the ';' that ends the command (left unread), so a command
+// written without a value never takes the value of the next one.
+bool SkipToValue(std::istream& in, const char* command) {
+  for (int i = 0; i < kValueSearchLimit; ++i) {
+    const int c = in.peek();
+    if (c == kEof) return false;
+    if (c == ';') break;
+    in.get();
+    if (c == '=') return true;
+  }
+  std::cout << "\t\t***\t" << command << " has no value after '='; the command is ignored"
+            << std::endl;
+  return false;
+}
+
+// A decimal integer after the '=', white space skipped. Text that is not a
+// number is reported and the command ignored.
+bool ReadNumberValue(std::istream& in, const char* command, int& n) {
+  if (!SkipToValue(in, command)) return false;
+  if (in >> n) return true;
+  if (in.eof()) return false;
+  in.clear();
+  std::cout << "\t\t***\tThe value of " << command
+            << " is not a whole number that can be read; the command is ignored" << std::endl;
+  return false;
+}
+
+// The character right after the '=' (nothing passed over); 0 when none.
+char ReadLetterValue(std::istream& in, const char* command) {
+  if (!SkipToValue(in, command)) return 0;
+  const int c = in.get();
+  return c == kEof ? 0 : static_cast<char>(c);
+}
+
+// Reads one outgroup name up to a blank, tab or ';' (c is then what ended
+// it). A name that begins with a quote runs to its closing quote, blanks
+// included, and keeps its quotes (a doubled quote stands inside it).
+// Longer names are cut to kNameSize-1 characters.
+std::string ReadOutgroupName(std::istream& in, int& c) {
+  std::string name;
+  auto keep = [&name](int ch) {
+    if (name.size() < static_cast<std::size_t>(kNameSize - 1)) name += static_cast<char>(ch);
+  };
+  if (in.peek() == '\'') {
+    keep(in.get());
+    while ((c = in.get()) != kEof) {
+      keep(c);
+      if (c == '\'') {
+        if (in.peek() != '\'') break;
+        keep(in.get());
+      }
+    }
+    if (c == kEof) return name;
+  }
+  while ((c = in.get()) != kEof && c != ' ' && c != '\t' && c != ';') keep(c);
+  return name;
+}
+
+// OUTGROUP: names separated by exactly one blank or tab, up to the ';'.
+// The rest of the command word (up to the first blank or tab) is passed
+// over first; line ends belong to names. Each name is matched by
+// the block's lookup (a label, or a taxon number).
+void ReadOutgroup(std::istream& in, OutgroupLookup& lookup, DATA* data,
+                  HeuristicSearchClass* search) {
+  EchoOutgroupStart();
+  int c;
+  do {
+    c = in.get();
+  } while (c != kEof && c != ' ' && c != '\t' && c != ';');
+  if (c != ' ' && c != '\t') return;
+  while (in.peek() == ' ' || in.peek() == '\t') in.get();
+
+  do {
+    const std::string name = ReadOutgroupName(in, c);
+    if (c == kEof) return;
+    AddOutgroupNameEchoed(name.c_str(), lookup, data, search);
+  } while (c != ';');
+}
+
+// STAR: the trees of the user tree list become the start trees. Trees read
+// for another number of taxa (a matrix block with a different count came
+// after the TREES block) cannot be copied into the search's tree arrays;
+// they are refused and the search keeps its addition sequences.
+void SetStartTrees(DATA* data, HeuristicSearchClass* search) {
+  const int ntaxa = *data->GetNTaxa();
+  if (n_starttrees > 0 && UserTreeTaxa(usertrees[1]) != ntaxa) {
+    std::cout << "\t\t***\tThe trees of the TREES block are trees of " << UserTreeTaxa(usertrees[1])
+              << " taxa, the matrix has " << ntaxa << ": they are not used as start trees"
+              << std::endl;
+    return;
+  }
+  search->SetStartTrees(usertrees, &n_starttrees);
+  std::cout << "\t\tSetting trees in TREES block as start trees for analysis" << std::endl;
+}
+
+// Carries out the command in the window, if it is one.
+void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearchClass* search,
+                OutgroupLookup& lookup) {
+  int n = 0;
+  if (WindowIs(window, {"MAXT", "maxt", "MaxT"})) {
+    if (ReadNumberValue(in, "MAXTREES", n)) SetMaxTreesEchoed(search, n);
+  } else if (WindowIs(window, {"SEAR", "sear", "Sear"})) {
+    if (ReadNumberValue(in, "SEARCHREPS", n)) SetSearchRepsEchoed(search, n);
+  } else if (WindowIs(window, {"ANCR", "ancr", "AncR"})) {
+    if (ReadNumberValue(in, "ANCREPS", n)) {
+      search->SetAncSearchReps(n);
+      std::cout << "\t\tAncestral Search Reps set to " << n << std::endl;
+    }
+  } else if (WindowIs(window, {"ANCT", "anct", "AncT"})) {
+    const char v = ReadLetterValue(in, "ANCTYPE");
+    if (v == 'e' || v == 'E') {
+      SetAncTypeEchoed(search, false);
+    } else if (v == 'h' || v == 'H') {
+      SetAncTypeEchoed(search, true);
+    }
+  } else if (WindowIs(window, {"DEBT", "debt", "Debt"})) {
+    const char v = ReadLetterValue(in, "DEBT");
+    if (v == 's' || v == 'S') {
+      search->SetMaxSavingsMethod(false);
+      std::cout << "\t\tDebt Ceiling set to stratigraphic debt only" << std::endl;
+    } else if (v == 'h' || v == 'H') {
+      search->SetMaxSavingsMethod(true);
+      std::cout << "\t\tDebt Ceiling set to be estimated heuristically" << std::endl;
+    }
+  } else if (WindowIs(window, {"STAR", "star", "Star"})) {
+    int c;
+    while ((c = in.get()) != kEof && c != ';') {
+    }
+    SetStartTrees(data, search);
+  } else if (WindowIs(window, {"CHAN", "chan", "Chan"})) {
+    if (ReadNumberValue(in, "CHANNEL", n)) {
+      search->SetChannel(n);
+      std::cout << "\t\tChanneled Search Selected - channel set to " << n << " trees" << std::endl;
+    }
+  } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
+    ReadOutgroup(in, lookup, data, search);
+  } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
+    if (ReadNumberValue(in, "SEED", n)) SetSeedEchoed(search, n);
+  }
+}
+
+}  // namespace
+
+void SetMaxTreesEchoed(HeuristicSearchClass* search, int n) {
+  search->SetMaxTrees(n);
+  std::cout << "\t\tMaximum Number of Trees set to " << n << std::endl;
+}
+
+void SetSearchRepsEchoed(HeuristicSearchClass* search, int n) {
+  search->SetSearchReps(n);
+  std::cout << "\t\tBranch Swapping Reps set to " << n << std::endl;
+}
+
+void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic) {
+  search->SetAncSearchType(heuristic);
+  std::cout << "\t\tAncestral Search Type set to " << (heuristic ? "heuristic" : "exhaustive")
+            << std::endl;
+}
+
+void SetSeedEchoed(HeuristicSearchClass* search, int n) {
+  search->SetSeed(static_cast<unsigned int>(n));
+  std::cout << "\t\tRandom number seed set to " << n << std::endl;
+}
+
+void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
+
+void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
+                           HeuristicSearchClass* search) {
+  const int t = lookup.Find(name);
+  if (t > 0) {
+    std::cout << "\t\t\t" << data->taxon_labels[t] << std::endl;
+    search->SetOutgroup(t, true);
+    search->outgroup_set = true;
+  } else {
+    std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
+  }
+}
+
+bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* search,
+                       ResultRequests* requests) {
+  std::cout << "\tReading MORVAKINE Block...\n";
+  // The labels stay as they are while the block is read.
+  OutgroupLookup lookup(data);
+  const BlockClose close = ReadBlockCommands(in, {"END;", "end;"}, [&](const char* window) {
+    if (requests == nullptr || !ReadResultCommand(window, in, *requests)) {
+      RunCommand(window, in, data, search, lookup);
+    }
+    return true;
+  });
+  if (close == BlockClose::kFileEnd) {
+    std::cout << "\t***\tThe file ends before the END; of the MORVAKINE block\n";
+  }
+  std::cout << "\tMORVAKINE Block Read.\n";
+  return true;
+}

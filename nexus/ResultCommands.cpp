@@ -1,0 +1,149 @@
+#include <cctype>
+#include <iostream>
+#include <string>
+
+#include "nexus/NexusStream.h"
+#include "nexus/ResultRequests.h"
+#include "nexus/UserTrees.h"
+#include "tree/TreeStore.h"
+
+namespace {
+
+const int kEof = std::char_traits<char>::eof();
+// Longest value kept; longer values are not among the known ones anyway.
+const std::size_t kValueLength = 40;
+
+// True when value is a non-empty beginning of word, case ignored:
+// "a", "Anc" and "ANCESTORS" all name ANCESTORS.
+bool Abbreviates(const char* value, const char* word) {
+  if (value == nullptr || value[0] == '\0') return false;
+  for (std::size_t i = 0; value[i] != '\0'; ++i) {
+    if (word[i] == '\0') return false;
+    if (std::tolower(static_cast<unsigned char>(value[i])) !=
+        std::tolower(static_cast<unsigned char>(word[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rest of a command up to its ';' (consumed): with an '=' the value
+// after it, blanks and line ends around it dropped; without one, empty.
+// has_value says whether an '=' came.
+std::string ReadCommandValue(std::istream& in, bool& has_value) {
+  has_value = false;
+  std::string value;
+  int c;
+  while ((c = in.get()) != kEof && c != ';') {
+    if (!has_value) {
+      if (c == '=') has_value = true;
+      continue;
+    }
+    if (std::isspace(c)) continue;
+    if (value.size() < kValueLength) value += static_cast<char>(c);
+  }
+  return value;
+}
+
+// The trees of the TREES block read so far, copied for SCORE.
+void CopyTreesBefore(ResultRequests& requests) {
+  requests.score_trees_copied = true;
+  requests.score_trees.reset();
+  requests.score_tree_count = 0;
+  if (usertrees == nullptr || n_starttrees < 1) return;
+  int ntaxa = UserTreeTaxa(usertrees[1]);
+  auto copy = std::make_shared<OwnedTreeList>(n_starttrees, ntaxa);
+  for (int i = 1; i <= n_starttrees; ++i) CopyTree(usertrees[i], (*copy)[i], &ntaxa);
+  requests.score_trees = copy;
+  requests.score_tree_count = n_starttrees;
+}
+
+void ReportUnknownValue(const char* command, const std::string& value, const char* forms) {
+  std::cout << "\t\t***\t" << command << "=" << value << " is not known (" << forms
+            << "); the command is ignored" << std::endl;
+}
+
+void EchoScore(const ResultRequests& requests) {
+  if (requests.score == ResultRequests::Score::kWithAncestors) {
+    std::cout << "\t\tTrees of the TREES block will be scored as given and with the "
+                 "ancestors the ancestor search finds on them (no search)"
+              << std::endl;
+  } else {
+    std::cout << "\t\tTrees of the TREES block will be scored as given (no search)" << std::endl;
+  }
+}
+
+void EchoSvg(const char* value) {
+  if (value[0] == '\0') {
+    std::cout << "\t\tPicture of the first tree requested" << std::endl;
+  } else if (Abbreviates(value, "ALL")) {
+    std::cout << "\t\tPictures of every tree requested" << std::endl;
+  } else {
+    std::cout << "\t\tPicture of the strict consensus requested" << std::endl;
+  }
+}
+
+}  // namespace
+
+bool SetScoreRequest(const char* value, ResultRequests& requests) {
+  if (value == nullptr || value[0] == '\0') {
+    if (requests.score == ResultRequests::Score::kOff)
+      requests.score = ResultRequests::Score::kAsGiven;
+    return true;
+  }
+  if (!Abbreviates(value, "ANCESTORS")) return false;
+  requests.score = ResultRequests::Score::kWithAncestors;
+  return true;
+}
+
+bool SetSvgRequest(const char* value, ResultRequests& requests) {
+  if (value == nullptr || value[0] == '\0') {
+    requests.svg_first = true;
+  } else if (Abbreviates(value, "ALL")) {
+    requests.svg_all = true;
+  } else if (Abbreviates(value, "CONSENSUS")) {
+    requests.svg_consensus = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests) {
+  bool has_value = false;
+  if (WindowIs(window, {"SCOR", "scor", "Scor"})) {
+    const std::string value = ReadCommandValue(in, has_value);
+    if (SetScoreRequest(value.c_str(), requests)) {
+      CopyTreesBefore(requests);
+      EchoScore(requests);
+    } else {
+      ReportUnknownValue("SCORE", value, "SCORE; or SCORE=ANCESTORS;");
+    }
+  } else if (WindowIs(window, {"TABL", "tabl", "Tabl"})) {
+    ReadCommandValue(in, has_value);
+    requests.table = true;
+    std::cout << "\t\tResults table requested" << std::endl;
+  } else if (WindowIs(window, {"CONS", "cons", "Cons"})) {
+    ReadCommandValue(in, has_value);
+    requests.consensus = true;
+    std::cout << "\t\tStrict and majority-rule consensus requested" << std::endl;
+  } else if (WindowIs(window, {"SVG;", "svg;", "Svg;"})) {
+    SetSvgRequest("", requests);
+    EchoSvg("");
+  } else if (WindowIs(window, {"SVG=", "svg=", "Svg="})) {
+    // The '=' is in the window already: what follows up to ';' is the value.
+    std::string value;
+    int c;
+    while ((c = in.get()) != kEof && c != ';') {
+      if (!std::isspace(c) && value.size() < kValueLength) value += static_cast<char>(c);
+    }
+    if (!value.empty() && SetSvgRequest(value.c_str(), requests)) {
+      EchoSvg(value.c_str());
+    } else {
+      ReportUnknownValue("SVG", value, "SVG; SVG=ALL; or SVG=CONSENSUS;");
+    }
+  } else {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,207 @@
+#include "parallel/IndependentRun.h"
+
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data/DATA.h"
+#include "output/WriteNexus.h"
+#include "parallel/ParallelRanks.h"
+#include "parallel/ReplicateMerge.h"
+#include "parallel/ReplicateOutcome.h"
+#include "parallel/ReplicateTranscript.h"
+#include "search/HeuristicSearchClass.h"
+#include "search/IslandTable.h"
+#include "tree/OwnedTreeList.h"
+#include "tree/TreeStore.h"
+#include "util/CoutCapture.h"
+#include "util/StopRequest.h"
+
+namespace {
+
+// What every replicate of the run starts from: the search with its
+// settings, and what its own search releases at its end (the outgroup) or
+// replaces (the start trees).
+class ReplicateRunner {
+ public:
+  ReplicateRunner(HeuristicSearchClass& search, DATA* data, int reps, unsigned int seed)
+      : search_(search),
+        data_(data),
+        ntaxa_(*data->GetNTaxa()),
+        reps_(reps),
+        seed_(seed),
+        list_(*search.GetMaxTrees(), ntaxa_),
+        one_(1, ntaxa_) {
+    for (int t = 1; t <= ntaxa_; ++t)
+      if (search.GetOutgroup(t)) outgroup_.push_back(t);
+    n_starts_ = search.GetStartTreeCount();
+    starts_.Reset(n_starts_, ntaxa_);
+    for (int i = 1; i <= n_starts_; ++i) CopyTree(search.GetStartTree(i), starts_[i], &ntaxa_);
+    // The replicates write no intermediate file; the run writes it from the
+    // merged result.
+    search.SetTempTreeFile("");
+  }
+
+  ReplicateOutcome Run(int r) {
+    ReplicateOutcome o;
+    o.rep = r;
+    o.stop_reason = static_cast<int>(g_stop_request);
+    // Replicate 1 always runs: its banner opens the run's lines.
+    if (r > 1 && StopRequested()) return o;
+    search_.AllocateOutgroup();
+    for (int t : outgroup_) search_.SetOutgroup(t, true);
+    if (r <= n_starts_) {
+      CopyTree(starts_[r], one_[1], &ntaxa_);
+      int one = 1;
+      search_.SetStartTrees(one_, &one);
+    } else if (n_starts_ > 0) {
+      int none = 0;
+      search_.SetStartTrees(nullptr, &none);
+    }
+    search_.SetSearchReps(1);
+    search_.SetSeed(seed_ + static_cast<unsigned int>(r - 1));
+    const long long judged_before = search_.GetTreesJudged();
+    int ntrees = 0;
+    std::string printed;
+    {
+      CoutCapture capture;
+      search_.HeuristicSearch(data_, list_, ntrees);
+      printed = capture.Text();
+    }
+    const SplitTranscript split = SplitOneReplicate(printed, r, reps_);
+    o.banner = split.banner;
+    o.lines = split.lines;
+    o.stop_reason = static_cast<int>(g_stop_request);
+    o.trees_judged = search_.GetTreesJudged() - judged_before;
+    const std::vector<ISLAND>& islands = search_.LastIslands();
+    if (islands.empty()) return o;
+    o.ran = true;
+    o.complete = split.complete;
+    o.debt = islands[0].debt;
+    o.ntrees = islands[0].ntrees;
+    o.ntops = islands[0].ntops;
+    for (int k = 1; k <= ntrees; ++k) o.trees.push_back(TreeTable(list_[k], ntaxa_));
+    return o;
+  }
+
+ private:
+  HeuristicSearchClass& search_;
+  DATA* data_;
+  int ntaxa_;
+  int reps_;
+  unsigned int seed_;
+  OwnedTreeList list_;
+  OwnedTreeList one_;
+  OwnedTreeList starts_;
+  int n_starts_ = 0;
+  std::vector<int> outgroup_;
+};
+
+void PrintLostReplicates(const std::vector<int>& lost, int reps) {
+  std::cout << "\n\t***\tA rank was lost: " << lost.size() << " of " << reps
+            << " replicates were not gathered (";
+  for (size_t i = 0; i < lost.size(); ++i) std::cout << (i > 0 ? ", " : "") << lost[i];
+  std::cout << "); the results are those of the other replicates\n" << std::flush;
+}
+
+// Rank 0: its own replicates and the others' outcomes, in replicate order.
+int GatherAndMerge(SearchRun& run, ReplicateRunner& runner, int reps, const std::string& temp_file,
+                   NODE** result, int& count) {
+  DATA* data = run.data;
+  int* ntaxa = data->GetNTaxa();
+  const int ranks = parallel::Size();
+  ReplicateMerge merge(*ntaxa, *run.search.GetMaxTrees());
+  std::vector<bool> lost_rank(static_cast<size_t>(ranks), false);
+  std::vector<int> lost;
+  int complete = 0;
+  int stop_reason = 0;
+  long long judged = 0;
+  bool have_best = false;
+  float best = 0.0f;
+  for (int r = 1; r <= reps; ++r) {
+    const int owner = (r - 1) % ranks;
+    ReplicateOutcome o;
+    if (owner == 0) {
+      o = runner.Run(r);
+    } else {
+      std::string bytes;
+      if (lost_rank[owner] || !parallel::ReceiveFrom(owner, bytes) || !DecodeOutcome(bytes, o) ||
+          o.rep != r) {
+        lost_rank[owner] = true;
+        lost.push_back(r);
+        continue;
+      }
+    }
+    if (r == 1) std::cout << BannerForReplicates(o.banner, reps);
+    std::cout << o.lines << std::flush;
+    const size_t islands_before = merge.Islands().size();
+    if (!merge.Add(o)) {
+      lost.push_back(r);
+      continue;
+    }
+    const bool new_island = merge.Islands().size() > islands_before;
+    if (o.complete) ++complete;
+    if (stop_reason == 0) stop_reason = o.stop_reason;
+    judged += o.trees_judged;
+    // As in a sequential search, the intermediate file is brought up to
+    // date after each island at the best debt so far: a run that is ended
+    // by force keeps the trees gathered until then.
+    if (new_island && (!have_best || o.debt <= best)) {
+      have_best = true;
+      best = o.debt;
+      merge.Finish(result, count);
+      if (count > 0 && !temp_file.empty()) {
+        WriteNexus writer;
+        writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, temp_file.c_str());
+      }
+    }
+  }
+  merge.Finish(result, count);
+  if (!lost.empty()) PrintLostReplicates(lost, reps);
+  if (stop_reason != 0 || StopRequested()) {
+    // Another rank's stop (its time limit, a signal it alone was sent)
+    // stops the run as well.
+    if (!StopRequested()) RequestStop(static_cast<StopReason>(stop_reason));
+    ReportSearchStop(complete, reps, !merge.Islands().empty(), temp_file.c_str());
+  }
+  PrintIslandTable(merge.Islands(), merge.BestDebt());
+  run.islands = merge.Islands();
+  run.best_debt = merge.BestDebt();
+#ifdef MORVAKINE_COUNT_TREES
+  std::cout << "\tCandidate trees judged: " << judged << "\n";
+#else
+  (void)judged;
+#endif
+  return lost.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
+  HeuristicSearchClass& search = run.search;
+  DATA* data = run.data;
+  status = 0;
+  const int reps = search.GetSearchReps();
+  if (!run.independent || reps == 0) {
+    if (parallel::Rank() != 0) return false;
+    search.HeuristicSearch(data, result, count);
+    run.islands = search.LastIslands();
+    run.best_debt = search.LastBestDebt();
+    return true;
+  }
+  unsigned int seed = 0;
+  if (!search.GetSeed(seed)) seed = static_cast<unsigned int>(time(nullptr));
+  seed = parallel::ShareSeed(seed);
+  const std::string temp_file = search.GetTempTreeFile();
+  ReplicateRunner runner(search, data, reps, seed);
+  if (parallel::Rank() != 0) {
+    parallel::StartHeartbeat();
+    for (int r = parallel::Rank() + 1; r <= reps; r += parallel::Size())
+      parallel::SendToRoot(EncodeOutcome(runner.Run(r)));
+    parallel::FinishSends();
+    return false;
+  }
+  status = GatherAndMerge(run, runner, reps, temp_file, result, count);
+  return true;
+}

@@ -1,0 +1,299 @@
+#include "run/CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const double kLongestTimeLimit = 366.0 * 24 * 3600;
+// Column where the help text of each option starts.
+const size_t kHelpColumn = 24;
+
+// A whole number from 0 to INT_MAX written alone.
+bool ParseCount(const char* text, int& n) {
+  if (*text == '\0' || *text == '-' || *text == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < 0 || v > INT_MAX) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
+using Apply = bool (*)(CommandLineOptions& options, const char* value);
+
+bool SetSeed(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n)) return false;
+  o.seed = n;
+  return true;
+}
+
+bool SetReps(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n)) return false;
+  o.reps = n;
+  return true;
+}
+
+bool SetMaxTrees(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 2) return false;
+  o.max_trees = n;
+  return true;
+}
+
+bool AddOutgroup(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.outgroup.emplace_back(v);
+  return true;
+}
+
+bool SetAncType(CommandLineOptions& o, const char* v) {
+  if (std::strcmp(v, "exhaustive") == 0) {
+    o.anc_heuristic = false;
+  } else if (std::strcmp(v, "heuristic") == 0) {
+    o.anc_heuristic = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SetTimeLimit(CommandLineOptions& o, const char* v) {
+  return ParseDuration(v, o.time_limit_seconds);
+}
+
+bool SetThreads(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 1) return false;
+  o.threads = n;
+  return true;
+}
+
+bool SetOut(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.out_prefix = v;
+  return true;
+}
+
+bool SetQuiet(CommandLineOptions& o, const char*) {
+  o.quiet = true;
+  return true;
+}
+
+bool SetIndependentReplicates(CommandLineOptions& o, const char*) {
+  o.independent_replicates = true;
+  return true;
+}
+
+// The result options: a value is optional and comes only after '=' (a
+// null value stands for none; an empty one after '=' is refused).
+bool SetScore(CommandLineOptions& o, const char* v) {
+  if (v != nullptr && *v == '\0') return false;
+  return SetScoreRequest(v, o.results);
+}
+
+bool SetTable(CommandLineOptions& o, const char*) {
+  o.results.table = true;
+  return true;
+}
+
+bool SetConsensus(CommandLineOptions& o, const char*) {
+  o.results.consensus = true;
+  return true;
+}
+
+bool SetSvg(CommandLineOptions& o, const char* v) {
+  if (v != nullptr && *v == '\0') return false;
+  return SetSvgRequest(v, o.results);
+}
+
+// One row per option: its long name, the name of its value in the help
+// (null for a switch), what a value must be (for the message on a bad one),
+// what it does, and the function that records it. --help and --version are
+// rows without a function; the parser acts on them itself. An option whose
+// value is optional takes it only as --name=value.
+struct OptionRow {
+  const char* name;
+  const char* value;
+  const char* wanted;
+  const char* help;
+  Apply apply;
+  bool optional_value = false;
+};
+
+const OptionRow kOptions[] = {
+    {"seed", "N", "a whole number", "seed of the random generator (overrides SEED)", SetSeed},
+    {"reps", "N", "a whole number", "number of replicates (overrides SEARCHREPS)", SetReps},
+    {"max-trees", "N", "a whole number of at least 2",
+     "tree limit (overrides MAXTREES); the tree file holds\nat most N-1 trees", SetMaxTrees},
+    {"outgroup", "NAME", "a taxon name",
+     "outgroup taxon, repeated for each one (replaces the\nOUTGROUP list)", AddOutgroup},
+    {"anc-type", "TYPE", "exhaustive or heuristic",
+     "ancestor search: exhaustive or heuristic (overrides\nANCTYPE)", SetAncType},
+    {"time-limit", "DURATION", "a duration such as 3600, 90m or 2h",
+     "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
+     "s, m, h or d",
+     SetTimeLimit},
+    {"threads", "N", "a whole number of at least 1",
+     "threads for the search (default: the machine's cores,\n1 on MPI ranks); 2 or more also "
+     "make the random\ndraws ahead on a second thread; the results are\nthe same for every N",
+     SetThreads},
+    {"out", "PREFIX", "a file name prefix",
+     "result files PREFIX_trees_MorvaKine.nex and so on;\nwhen PREFIX is a folder, the files "
+     "go there under\nthe input's stem",
+     SetOut},
+    {"quiet", nullptr, nullptr,
+     "print only the replicate lines, warnings, errors and\nwhat follows the island table",
+     SetQuiet},
+    {"independent-replicates", nullptr, nullptr,
+     "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the "
+     "end (the mode\nof runs on several MPI ranks)",
+     SetIndependentReplicates},
+    {"score", "[=ancestors]", "nothing, or =ancestors",
+     "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each "
+     "the\n"
+     "best ancestors the ancestor search finds",
+     SetScore, true},
+    {"table", nullptr, nullptr, "write STEM_results_MorvaKine.tsv, one row per tree\n(TABLE)",
+     SetTable},
+    {"consensus", nullptr, nullptr,
+     "write STEM_consensus_MorvaKine.nex, strict and\nmajority-rule consensus (CONSENSUS)",
+     SetConsensus},
+    {"svg", "[=all|consensus]", "nothing, =all or =consensus",
+     "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
+     "STEM_tree1_MorvaKine.svg ...",
+     SetSvg, true},
+    {"help", nullptr, nullptr, "print this help and exit", nullptr},
+    {"version", nullptr, nullptr, "print the version and exit", nullptr},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+ParsedCommandLine Fault(const std::string& message) {
+  ParsedCommandLine parsed;
+  parsed.action = CommandLineAction::kUsageError;
+  parsed.message = message;
+  return parsed;
+}
+
+}  // namespace
+
+bool ParseDuration(const std::string& text, unsigned int& seconds) {
+  if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno != 0) return false;
+  double unit = 1;
+  const std::string rest(end);
+  if (rest == "m") {
+    unit = 60;
+  } else if (rest == "h") {
+    unit = 3600;
+  } else if (rest == "d") {
+    unit = 86400;
+  } else if (!rest.empty() && rest != "s") {
+    return false;
+  }
+  const double total = std::ceil(v * unit);
+  if (!(total >= 1) || total > kLongestTimeLimit) return false;
+  seconds = static_cast<unsigned int>(total);
+  return true;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine parsed;
+  if (argc <= 1) return parsed;
+  bool options_end = false;
+  bool have_file = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options_end || arg.size() < 2 || arg.compare(0, 1, "-") != 0) {
+      if (have_file) return Fault("only one NEXUS file can be given ('" + arg + "' is a second)");
+      parsed.options.input = arg;
+      have_file = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    if (arg.compare(0, 2, "--") != 0) return Fault("unknown option '" + arg + "'");
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) return Fault("unknown option '--" + name + "'");
+    if (row->optional_value && eq == std::string::npos) {
+      row->apply(parsed.options, nullptr);
+      continue;
+    }
+    if (row->value == nullptr) {
+      if (eq != std::string::npos) return Fault("option '--" + name + "' takes no value");
+      if (row->apply == nullptr) {
+        parsed.action = name == "help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
+        return parsed;
+      }
+      row->apply(parsed.options, "");
+      continue;
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return Fault("option '--" + name + "' needs a value (" + row->wanted + ")");
+    }
+    if (!row->apply(parsed.options, value.c_str())) {
+      return Fault("bad value '" + value + "' for '--" + name + "': " + row->wanted + " is needed");
+    }
+  }
+  if (!have_file) return Fault("no NEXUS file given");
+  parsed.action = CommandLineAction::kRun;
+  return parsed;
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: morvakine [OPTION]... FILE.nex\n"
+         "       morvakine            (no arguments: asks for the file at a prompt)\n"
+         "Stratocladistic tree search on the NEXUS file FILE.nex. With a file argument\n"
+         "the file is read and the search run without questions; the options override\n"
+         "the settings of the file's MORVAKINE block.\n\n";
+  const std::string indent(kHelpColumn, ' ');
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  --") + row.name;
+    if (row.value != nullptr) left += std::string(row.optional_value ? "" : " ") + row.value;
+    // A name too long for the column gets its text on the next line.
+    if (left.size() >= kHelpColumn) left += "\n" + indent;
+    left.resize(std::max(left.size(), kHelpColumn), ' ');
+    out << left;
+    for (const char* c = row.help; *c != '\0'; ++c) {
+      out << *c;
+      if (*c == '\n') out << indent;
+    }
+    out << "\n";
+  }
+  out << "\nFILE.nex gives the stem of the result files (up to the first '.' of its own\n"
+         "name): STEM_trees_MorvaKine.nex for the trees and STEM_trees_temp.nex for the\n"
+         "trees found so far during the search.\n"
+         "SIGINT (Ctrl-C), SIGTERM and the time limit stop the search at the next\n"
+         "candidate tree; the island reached is closed and the trees found so far are\n"
+         "written. A second SIGINT ends the program at once.\n\n"
+         "Exit status: 0 finished, 1 error, 2 usage error, 3 time limit reached,\n"
+         "130 stopped by SIGINT, 143 stopped by SIGTERM.\n";
+}
+
+void PrintVersion(std::ostream& out) {
+  out << "MorvaKine 0.3.5a\n"
+         "Copyright (c) the MorvaKine developers. License GPL-3.0-or-later.\n";
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "nexus/ResultRequests.h"
+
+// What the command line asked for. Every setting left unset keeps what the
+// NEXUS file (or the defaults) give.
+struct CommandLineOptions {
+  std::string input;                    // the NEXUS file to read
+  std::optional<int> seed;              // --seed
+  std::optional<int> reps;              // --reps
+  std::optional<int> max_trees;         // --max-trees
+  std::vector<std::string> outgroup;    // --outgroup, in the order given
+  std::optional<bool> anc_heuristic;    // --anc-type: true heuristic, false exhaustive
+  unsigned int time_limit_seconds = 0;  // --time-limit; 0 for none
+  std::string out_prefix;               // --out; empty: beside the input
+  bool quiet = false;                   // --quiet
+  bool independent_replicates = false;  // --independent-replicates
+  int threads = 0;                      // --threads (0: not given)
+  ResultRequests results;               // --score, --table, --consensus, --svg
+};
+
+enum class CommandLineAction {
+  kInteractive,  // no arguments: the dialogue at the prompts
+  kRun,          // a file argument: run it without the dialogue
+  kHelp,         // --help
+  kVersion,      // --version
+  kUsageError    // message holds the one-line reason
+};
+
+struct ParsedCommandLine {
+  CommandLineAction action = CommandLineAction::kInteractive;
+  CommandLineOptions options;
+  std::string message;
+};
+
+// Reads argv[1..argc-1] in the conventions of GNU programs: long options as
+// --name=value or --name value, "--" ends the options, one file argument.
+// --help and --version are acted on where they stand; the first fault ends
+// the reading with kUsageError.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Reads a duration: a positive number of seconds, or a number followed by
+// s, m, h or d (90m, 2h, 1.5h); whole seconds, rounded up. False when the
+// text is not one or it is longer than the longest time limit (a year).
+bool ParseDuration(const std::string& text, unsigned int& seconds);
+
+void PrintHelp(std::ostream& out);
+void PrintVersion(std::ostream& out);

@@ -1,0 +1,174 @@
+#include "run/CommandLineRun.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "data/DATA.h"
+#include "nexus/OutgroupNames.h"
+#include "nexus/SettingEcho.h"
+#include "parallel/ParallelRanks.h"
+#include "run/AnalysisRun.h"
+#include "run/CommandLine.h"
+#include "run/QuietOutput.h"
+#include "run/RunDriver.h"
+#include "run/RunRecord.h"
+#include "search/HeuristicSearchClass.h"
+#include "util/RandomDraws.h"
+#include "util/StopRequest.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+// The stem the result files take: the input's own, or --out's. A prefix
+// naming a folder (or ending in '/') puts the files there under the stem
+// of the input's base name.
+std::string ResultStem(const std::string& input, const std::string& prefix) {
+  std::string stem(input.size() + 1, '\0');
+  MakeStem(input.c_str(), &stem[0], static_cast<int>(stem.size()));
+  stem.resize(std::strlen(stem.c_str()));
+  if (prefix.empty()) return stem;
+  if (prefix.back() != '/' && !IsFolder(prefix)) return prefix;
+  const size_t slash = stem.rfind('/');
+  const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  return prefix.back() == '/' ? prefix + base : prefix + "/" + base;
+}
+
+// The folder the result files of --out go to must be there already.
+bool OutFolderMissing(const std::string& prefix) {
+  if (prefix.empty()) return false;
+  if (prefix.back() == '/') return !IsFolder(prefix);
+  const size_t slash = prefix.rfind('/');
+  if (slash == std::string::npos || IsFolder(prefix)) return false;
+  return !IsFolder(slash == 0 ? "/" : prefix.substr(0, slash));
+}
+
+bool HasSettings(const CommandLineOptions& o) {
+  return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic;
+}
+
+// Printed once, by rank 0, when the run has several.
+void UsageFault(const std::string& message) {
+  if (parallel::Rank() == 0) std::cerr << "morvakine: " << message << std::endl;
+}
+
+// Threads when --threads is not given: the machine's cores for a run on its
+// own; one per rank for a run on several MPI ranks, which share the
+// machine's cores between them.
+int DefaultThreads() {
+  if (parallel::Size() > 1) return 1;
+  const unsigned int cores = std::thread::hardware_concurrency();
+  return cores < 1 ? 1 : static_cast<int>(cores);
+}
+
+}  // namespace
+
+int RunFromCommandLine(int argc, const char* const* argv) {
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parallel::Size() > 1 &&
+      (parsed.action == CommandLineAction::kInteractive ||
+       (parsed.action == CommandLineAction::kRun && !parsed.options.independent_replicates))) {
+    // Every rank would run the same search and write the same files.
+    UsageFault("a run on " + std::to_string(parallel::Size()) +
+               " MPI ranks needs --independent-replicates");
+    return 2;
+  }
+  switch (parsed.action) {
+    case CommandLineAction::kInteractive:
+      random_draws::SetDrawThreads(DefaultThreads());
+      return RunMorvaKine();
+    case CommandLineAction::kHelp:
+      PrintHelp(std::cout);
+      return 0;
+    case CommandLineAction::kVersion:
+      PrintVersion(std::cout);
+      return 0;
+    case CommandLineAction::kUsageError:
+      UsageFault(parsed.message + " (morvakine --help lists the options)");
+      return 2;
+    case CommandLineAction::kRun:
+      break;
+  }
+  if (!std::ifstream(parsed.options.input).is_open()) {
+    UsageFault("cannot open the NEXUS file '" + parsed.options.input + "'");
+    return 2;
+  }
+  if (OutFolderMissing(parsed.options.out_prefix)) {
+    UsageFault("the folder of --out '" + parsed.options.out_prefix + "' does not exist");
+    return 2;
+  }
+  QuietConsole console(parsed.options.quiet);
+  random_draws::SetDrawThreads(parsed.options.threads > 0 ? parsed.options.threads
+                                                          : DefaultThreads());
+  return RunMorvaKine(&parsed.options);
+}
+
+bool SetCommandLineFileNames(RunRecord& run) {
+  const CommandLineOptions& o = *run.options;
+  const std::string stem = ResultStem(o.input, o.out_prefix);
+  const std::string tree_file = stem + "_trees_MorvaKine.nex";
+  if (tree_file.size() >= sizeof run.tree_file) {
+    std::cout << "\n\t***\tThe result file names would be longer than " << sizeof run.tree_file - 1
+              << " characters; nothing was searched or written.\n";
+    return false;
+  }
+  std::snprintf(run.stem, sizeof run.stem, "%s", stem.c_str());
+  std::snprintf(run.tree_file, sizeof run.tree_file, "%s", tree_file.c_str());
+  std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", stem.c_str());
+  run.temp_file = stem + "_trees_temp.nex";
+  return true;
+}
+
+void ApplyCommandLineSettings(RunRecord& run) {
+  if (run.options == nullptr || run.search == nullptr) return;
+  const CommandLineOptions& o = *run.options;
+  HeuristicSearchClass* search = run.search.get();
+  if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
+  run.requests.Add(o.results);
+  if (!HasSettings(o)) return;
+  std::cout << "\tSettings from the command line...\n";
+  if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
+  if (o.reps) SetSearchRepsEchoed(search, *o.reps);
+  if (o.anc_heuristic) SetAncTypeEchoed(search, *o.anc_heuristic);
+  if (!o.outgroup.empty()) {
+    // The command line's list replaces the block's.
+    search->AllocateOutgroup();
+    search->outgroup_set = false;
+    EchoOutgroupStart();
+    OutgroupLookup lookup(run.data.get());
+    for (const std::string& name : o.outgroup)
+      AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
+  }
+  if (o.seed) SetSeedEchoed(search, *o.seed);
+}
+
+void PrintTreeFilePath(const RunRecord& run) {
+  if (run.options != nullptr) std::cout << "\t" << run.tree_file << "\n";
+}
+
+void PrintTreeLimitNote(const RunRecord& run, int count) {
+  if (run.options == nullptr || run.search == nullptr) return;
+  const int limit = *run.search->GetMaxTrees();
+  // The result list keeps at most limit-1 trees; once it is full, further
+  // equally good trees of later islands are dropped.
+  if (count < limit - 1 || count <= 0) return;
+  std::cout << "\n\t***\tThe tree limit was reached (MAXTREES " << limit
+            << "): more equally good trees may exist (raise MAXTREES); the tree file holds the "
+               "first "
+            << count << " of them.\n";
+}
+
+StopHandling::StopHandling(const RunRecord& run) {
+  InstallStopHandlers(run.options != nullptr ? run.options->time_limit_seconds : 0);
+}
+
+StopHandling::~StopHandling() { RestoreStopHandlers(); }

@@ -1,0 +1,172 @@
+#include "run/ResultFiles.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "analysis/Consensus.h"
+#include "data/DATA.h"
+#include "output/ConsensusFile.h"
+#include "output/ResultsTable.h"
+#include "output/StratLayout.h"
+#include "output/SvgWriter.h"
+#include "run/RunRecord.h"
+#include "run/SummaryTable.h"
+#include "scoring/ParsimonyClass.h"
+#include "search/ISLAND.h"
+#include "tree/GeneralTree.h"
+#include "tree/NODE.h"
+#include "tree/TreeStore.h"
+
+namespace {
+
+std::string OutputName(const RunRecord& run, const std::string& what) {
+  return std::string(run.stem) + "_" + what + "_MorvaKine";
+}
+
+// Dates and ranges exist once a stratigraphic character has its ranges.
+bool HasRanges(const DATA* data) {
+  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
+         data->GetLInt(0) != nullptr;
+}
+
+// The island (its row of the island table) of each stored tree 1..count;
+// 0 for none. Only the islands at the best debt hold stored trees, and
+// trees past the tree limit were dropped, so a range may reach past count.
+std::vector<int> TreeIslands(const RunRecord& run, int count) {
+  std::vector<int> island(static_cast<std::size_t>(count > 0 ? count : 0) + 1, 0);
+  for (std::size_t r = 0; r < run.islands.size(); ++r) {
+    const ISLAND& rec = run.islands[r];
+    if (rec.debt != run.best_debt || rec.first < 1) continue;
+    for (int k = rec.first; k <= rec.last && k <= count; ++k)
+      island[static_cast<std::size_t>(k)] = static_cast<int>(r) + 1;
+  }
+  return island;
+}
+
+bool WriteTable(const RunRecord& run, NODE** trees, int count) {
+  const std::vector<int> islands = TreeIslands(run, count);
+  DATA* data = run.data.get();
+  ParsimonyClass parsimony;
+  std::vector<ResultRow> rows;
+  for (int i = 1; i <= count; ++i) {
+    const TreeScores s = ScoreTreeCopy(trees[i], data, parsimony);
+    ResultRow r;
+    r.tree = i;
+    r.island =
+        static_cast<std::size_t>(i) < islands.size() ? islands[static_cast<std::size_t>(i)] : 0;
+    r.total = s.total;
+    r.morph = s.morph;
+    r.strat = s.strat;
+    r.ci = s.ci;
+    r.ri = s.ri;
+    r.rci = s.rci;
+    r.strat_ri = s.strat_ri;
+    r.colless = s.symm;
+    r.has_strat = HasRanges(data);
+    r.ancestors = AncestorLabels(trees[i], *data->GetNTaxa(), data->taxon_labels);
+    r.description = TreeDescription(trees[i], data->GetNTaxa());
+    rows.push_back(r);
+  }
+  const std::string path = OutputName(run, "results") + ".tsv";
+  if (!WriteResultsTable(rows, path.c_str())) return false;
+  std::cout << "\n\tResults table written to " << path << "\n";
+  return true;
+}
+
+std::vector<std::string> LabelList(const DATA* data) {
+  std::vector<std::string> labels(1);
+  for (int t = 1; t <= *data->GetNTaxa(); ++t) labels.emplace_back(data->taxon_labels[t]);
+  return labels;
+}
+
+// First and last interval of every taxon, -1 when undated or without ranges.
+void TaxonRanges(const DATA* data, std::vector<int>& fa, std::vector<int>& la) {
+  const int n = *data->GetNTaxa();
+  fa.assign(static_cast<std::size_t>(n) + 1, -1);
+  la.assign(static_cast<std::size_t>(n) + 1, -1);
+  if (!HasRanges(data)) return;
+  for (int t = 1; t <= n; ++t) {
+    fa[static_cast<std::size_t>(t)] = *data->GetFInt(t);
+    la[static_cast<std::size_t>(t)] = *data->GetLInt(t);
+  }
+}
+
+bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
+  DATA* data = run.data.get();
+  ParsimonyClass parsimony;
+  const TreeScores s = ScoreTreeCopy(tree, data, parsimony);
+  const bool timed = HasRanges(data);
+  // The dates are those the scoring gives the nodes; they stay in the
+  // interval rows until the next dating.
+  if (timed) parsimony.DateTree(GetRoot(tree, data->GetNTaxa()), data);
+  const GeneralTree plot =
+      TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
+  std::vector<int> fa, la;
+  TaxonRanges(data, fa, la);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) +
+                     ": total debt " + TableNumber(s.total) + ", morph debt " +
+                     TableNumber(s.morph);
+  if (timed) picture.subtitle += ", strat debt " + TableNumber(s.strat);
+  picture.labels = LabelList(data);
+  const std::string path = OutputName(run, "tree" + std::to_string(k)) + ".svg";
+  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
+  return true;
+}
+
+bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
+  DATA* data = run.data.get();
+  const std::string path = OutputName(run, "consensus") + ".nex";
+  if (!WriteConsensusFile(consensus, *data->GetNTaxa(), data->taxon_labels,
+                          run.input_name != nullptr ? run.input_name : "", path.c_str())) {
+    return false;
+  }
+  std::cout << "\n\tStrict and majority-rule consensus written to " << path << "\n";
+  return true;
+}
+
+bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus) {
+  DATA* data = run.data.get();
+  std::vector<int> fa, la;
+  TaxonRanges(data, fa, la);
+  const bool timed = HasRanges(data);
+  GeneralTree plot = consensus.strict;
+  if (timed) DateFromTaxa(plot, fa);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
+  if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
+  picture.labels = LabelList(data);
+  const std::string path = OutputName(run, "consensus") + ".svg";
+  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  std::cout << "\tPicture of the strict consensus written to " << path << "\n";
+  return true;
+}
+
+}  // namespace
+
+bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
+  const ResultRequests& want = run.requests;
+  if (!want.AnyFile()) return true;
+  bool ok = true;
+  if (want.table) ok = WriteTable(run, trees, count) && ok;
+  const bool trees_needed = want.consensus || want.svg_first || want.svg_all || want.svg_consensus;
+  if (trees_needed && count < 1) {
+    std::cout << "\n\t***\tNo trees: no consensus and no picture were written\n";
+    return ok;
+  }
+  if (want.consensus || want.svg_consensus) {
+    const ConsensusTrees consensus = MakeConsensus(trees, count, run.data->GetNTaxa());
+    if (want.consensus) ok = WriteConsensus(run, consensus) && ok;
+    if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus) && ok;
+  }
+  if (want.svg_first || want.svg_all) {
+    const int last = want.svg_all ? count : 1;
+    for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
+  }
+  std::cout << std::flush;
+  return ok;
+}

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DATA.h"
+#include "nexus/BlockReaders.h"
+#include "nexus/NexusStream.h"
+#include "run/RunDriver.h"
+#include "run/RunRecord.h"
+#include "tests/unit/nexus/ReaderTestUtil.h"
+
+namespace {
+
+using readertest::CoutCapture;
+using readertest::NexusFile;
+
+unsigned long long Cell(DATA& d, int row, int chr) { return *d.GetMatrix(row, chr); }
+
+TEST(TaxaBlock, SetsCountAndEchoes) {
+  NexusFile f("\n\tDIMENSIONS NTAX=5;\n\tTAXLABELS a b c d e;\nEND;\n");
+  DATA d;
+  CoutCapture out;
+  std::vector<std::string> labels;
+  GetTAXABlock(f.in(), &d, &labels);
+  EXPECT_EQ(out.Text(), "\tReading TAXA Block...\n\t\t5 taxa\n\tTAXA Block Read.\n");
+  EXPECT_EQ(*d.GetNTaxa(), 5);
+  EXPECT_EQ(labels, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  // The reader stops after the block's END;.
+  EXPECT_EQ(f.Rest(), "\n");
+}
+
+// Mesquite writes TITLE and LINK before DIMENSIONS and closes blocks with
+// ENDBLOCK;. The count comes only from DIMENSIONS, quoted names keep their
+// quotes, and a BEGIN ends a block that lacks its END;.
+TEST(TaxaBlock, MesquiteLayout) {
+  NexusFile f(
+      "\n\tTITLE 'Taxa = 3';\n\tLINK x = 2;\n\tDIMENSIONS NTAX=3;\n"
+      "\tTAXLABELS 'Fallotaspis typica' Holmia_kjerulfi [c] 'O''Neil';\nENDBLOCK;\nrest");
+  DATA d;
+  CoutCapture out;
+  std::vector<std::string> labels;
+  GetTAXABlock(f.in(), &d, &labels);
+  EXPECT_EQ(*d.GetNTaxa(), 3);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"'Fallotaspis typica'", "Holmia_kjerulfi", "'O''Neil'"}));
+  EXPECT_EQ(f.Rest(), "\nrest");
+  NexusFile open("DIMENSIONS NTAX=2;\nBEGIN DATA;");
+  GetTAXABlock(open.in(), &d, &labels);
+  EXPECT_EQ(open.Rest(), "BEGIN DATA;");
+}
+
+TEST(TaxaBlock, UnusableCountsAreSkipped) {
+  const struct {
+    const char* text;
+    const char* warning;
+  } cases[] = {
+      {"DIMENSIONS NTAX=x;", "\t*** TAXA block: taxa count is not a number; block skipped\n"},
+      {"DIMENSIONS NTAX=0;", "\t*** TAXA block: taxa count 0 is not in 1..100000; block skipped\n"},
+      {"DIMENSIONS NTAX=-3;",
+       "\t*** TAXA block: taxa count -3 is not in 1..100000; block skipped\n"},
+      {"DIMENSIONS NTAX=100001;",
+       "\t*** TAXA block: taxa count 100001 is not in 1..100000; block skipped\n"},
+      {"TAXLABELS a b;\nEND;",
+       "\t*** TAXA block: no '=' with the taxa count found; block skipped\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    NexusFile f(c.text);
+    DATA d;
+    d.SetNTaxa(3);
+    CoutCapture out;
+    GetTAXABlock(f.in(), &d);
+    EXPECT_EQ(out.Text(), std::string("\tReading TAXA Block...\n") + c.warning);
+    EXPECT_EQ(*d.GetNTaxa(), 3);
+    EXPECT_FALSE(f.in().bad());
+  }
+}
+
+// The first row's name starts right after the comment that follows MATRIX;
+// the stream is left there.
+TEST(CharactersBlock, ReadsRowsFromAfterTheComment) {
+  NexusFile f(
+      "DIMENSIONS NCHAR=4;\nFORMAT SYMBOLS=\"0123\" MISSING=?;\n"
+      "MATRIX [rows follow] [two]\nAlpha 01?1\n'Beta two' (01){1,2}3\n;\nEND;\n");
+  DATA d;
+  d.SetNTaxa(2);
+  CoutCapture out;
+  EXPECT_EQ(ReadCHARACTERSBlock(f.in(), &d, f.path()), MatrixBlock::kRead);
+  EXPECT_EQ(out.Text(),
+            "\tReading CHARACTERS Block...\n\t\t4 total characters\n\tCHARACTERS Block Read.\n");
+  EXPECT_EQ(f.in().peek(), 'A');
+  EXPECT_STREQ(d.taxon_labels[1], "Alpha");
+  EXPECT_STREQ(d.taxon_labels[2], "'Beta two'");
+  EXPECT_EQ(Cell(d, 1, 1), 1u);
+  EXPECT_EQ(Cell(d, 1, 3), 0u);
+  EXPECT_EQ(Cell(d, 2, 1), 3u);
+  EXPECT_TRUE(d.has_polymorph);
+}
+
+TEST(CharactersBlock, KeywordForms) {
+  const struct {
+    const char* keyword;
+    MatrixBlock result;
+  } cases[] = {{"MATRIX", MatrixBlock::kRead},
+               {"matrix", MatrixBlock::kRead},
+               {"Matrix", MatrixBlock::kRead},
+               {"MaTrIx", MatrixBlock::kNotFound},
+               {"M A T\nRIX", MatrixBlock::kNotFound}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    NexusFile f(std::string("DIMENSIONS NCHAR=2;\n") + c.keyword + "\nA 01\nB 10\n;\nEND;\n");
+    DATA d;
+    d.SetNTaxa(2);
+    CoutCapture out;
+    EXPECT_EQ(ReadCHARACTERSBlock(f.in(), &d, f.path()), c.result);
+    EXPECT_EQ(*d.GetNChrs(), 2);
+    if (c.result == MatrixBlock::kRead) {
+      EXPECT_STREQ(d.taxon_labels[2], "B");
+    } else {
+      EXPECT_TRUE(f.in().eof());
+      EXPECT_EQ(d.PassMatrix(), nullptr);
+    }
+  }
+}
+
+// MaTrIx is passed over and the search goes on into later blocks, where a
+// MATRIX keyword is taken.
+TEST(CharactersBlock, SearchRunsOnIntoLaterBlocks) {
+  NexusFile f(
+      "DIMENSIONS NCHAR=2;\nMaTrIx\nX 00\n;\nEND;\nBEGIN OTHER;\nMATRIX\nA 01\nB 11\n;\nEND;\n");
+  DATA d;
+  d.SetNTaxa(2);
+  CoutCapture out;
+  EXPECT_EQ(ReadCHARACTERSBlock(f.in(), &d, f.path()), MatrixBlock::kRead);
+  EXPECT_STREQ(d.taxon_labels[1], "A");
+}
+
+// Only the DATA reader keeps comments out of the keyword window.
+TEST(DataBlock, CommentsDoNotSupplyTheKeyword) {
+  const std::string text =
+      "DIMENSIONS NTAX=2 NCHAR=2;\n[no matrix here]\nMATRIX\nA 01\nB 11\n;\nEND;\n";
+  {
+    NexusFile f(text);
+    DATA d;
+    CoutCapture out;
+    EXPECT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead);
+    EXPECT_EQ(out.Text(),
+              "\tReading DATA Block...\n\t\t2 taxa\t2 total characters\n\tDATA Block Read.\n");
+    EXPECT_STREQ(d.taxon_labels[1], "A");
+    EXPECT_EQ(Cell(d, 2, 1), 2u);
+  }
+}
+
+// MATRIX counts only as the first word of a command: not inside a comment,
+// a quoted string, a longer word or a label list; NTAX and NCHAR only
+// count inside DIMENSIONS, by name.
+TEST(MatrixBlocks, MatrixOnlyAsACommandWord) {
+  const char* heads[] = {
+      "DIMENSIONS NTAX=2 NCHAR=2;\n[no matrix here][a][MATRIX]\n",
+      "TITLE Character_Matrix;\nLINK TAXA = Taxa;\nDIMENSIONS NTAX=2 NCHAR=2;\n",
+      "TITLE 'NCHAR=9';\nDIMENSIONS NCHAR=2 NTAX=2;\n",
+      ("DIMENSIONS NTAX=2 NCHAR=2;\nCHARLABELS matrix 'organic matrix';\n"
+       "STATELABELS 1 matrix, 2 'a ; matrix';\n"),
+      "DIMENSIONS NTAX=2 NCHAR=2;\nCHARSTATELABELS 1 'x' / matrix 'MATRIX', 2 y;\n",
+  };
+  for (const char* head : heads) {
+    SCOPED_TRACE(head);
+    NexusFile f(std::string(head) + "FORMAT MISSING=?;\nMATRIX\nA 01\nB 11\n;\nEND;\n");
+    DATA d;
+    CoutCapture out;
+    ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead) << out.Text();
+    EXPECT_EQ(*d.GetNTaxa(), 2);
+    EXPECT_EQ(*d.GetNChrs(), 2);
+    EXPECT_STREQ(d.taxon_labels[1], "A");
+    EXPECT_EQ(Cell(d, 2, 1), 2u);
+  }
+}
+
+TEST(DataBlock, CrLfRowsRead) {
+  NexusFile f(
+      "BEGIN DATA;\r\nDIMENSIONS NTAX=2 NCHAR=3;\r\nMATRIX\r\nA 012\r\nB 1?0\r\n;\r\nEND;\r\n");
+  std::string skip;
+  std::getline(f.in(), skip);
+  DATA d;
+  CoutCapture out;
+  ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead);
+  EXPECT_STREQ(d.taxon_labels[2], "B");
+  EXPECT_EQ(Cell(d, 1, 3), 4u);
+  EXPECT_EQ(Cell(d, 2, 2), 0u);
+  EXPECT_EQ(Cell(d, 2, 3), 1u);
+}
+
+TEST(DataBlock, BadSecondCountChangesNothing) {
+  NexusFile f("DIMENSIONS NTAX=4 NCHAR=many;\nMATRIX\n");
+  DATA d;
+  CoutCapture out;
+  EXPECT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kSkipped);
+  EXPECT_EQ(out.Text(),
+            "\tReading DATA Block...\n"
+            "\t*** DATA block: character count is not a number; block skipped\n");
+  EXPECT_EQ(*d.GetNTaxa(), 0);
+  EXPECT_EQ(*d.GetNChrs(), 0);
+}
+
+// Blocks after the matrix that would change the counts without a new
+// matrix keep the counts the arrays were made with.
+TEST(MatrixBlocks, CountsKeptAfterTheMatrix) {
+  NexusFile f(
+      "DIMENSIONS NTAX=2 NCHAR=2;\nMATRIX\nA 01\nB 11\n;\nEND;\n"
+      "BEGIN CHARACTERS; DIMENSIONS NCHAR=5; CHARLABELS x y;\nEND;\n"
+      "BEGIN TAXA; DIMENSIONS NTAX=3;\nEND;\n");
+  DATA d;
+  CoutCapture out;
+  ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead);
+  // As the block scan: past the rows' ';', END; and "BEGIN CHARACTERS;".
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(SkipPast(f.in(), ';'));
+  ASSERT_EQ(ReadCHARACTERSBlock(f.in(), &d, f.path()), MatrixBlock::kNotFound);
+  EXPECT_EQ(*d.GetNChrs(), 2);
+  EXPECT_NE(out.Text().find("\t*** CHARACTERS block: no MATRIX; the 2 characters of the "
+                            "matrix already read are kept\n"),
+            std::string::npos);
+
+  NexusFile t("DIMENSIONS NTAX=3;\nEND;\n");
+  GetTAXABlock(t.in(), &d);
+  EXPECT_EQ(*d.GetNTaxa(), 2);
+  EXPECT_NE(out.Text().find("\t*** TAXA block: 3 taxa differ from the 2 of the matrix already "
+                            "read; counts kept\n"),
+            std::string::npos);
+  NexusFile same("DIMENSIONS NTAX=2;\nEND;\n");
+  GetTAXABlock(same.in(), &d);
+  EXPECT_EQ(*d.GetNTaxa(), 2);
+}
+
+// Published files: a DATA block with the matrix, then a CHARACTERS block
+// that carries only state labels (no usable count); the second block is
+// passed over and the matrix stays.
+TEST(MatrixBlocks, RealFilesWithALabelsOnlyCharactersBlock) {
+  const struct {
+    const char* file;
+    int ntaxa;
+    int nchrs;
+  } cases[] = {
+      {"Agnarsson2004.nex", 62, 242}, {"Schulze2007.nex", 52, 58}, {"Wills2012.nex", 55, 88}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = std::string(MORVAKINE_REAL_DATA) + "/morphobank/" + c.file;
+    std::ifstream in(path);
+    if (!in.is_open()) GTEST_SKIP() << "published data sets not found at " << path;
+    std::string line;
+    while (std::getline(in, line) && line.find("begin data;") == std::string::npos) {
+    }
+    DATA d;
+    CoutCapture out;
+    ASSERT_EQ(ReadDATABlock(in, &d, &path[0]), MatrixBlock::kRead);
+    while (std::getline(in, line) && line.find("BEGIN CHARACTERS;") == std::string::npos) {
+    }
+    MatrixBlock second = ReadCHARACTERSBlock(in, &d, &path[0]);
+    EXPECT_EQ(second, MatrixBlock::kSkipped);
+    EXPECT_EQ(*d.GetNTaxa(), c.ntaxa);
+    EXPECT_EQ(*d.GetNChrs(), c.nchrs);
+    EXPECT_NE(d.PassMatrix(), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Interleaved matrices that cannot be trusted end the run (status 1) with a
+// line naming the taxon and the part; an interleaved matrix that fits reads
+// as one row per taxon.
+TEST(MatrixBlocks, InterleavedParts) {
+  const std::string head = "DIMENSIONS NTAX=2 NCHAR=4;\nFORMAT INTERLEAVE;\nMATRIX\n";
+  {
+    NexusFile f(head + "A 01\n'B b' 1(0 1)\n\nA 1?\n'B b' {12}0\n;\nEND;\n");
+    DATA d;
+    CoutCapture out;
+    ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead) << out.Text();
+    EXPECT_STREQ(d.taxon_labels[2], "'B b'");
+    EXPECT_EQ(Cell(d, 1, 3), 2u);
+    EXPECT_EQ(Cell(d, 2, 2), 3u);
+    EXPECT_EQ(Cell(d, 2, 3), 6u);
+    EXPECT_EQ(Cell(d, 2, 4), 1u);
+    EXPECT_EQ(f.Rest(), "\nEND;\n");
+  }
+  const struct {
+    const char* rows;
+    const char* message;
+  } faults[] = {
+      {"A 01\nB 10\nA 11\n;", "part 2 has no row for taxon B"},
+      {"A 01\nB 10\nA 11\nC 00\n;", "part 2 names taxon C, which the first part does not have"},
+      {"A 01\nB 10\nC 11\n;", "part 1 names more than the 2 taxa (C)"},
+      {"A 01\nA 10\nB 11\n;", "part 1 names 1 taxa, the block has 2"},
+      {"A 01\nB 10\nA 11\nB 1\n;", "taxon B has 3 cells in its 2 parts, not the 4 characters"},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.rows);
+    NexusFile f(head + c.rows + "\nEND;\n");
+    DATA d;
+    CoutCapture out;
+    int status = -1;
+    try {
+      ReadDATABlock(f.in(), &d, f.path());
+    } catch (const RunAbort& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.Text().find(std::string("*** DATA block: interleaved matrix: ") + c.message +
+                              "; matrix not read"),
+              std::string::npos)
+        << out.Text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every published data set (the graptolite sets and the MorphoBank
+// matrices, Sun2018 with the word "matrix" in a quoted character label
+// among them) reads a matrix through the block scan.
+TEST(MatrixBlocks, EveryPublishedFileReads) {
+  const std::filesystem::path root(MORVAKINE_REAL_DATA);
+  if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no published data at " << root;
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".nex") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    std::string name = entry.path().string();
+    std::ifstream in(name);
+    RunRecord run;
+    run.data = std::make_unique<DATA>();
+    bool read = false;
+    std::string text;
+    {
+      CoutCapture out;
+      read = ReadNexusFile(in, &name[0], run);
+      text = out.Text();
+    }
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(run.matrix_read) << text;
+    EXPECT_NE(run.data->PassMatrix(), nullptr);
+    EXPECT_EQ(text.find("Error converting"), std::string::npos) << text;
+  }
+  EXPECT_EQ(files, 35);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The command-line options of the result files and of the scoring of given
+// trees, and how they join the requests of the MORVAKINE block.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nexus/ResultRequests.h"
+#include "run/CommandLine.h"
+
+namespace {
+
+using Score = ResultRequests::Score;
+
+ParsedCommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "morvakine");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(ResultOptions, FormsAndTheirRequests) {
+  const struct {
+    std::vector<const char*> args;
+    Score score;
+    bool table, consensus, first, all, strict;
+  } cases[] = {
+      {{"--score", "x.nex"}, Score::kAsGiven, false, false, false, false, false},
+      {{"--score=ancestors", "x.nex"}, Score::kWithAncestors, false, false, false, false, false},
+      {{"--table", "--consensus", "x.nex"}, Score::kOff, true, true, false, false, false},
+      {{"--svg", "--svg=all", "--svg=consensus", "x.nex"},
+       Score::kOff,
+       false,
+       false,
+       true,
+       true,
+       true},
+      {{"x.nex", "--svg=consensus"}, Score::kOff, false, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine p = Parse(c.args);
+    ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
+    // An optional value comes only after '=': the next word is the file.
+    EXPECT_EQ(p.options.input, "x.nex");
+    const ResultRequests& r = p.options.results;
+    EXPECT_EQ(r.score, c.score);
+    EXPECT_EQ(r.table, c.table);
+    EXPECT_EQ(r.consensus, c.consensus);
+    EXPECT_EQ(r.svg_first, c.first);
+    EXPECT_EQ(r.svg_all, c.all);
+    EXPECT_EQ(r.svg_consensus, c.strict);
+  }
+}
+
+TEST(ResultOptions, UsageFaults) {
+  const struct {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"--score=all", "x.nex"}, "bad value 'all' for '--score': nothing, or =ancestors is needed"},
+      {{"--score=", "x.nex"}, "bad value '' for '--score': nothing, or =ancestors is needed"},
+      {{"--svg=png", "x.nex"},
+       "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
+      {{"--table=yes", "x.nex"}, "option '--table' takes no value"},
+      {{"--consensus=strict", "x.nex"}, "option '--consensus' takes no value"},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine p = Parse(c.args);
+    EXPECT_EQ(p.action, CommandLineAction::kUsageError) << c.message;
+    EXPECT_EQ(p.message, c.message);
+  }
+}
+
+TEST(ResultOptions, CommandLineAddsToTheBlocksRequests) {
+  ResultRequests block;
+  block.score = Score::kWithAncestors;
+  block.svg_first = true;
+  ResultRequests line;
+  line.score = Score::kAsGiven;
+  line.table = true;
+  block.Add(line);
+  EXPECT_EQ(block.score, Score::kWithAncestors);  // the fuller scoring stays
+  EXPECT_TRUE(block.svg_first);
+  EXPECT_TRUE(block.table);
+  EXPECT_FALSE(block.consensus);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The result commands of the MORVAKINE block, the scoring of given trees in
+// place of a search, and the result files of a run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nexus/BlockReaders.h"
+#include "nexus/ResultRequests.h"
+#include "nexus/UserTrees.h"
+#include "run/AnalysisRun.h"
+#include "run/RunRecord.h"
+#include "search/HeuristicSearchClass.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/unit/run/RunTestUtil.h"
+
+using runtest::MakeData;
+using testsupport::CoutCapture;
+
+namespace {
+
+using Score = ResultRequests::Score;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Requested {
+  Score score;
+  bool table, consensus, first, all, strict;
+};
+
+TEST(ResultCommands, BlockCommandsSetTheRequests) {
+  struct Case {
+    const char* block;
+    Requested want;
+    const char* echo;
+  } cases[] = {
+      {"SCORE; END;",
+       {Score::kAsGiven, false, false, false, false, false},
+       "\t\tTrees of the TREES block will be scored as given (no search)\n"},
+      {"Score = Ancestors ; END;",
+       {Score::kWithAncestors, false, false, false, false, false},
+       "\t\tTrees of the TREES block will be scored as given and with the ancestors the "
+       "ancestor search finds on them (no search)\n"},
+      {"score=a; SCORE; END;", {Score::kWithAncestors, false, false, false, false, false}, nullptr},
+      {"TABLE; consensus; END;",
+       {Score::kOff, true, true, false, false, false},
+       "\t\tResults table requested\n\t\tStrict and majority-rule consensus requested\n"},
+      {"SVG; svg = all; Svg=CONSENSUS; END;",
+       {Score::kOff, false, false, true, true, true},
+       "\t\tPicture of the first tree requested\n\t\tPictures of every tree requested\n"
+       "\t\tPicture of the strict consensus requested\n"},
+      {"SCORE=everything; SVG=big; SVG=; END;",
+       {Score::kOff, false, false, false, false, false},
+       "\t\t***\tSCORE=everything is not known (SCORE; or SCORE=ANCESTORS;); the command is "
+       "ignored\n"
+       "\t\t***\tSVG=big is not known (SVG; SVG=ALL; or SVG=CONSENSUS;); the command is ignored\n"
+       "\t\t***\tSVG= is not known (SVG; SVG=ALL; or SVG=CONSENSUS;); the command is ignored\n"},
+      // The settings around them are read as before.
+      {"MAXT=7; TABLE; SEED=3; END;",
+       {Score::kOff, true, false, false, false, false},
+       "\t\tMaximum Number of Trees set to 7\n\t\tResults table requested\n"
+       "\t\tRandom number seed set to 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto data = MakeData({"A", "B", "C"});
+    HeuristicSearchClass search(data->GetNTaxa());
+    ResultRequests r;
+    std::istringstream in(c.block);
+    CoutCapture out;
+    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    EXPECT_EQ(r.score, c.want.score);
+    EXPECT_EQ(r.table, c.want.table);
+    EXPECT_EQ(r.consensus, c.want.consensus);
+    EXPECT_EQ(r.svg_first, c.want.first);
+    EXPECT_EQ(r.svg_all, c.want.all);
+    EXPECT_EQ(r.svg_consensus, c.want.strict);
+    if (c.echo != nullptr) {
+      EXPECT_EQ(out.Text(), std::string("\tReading MORVAKINE Block...\n") + c.echo +
+                                "\tMORVAKINE Block Read.\n");
+    }
+  }
+}
+
+TEST(ResultCommands, OptionValues) {
+  ResultRequests r;
+  EXPECT_TRUE(SetScoreRequest("", r));
+  EXPECT_EQ(r.score, Score::kAsGiven);
+  EXPECT_FALSE(SetScoreRequest("ancestorsx", r));
+  EXPECT_TRUE(SetScoreRequest("ancestors", r));
+  EXPECT_EQ(r.score, Score::kWithAncestors);
+  EXPECT_TRUE(SetSvgRequest("consensus", r));
+  EXPECT_TRUE(r.svg_consensus);
+  EXPECT_FALSE(SetSvgRequest("none", r));
+  EXPECT_FALSE(r.AnyFile() && r.table);
+}
+
+// A run record over a scratch directory: three taxa, one morphological
+// character and a stratigraphic one (taxon t found in interval t-1).
+class ResultRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvakine_results_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    std::snprintf(run_.stem, sizeof run_.stem, "%s/s", dir_.c_str());
+    std::snprintf(run_.tree_file, sizeof run_.tree_file, "%s_trees_MorvaKine.nex", run_.stem);
+    std::snprintf(run_.summary_file, sizeof run_.summary_file, "%s_sum_MorvaKine.txt", run_.stem);
+    std::snprintf(input_, sizeof input_, "s.nex");
+    run_.input_name = input_;
+    run_.data = MakeData({"A", "B", "C"});
+    CoutCapture quiet;
+    DATA* d = run_.data.get();
+    d->SetNChrs(2);
+    d->AllocateMatrix();  // labels, types, weights and inclusion made afresh
+    for (int t = 1; t <= 3; ++t)
+      std::snprintf(d->taxon_labels[t], DATA::kLabelSize, "%c", 'A' + t - 1);
+    for (int t = 1; t <= 3; ++t) {
+      d->SetMatrix(t, 1, 1ULL);
+      d->SetMatrix(t, 2, 1ULL << (t - 1));
+    }
+    for (int c = 1; c <= 2; ++c) {
+      d->IncludeChr(c);
+      d->SetChrWeight(c, 1.0f);
+    }
+    d->SetChrType(1, 0);
+    d->SetChrType(2, 4);
+    d->MakeNStates();
+    d->MakeStrat();
+    run_.matrix_read = true;
+    run_.settings_read = true;
+    run_.search = std::make_unique<HeuristicSearchClass>(d->GetNTaxa());
+    run_.search->SetSeed(1);
+  }
+  void TearDown() override {
+    run_.Release();
+    for (const char* f : {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv",
+                          "_consensus_MorvaKine.nex", "_consensus_MorvaKine.svg",
+                          "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_sum_MorvaKine.txt"})
+      std::remove((std::string(run_.stem) + f).c_str());
+    std::remove((dir_ + "/trees_temp.nex").c_str());
+    EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
+  }
+  void GiveTrees(const std::vector<std::string>& texts) {
+    std::stringstream block;
+    for (const auto& t : texts) block << "TREE t = [&R] " << t << ";\n";
+    block << "END;";
+    CoutCapture quiet;
+    GetTREESBlock(block, usertrees, run_.data.get(), &n_starttrees);
+  }
+  int Run(std::string& out) { return runtest::RunAnalysisIn(dir_, run_, out); }
+  std::string File(const char* what) { return ReadFile(std::string(run_.stem) + what); }
+
+  std::string dir_;
+  char input_[16];
+  RunRecord run_;
+};
+
+TEST_F(ResultRun, ScoreWritesTheGivenTreesWithoutSearching) {
+  GiveTrees({"((1,2),3)", "((1)2,3)"});
+  run_.requests.score = Score::kAsGiven;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  EXPECT_EQ(out.find("Beginning Heuristic Search"), std::string::npos) << out;
+  // ((1,2),3): the node of 1 and 2 is dated 0; 2 lacks one interval, 3 two.
+  EXPECT_NE(out.find("\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n\t1\t3\t0\t3\n\t2\t"),
+            std::string::npos)
+      << out;
+  const std::string trees = File("_trees_MorvaKine.nex");
+  EXPECT_NE(trees.find("Tree_1 = \t[&R]\t((1,2),3);"), std::string::npos) << trees;
+  EXPECT_NE(trees.find("Tree_2 = \t[&R]\t((1)2,3);"), std::string::npos) << trees;
+}
+
+// [table]
+TEST_F(ResultRun, TableHasARowPerTree) {
+  GiveTrees({"((1,2),3)", "((1)2,3)"});
+  run_.requests.score = Score::kAsGiven;
+  run_.requests.table = true;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  const std::string table = File("_results_MorvaKine.tsv");
+  EXPECT_EQ(table.rfind("tree\tisland\ttotal_debt\t", 0), 0u) << table;
+  // Given trees belong to no island.
+  EXPECT_NE(table.find("\n1\t\t3\t0\t3\t"), std::string::npos) << table;
+  EXPECT_NE(table.find("\t1\tB\t((1)2,3)\n"), std::string::npos) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+}
+// [/table]
+
+TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
+  GiveTrees({"((1,2),3)"});
+  run_.requests.score = Score::kWithAncestors;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  // ((1,2),3) as given carries 3 intervals of ghost lineage. Taxon 1 as
+  // the ancestor of 2 saves one; 3 cannot save any: at the root, as the
+  // ancestor of (1,2), it would come two intervals after its descendants.
+  // So two assignments are equally good: 1 alone, and 1 with 3.
+  EXPECT_NE(
+      out.find(
+          "\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors\n\t1\t3\t0\t3\t2\t2\t2\tA"),
+      std::string::npos)
+      << out;
+  const std::string trees = File("_trees_MorvaKine.nex");
+  const bool one = trees.find("Tree_1 = \t[&R]\t((2)1,3);") != std::string::npos &&
+                   out.find("\t2\tA\n") != std::string::npos;
+  const bool both = trees.find("Tree_1 = \t[&R]\t((2)1)3;") != std::string::npos &&
+                    out.find("\t2\tA; C\n") != std::string::npos;
+  EXPECT_TRUE(one || both) << trees << out;
+}
+
+// SCORE scores the trees of the TREES block before it, as STAR starts from
+// them; the command-line option takes the last TREES block of the file.
+TEST_F(ResultRun, ScoreTakesTheTreesBeforeTheCommand) {
+  const struct {
+    bool before, after, option;
+    const char* scored;  // first tree of the tree file; null: nothing scored
+  } cases[] = {
+      {true, true, false, "((1,2),3)"},
+      {false, true, false, nullptr},
+      {true, true, true, "((2,3),1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before ? "before " : "") + (c.after ? "after " : "") +
+                 (c.option ? "option" : "command"));
+    run_.requests = ResultRequests();
+    if (c.before) GiveTrees({"((1,2),3)"});
+    if (!c.option) {
+      std::istringstream block("SCORE; END;");
+      CoutCapture quiet;
+      GetMORVAKINEBlock(block, run_.data.get(), run_.search.get(), &run_.requests);
+    } else {
+      run_.requests.score = Score::kAsGiven;
+    }
+    if (c.after) GiveTrees({"((2,3),1)"});
+    std::string out;
+    const int status = runtest::RunAnalysisIn(dir_, run_, out);
+    if (c.scored == nullptr) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(out.find("no tree was read from a TREES block before the SCORE command"),
+                std::string::npos)
+          << out;
+    } else {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_NE(
+          File("_trees_MorvaKine.nex").find(std::string("Tree_1 = \t[&R]\t") + c.scored + ";"),
+          std::string::npos);
+    }
+    // RunAnalysis released the record: a fresh one (and folder) for the next case.
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ResultRun, ScoreWithoutTreesEndsTheRunWithStatusOne) {
+  run_.requests.score = Score::kAsGiven;
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  EXPECT_NE(out.find("***\tSCORE: no tree was read from a TREES block"), std::string::npos);
+}
+
+// [files]
+TEST_F(ResultRun, RequestedFilesAreWrittenBesideTheTreeFile) {
+  GiveTrees({"((1,2),3)", "((1,3),2)"});
+  run_.requests.score = Score::kAsGiven;
+  run_.requests.consensus = true;
+  run_.requests.svg_all = true;
+  run_.requests.svg_consensus = true;
+  std::string out;
+  ASSERT_EQ(Run(out), 0) << out;
+  EXPECT_NE(File("_consensus_MorvaKine.nex").find("\tTREE\tstrict = \t[&R]\t(1,2,3);"),
+            std::string::npos);
+  for (const char* svg :
+       {"_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_consensus_MorvaKine.svg"})
+    EXPECT_NE(File(svg).find("</svg>"), std::string::npos) << svg;
+  EXPECT_NE(File("_tree2_MorvaKine.svg").find("Tree 2 of 2: total debt "), std::string::npos);
+}
+// [/files]
+
+}  // namespace
