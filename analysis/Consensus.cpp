@@ -1,93 +1,123 @@
 #include "analysis/Consensus.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 namespace {
 
-using Clade = std::vector<bool>;  // by taxon number, slot 0 unused
+// A clade as a bit set of taxon numbers (bit t of word t / 64), so that a
+// tree's clades cost n/64 words each rather than n flags, and equal clades
+// of different trees meet in one hash table entry. With n taxa a tree's
+// clades take about n²/64 words: 5,000 taxa are some 400,000 words a tree.
+class Clade {
+ public:
+  explicit Clade(int ntaxa) : words_(static_cast<std::size_t>(ntaxa) / 64 + 1, 0) {}
+  void Add(int t) { words_[static_cast<std::size_t>(t) / 64] |= Bit(t); }
+  void Join(const Clade& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+  }
+  bool Has(int t) const { return (words_[static_cast<std::size_t>(t) / 64] & Bit(t)) != 0; }
+  bool operator==(const Clade& other) const { return words_ == other.words_; }
+  // Calls f(t) for every taxon of the clade, in increasing order.
+  template <typename F>
+  void ForEach(F f) const {
+    for (std::size_t w = 0; w < words_.size(); ++w)
+      for (std::uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
+        f(static_cast<int>(w * 64) + __builtin_ctzll(bits));
+  }
+  int Size() const {
+    int n = 0;
+    for (std::uint64_t w : words_) n += __builtin_popcountll(w);
+    return n;
+  }
+  int FirstTaxon() const {
+    for (std::size_t w = 0; w < words_.size(); ++w)
+      if (words_[w] != 0) return static_cast<int>(w * 64) + __builtin_ctzll(words_[w]);
+    return 0;
+  }
+  std::size_t Hash() const {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::uint64_t w : words_) h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+
+ private:
+  static std::uint64_t Bit(int t) { return std::uint64_t{1} << (static_cast<unsigned>(t) % 64); }
+  std::vector<std::uint64_t> words_;
+};
+
+struct CladeHash {
+  std::size_t operator()(const Clade& c) const { return c.Hash(); }
+};
+using CladeCounts = std::unordered_map<Clade, int, CladeHash>;
 
 // Post-order: the taxa below node into its clade; every internal node other
 // than the root is counted once in counts.
-Clade CountCladesMachine(NODE* node, int ntaxa, std::map<Clade, int>& counts, bool is_root) {
-  Clade clade(static_cast<std::size_t>(ntaxa) + 1, false);
+Clade CountCladesMachine(NODE* node, int ntaxa, CladeCounts& counts, bool is_root) {
+  Clade clade(ntaxa);
   if (node->tip) {
-    clade[static_cast<std::size_t>(node->index)] = true;
+    clade.Add(node->index);
     return clade;
   }
-  const Clade l = CountCladesMachine(node->ldesc, ntaxa, counts, false);
-  const Clade r = CountCladesMachine(node->rdesc, ntaxa, counts, false);
-  for (std::size_t t = 1; t < clade.size(); ++t) clade[t] = l[t] || r[t];
+  clade = CountCladesMachine(node->ldesc, ntaxa, counts, false);
+  clade.Join(CountCladesMachine(node->rdesc, ntaxa, counts, false));
   if (!is_root) ++counts[clade];
   return clade;
 }
 
-int CladeSize(const Clade& c) { return static_cast<int>(std::count(c.begin(), c.end(), true)); }
-
-bool Contains(const Clade& outer, const Clade& inner) {
-  for (std::size_t t = 1; t < inner.size(); ++t)
-    if (inner[t] && !outer[t]) return false;
-  return true;
-}
-
-int FirstTaxon(const Clade& c) {
-  for (std::size_t t = 1; t < c.size(); ++t)
-    if (c[t]) return static_cast<int>(t);
-  return 0;
-}
-
 // The tree of compatible clades: every clade hangs below the smallest
 // clade that holds it, every taxon below the smallest clade that holds it.
-GeneralTree BuildTree(const std::vector<std::pair<Clade, int>>& chosen, int ntaxa) {
-  std::vector<std::pair<Clade, int>> clades = chosen;
-  // Larger clades first; equal sizes by their first taxon, for a fixed order.
-  std::sort(clades.begin(), clades.end(), [](const auto& a, const auto& b) {
-    const int sa = CladeSize(a.first), sb = CladeSize(b.first);
-    return sa != sb ? sa > sb : FirstTaxon(a.first) < FirstTaxon(b.first);
+// Nodes: the root, then the clades from the largest (equal sizes by their
+// first taxon), then the taxa 1..ntaxa; children ordered by their first
+// taxon. Clades placed from the largest down: when a clade comes, the
+// smallest clade placed so far that holds its first taxon is the smallest
+// that holds it (the clades are compatible, so a placed clade that shares a
+// taxon with it holds it whole), which is the deepest one holding that
+// taxon; deepest[t] keeps it for every taxon.
+GeneralTree BuildTree(std::vector<std::pair<Clade, int>> clades, int ntaxa) {
+  std::vector<int> size(clades.size()), first(clades.size());
+  std::vector<std::size_t> order(clades.size());
+  for (std::size_t k = 0; k < clades.size(); ++k) {
+    size[k] = clades[k].first.Size();
+    first[k] = clades[k].first.FirstTaxon();
+    order[k] = k;
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return size[a] != size[b] ? size[a] > size[b] : first[a] < first[b];
   });
   GeneralTree tree;
-  std::vector<Clade> sets;
-  tree.nodes.emplace_back();
-  sets.emplace_back(static_cast<std::size_t>(ntaxa) + 1, true);
-  sets[0][0] = false;
-  auto smallest_holder = [&](const Clade& c) {
-    int best = 0;
-    for (std::size_t n = 1; n < sets.size(); ++n)
-      if (Contains(sets[n], c) && CladeSize(sets[n]) < CladeSize(sets[best]))
-        best = static_cast<int>(n);
-    return best;
-  };
-  std::vector<int> parent_of(1, -1);
-  for (const auto& [clade, support] : clades) {
-    const int parent = smallest_holder(clade);
-    tree.nodes.emplace_back();
-    tree.nodes.back().support = support;
-    sets.push_back(clade);
-    parent_of.push_back(parent);
-  }
-  std::vector<int> tip_parent(static_cast<std::size_t>(ntaxa) + 1, 0);
-  for (int t = 1; t <= ntaxa; ++t) {
-    Clade single(static_cast<std::size_t>(ntaxa) + 1, false);
-    single[static_cast<std::size_t>(t)] = true;
-    tip_parent[static_cast<std::size_t>(t)] = smallest_holder(single);
+  tree.nodes.resize(1 + clades.size() + static_cast<std::size_t>(ntaxa));
+  std::vector<int> first_of(tree.nodes.size(), 0);
+  std::vector<int> parent_of(tree.nodes.size(), -1);
+  std::vector<int> deepest(static_cast<std::size_t>(ntaxa) + 1, 0);
+  first_of[0] = ntaxa > 0 ? 1 : 0;
+  int n = 0;
+  for (std::size_t k : order) {
+    ++n;
+    const Clade& clade = clades[k].first;
+    tree.nodes[static_cast<std::size_t>(n)].support = clades[k].second;
+    first_of[static_cast<std::size_t>(n)] = first[k];
+    parent_of[static_cast<std::size_t>(n)] = deepest[static_cast<std::size_t>(first[k])];
+    clade.ForEach([&](int t) { deepest[static_cast<std::size_t>(t)] = n; });
   }
   for (int t = 1; t <= ntaxa; ++t) {
-    tree.nodes.emplace_back();
-    tree.nodes.back().taxon = t;
-    sets.push_back(Clade(static_cast<std::size_t>(ntaxa) + 1, false));
-    sets.back()[static_cast<std::size_t>(t)] = true;
-    parent_of.push_back(tip_parent[static_cast<std::size_t>(t)]);
+    ++n;
+    tree.nodes[static_cast<std::size_t>(n)].taxon = t;
+    first_of[static_cast<std::size_t>(n)] = t;
+    parent_of[static_cast<std::size_t>(n)] = deepest[static_cast<std::size_t>(t)];
   }
-  for (int n = 1; n < static_cast<int>(sets.size()); ++n)
-    tree.nodes[static_cast<std::size_t>(parent_of[static_cast<std::size_t>(n)])].children.push_back(
-        n);
+  for (int m = 1; m <= n; ++m)
+    tree.nodes[static_cast<std::size_t>(parent_of[static_cast<std::size_t>(m)])].children.push_back(
+        m);
   for (auto& node : tree.nodes) {
     std::sort(node.children.begin(), node.children.end(), [&](int a, int b) {
-      return FirstTaxon(sets[static_cast<std::size_t>(a)]) <
-             FirstTaxon(sets[static_cast<std::size_t>(b)]);
+      return first_of[static_cast<std::size_t>(a)] < first_of[static_cast<std::size_t>(b)];
     });
   }
   return tree;
@@ -120,7 +150,7 @@ ConsensusTrees MakeConsensus(NODE** trees, int ntrees, int* ntaxa) {
   result.ntrees = ntrees;
   const int n = *ntaxa;
   result.ancestor_trees.assign(static_cast<std::size_t>(n) + 1, 0);
-  std::map<Clade, int> counts;
+  CladeCounts counts;
   for (int i = 1; i <= ntrees; ++i) {
     NODE* root = GetRoot(trees[i], ntaxa);
     if (root == nullptr) continue;

@@ -12,6 +12,7 @@
 #include "util/Alloc.h"
 #include "util/RandomDraws.h"
 #include "util/SequenceWalk.h"
+#include "util/StopRequest.h"
 
 namespace {
 
@@ -208,10 +209,10 @@ void PutDefaultLadder(NODE* tree, int ntaxa) {
   ReorderNodes(tree, &count);
 }
 
-void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
+bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
   int* ntaxa = data->GetNTaxa();
   const int n = *ntaxa;
-  if (n < 2) return;
+  if (n < 2) return true;
   ParsimonyClass parsimony;
 
   NODE* root = &tree[n + 1];
@@ -233,6 +234,9 @@ void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
     // Above the root first, then both branches below each internal node in
     // slot order, left before right; ties stay with the earlier position.
     for (int trial = 0; trial <= 2 * m; trial++) {
+      // On thousands of taxa one addition takes minutes: a stop request
+      // is answered between two trial positions.
+      if (StopRequested()) return false;
       AddPosition at{nullptr, true};
       if (trial > 0) at = AddPosition{&tree[n + (trial + 1) / 2], trial % 2 == 1};
       root = Attach(root, inner, t, at);
@@ -252,4 +256,5 @@ void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
   }
 
   LadderizeRight(tree, ntaxa);
+  return true;
 }

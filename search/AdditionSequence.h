@@ -20,4 +20,5 @@ void PutStratAdditionSequence(int* seq, DATA* data);
 void PutDefaultLadder(NODE* tree, int ntaxa);
 // Builds in tree a complete tree of all taxa by stepwise addition in the
 // order seq, each taxon at the place of least total debt, then ladderizes.
-void GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data);
+// False, the tree unfinished, when a stop was requested on the way.
+bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data);

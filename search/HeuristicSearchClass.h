@@ -73,8 +73,9 @@ class HeuristicSearchClass {
   // the holders free themselves when the search is left by an exception).
   void AllocateWorkingStorage(DATA* data);
   void ReleaseWorkingStorage();
-  // Steps of one replicate of HeuristicSearch.
-  void MakeStartTree(DATA* data);
+  // Steps of one replicate of HeuristicSearch. MakeStartTree is false when
+  // a stop request came during the stepwise addition.
+  bool MakeStartTree(DATA* data);
   void CheckStartTree(DATA* data, int& ntrees);
   void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
   // A new island record (grown on demand), returned for filling in.

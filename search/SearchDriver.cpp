@@ -62,7 +62,7 @@ void HeuristicSearchClass::ReleaseWorkingStorage() {
   n_islands = 0;
 }
 
-void HeuristicSearchClass::MakeStartTree(DATA* data) {
+bool HeuristicSearchClass::MakeStartTree(DATA* data) {
   NODE* tree = island_trees[1];
   // Replicates past the end of the start tree list (a replicate count set
   // after the start trees) build their start tree by stepwise addition.
@@ -70,9 +70,10 @@ void HeuristicSearchClass::MakeStartTree(DATA* data) {
     CopyTree(start_trees[current_rep], tree, ntaxa);
   } else {
     PutRandomAdditionSequence(addition_sequence, ntaxa);
-    GetStepwiseAdditionTree(tree, addition_sequence, data);
+    if (!GetStepwiseAdditionTree(tree, addition_sequence, data)) return false;
   }
   Reroot(tree, &tree[root_taxon], ntaxa);
+  return true;
 }
 
 void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
@@ -191,7 +192,12 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     island_size = 1;
     swap_index = 0;
 
-    MakeStartTree(data);
+    if (!MakeStartTree(data)) {
+      // Stopped during the stepwise addition: this replicate has no start
+      // tree and ends before its first line; the stored trees stay.
+      rep_cut_short = true;
+      break;
+    }
     island_debt = parsimony.TotalDebt(GetRoot(island_trees[1], ntaxa), data);
     TableCube(island_trees[1], ntrees + 1);
     cube_stack[ntrees + 1][0][0] = true;

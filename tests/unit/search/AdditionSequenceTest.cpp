@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SwapTestUtil.h"
@@ -16,6 +19,7 @@
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
 #include "util/OwnedMatrix.h"
+#include "util/StopRequest.h"
 
 using swaptest::Describe;
 using swaptest::MakeData;
@@ -187,4 +191,42 @@ TEST(AdditionSequence, StepwiseTreeIsCompleteAndLadderized) {
     }
   }
   EXPECT_EQ(used, 1);  // one root
+}
+
+// A stop request is answered inside the stepwise addition: on thousands of
+// taxa one addition runs for minutes. The addition gives up, and the search
+// ends before the replicate's first line with nothing kept.
+TEST(AdditionSequence, StopRequestEndsTheStepwiseAddition) {
+  std::vector<std::string> rows;
+  std::mt19937 rng(5);
+  for (int t = 0; t < 2000; ++t) {
+    std::string row;
+    for (int k = 0; k < 40; ++k) row += static_cast<char>('0' + rng() % 2);
+    rows.push_back(row);
+  }
+  auto data = MakeData(rows);
+  std::vector<int> seq(rows.size() + 1);
+  std::iota(seq.begin(), seq.end(), 0);
+  OwnedTree tree(*data->GetNTaxa());
+  RequestStop(StopReason::kTimeLimit);
+  EXPECT_FALSE(GetStepwiseAdditionTree(tree.get(), seq.data(), data.get()));
+  ClearStopRequest();
+
+  swaptest::TempWorkDir dir;
+  HeuristicSearchClass s(data->GetNTaxa());
+  s.SetSeed(3);
+  s.SetSearchReps(2);
+  s.SetMaxTrees(4);
+  // Asked for while the first addition runs (it takes minutes here).
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestStop(StopReason::kTimeLimit);
+  });
+  const swaptest::SearchOutcome got = swaptest::RunSearch(s, data.get());
+  stopper.join();
+  ClearStopRequest();
+  EXPECT_EQ(got.out.find("AddSeqRep"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("with 0 of 2 replicates complete; no tree was kept"), std::string::npos)
+      << got.out;
+  EXPECT_EQ(got.trees, "");
 }
