@@ -460,6 +460,23 @@ TEST(MatrixBlocks, FormatSubcommands) {
   }
 }
 
+// A long name cut at a character boundary still matches its TAXLABELS
+// entry: no warning for it, and one for a row that names another taxon.
+TEST(MatrixBlocks, CutNamesMatchTheirTaxLabels) {
+  const std::string name = std::string(28, 'a') + "\xC3\xA4x";
+  NexusFile f("DIMENSIONS NTAX=2 NCHAR=1;\nMATRIX\n" + name + " 0\nb 1\n;\nEND;\n");
+  const std::vector<std::string> labels = {name, "c"};
+  DATA d;
+  CoutCapture out;
+  ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path(), &labels), MatrixBlock::kRead);
+  EXPECT_EQ(std::string(d.taxon_labels[1]), std::string(28, 'a'));
+  EXPECT_EQ(out.Text().find("Row 1 of the matrix"), std::string::npos) << out.Text();
+  EXPECT_NE(out.Text().find("\t\t***\tRow 2 of the matrix names taxon b where TAXLABELS of the "
+                            "TAXA block names c\n"),
+            std::string::npos)
+      << out.Text();
+}
+
 // The checks of the rows hold for an interleaved matrix too, whose parts
 // are joined before the rows are read: two rows that name one taxon stop
 // the run.
