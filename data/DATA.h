@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "data/CharacterClasses.h"
+#include "data/MatrixFormat.h"
 #include "data/StateSet.h"
 #include "util/OwnedMatrix.h"
 #include "util/OwnedVector.h"
@@ -24,6 +26,8 @@ class DATA {
   static const int kLabelSize = 30;
   // State symbols reach states 0..33.
   static const int kMaxState = 33;
+  // What the reading of a taxon name did to it on its way into the label.
+  enum class LabelChange { kNone, kShortened, kCutAtNul };
 
   bool has_polymorph;
   bool has_strat;
@@ -56,9 +60,27 @@ class DATA {
   OwnedVector<int> f_int;
   OwnedVector<int> l_int;
 
+  // How the cells of the matrix being read are written.
+  MatrixFormat cell_format;
+
   // Reads ntaxa rows from the file's position into the arrays made for the
   // counts (see MakeMatrixFromFile).
-  bool ReadRows(FILE* file);
+  bool ReadRows(FILE* file, const MatrixFormat& format);
+  // After the last row: passes over blanks, line ends and comments and ends
+  // the run when anything but the matrix's ';' (or the end of the file, or
+  // the END; of the block) follows: a matrix with more lines than NTAX rows.
+  void CheckMatrixEnd(FILE* file);
+  // Ends the run when two rows name the same taxon (as NEXUS reads names),
+  // naming both rows and saying which name was cut.
+  void RefuseEqualNames(const LabelChange* changes) const;
+  // "after row R-1 (NAME)" for the reports about row R.
+  std::string AfterRow(int row) const;
+  // The state set a cell symbol stands for under cell_format; false when
+  // it is no symbol.
+  bool CellStates(int c, unsigned long long& set);
+  // True for the symbols of missing data ("?", "-", and the GAP and
+  // MISSING symbols of nucleotide and protein data).
+  bool IsMissingCell(int c) const;
   // Frees the per-character arrays (type, weight, inclusion, states,
   // pattern, informative flags).
   void FreeChrArrays();
@@ -173,22 +195,28 @@ class DATA {
   void DefaultTaxonLabels();
 
   // Reading the MATRIX rows (one row per line; LF, CR or CR LF ends a row)
-  // from a byte offset of the file, for the counts already set. Allocates,
-  // reads ntaxa rows and makes the numbers of states; true when a matrix was
-  // read, false when a count is 0. A file that cannot be opened, text that is
-  // no cell, a row with more than nchrs cells or a name that runs into the
-  // end of the file print their report and end the run (EndRun(1)). Names
-  // longer than 29 characters are shortened (kept unique) with a warning.
-  bool MakeMatrixFromFile(char* path, long offset);
-  // The same from the start of the file.
+  // from a byte offset of the file, for the counts already set, with the
+  // cells written as format says. Allocates, reads ntaxa rows and makes the
+  // numbers of states; true when a matrix was read, false when a count is 0.
+  // A file that cannot be opened, text that is no cell, a row with more
+  // than nchrs cells, a name that runs into the end of the file, an empty
+  // line between rows, a line that holds a name and no cells (a row
+  // wrapped onto the next line), fewer or more lines than ntaxa rows and
+  // two rows naming the same taxon print their report and end the run
+  // (EndRun(1)). Names longer than 29 bytes are shortened (at a character
+  // boundary, kept unique) with a warning.
+  bool MakeMatrixFromFile(char* path, long offset, const MatrixFormat& format = MatrixFormat());
+  // The same from the start of the file, standard data.
   bool MakeMatrixFromFile(char* path);
   // The same from the current position of an open file (the caller keeps
   // and closes it), e.g. rows gathered from another layout in memory.
-  bool MakeMatrixFromRows(FILE* file);
-  // Reads one taxon name (quoted names keep their quotes) into label *row.
-  void GetTaxonNameFromFile(FILE* file, int* row);
+  bool MakeMatrixFromRows(FILE* file, const MatrixFormat& format = MatrixFormat());
+  // Reads one taxon name (quoted names keep their quotes) into label *row;
+  // says whether it had to be shortened or cut at a NUL byte.
+  LabelChange GetTaxonNameFromFile(FILE* file, int* row);
   // Reads one cell into (*row, *chr) and its polymorphism mark; false when
-  // the row ended instead.
+  // the row ended instead. The MATCHCHAR of the format takes the cell and
+  // mark of row 1 in the same column.
   bool GetStateFromFile(FILE* file, int* row, int* chr);
   // State of the symbol text[0] (0-9, A-H, J-N, P-Z, either case); false
   // for anything else.

@@ -52,15 +52,57 @@ void ReadDimensions(std::istream& in, BlockHeader& header) {
   }
 }
 
-// FORMAT: INTERLEAVE alone or with =YES / =NO, and TRANSPOSE; the other
-// subcommands (SYMBOLS, MISSING, GAP, DATATYPE) are passed over.
+// The one character a FORMAT value gives (GAP=-, MATCHCHAR='.'), 0 when
+// the value is longer or empty.
+char SymbolOf(const std::string& value) {
+  std::string text = value;
+  if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&
+      text.back() == text.front()) {
+    text = text.substr(1, text.size() - 2);
+  }
+  return text.size() == 1 ? text[0] : 0;
+}
+
+// DATATYPE: DNA, RNA and NUCLEOTIDE are nucleotides, PROTEIN amino acids;
+// STANDARD and every other type are read with the standard symbols.
+MatrixFormat::DataType DataTypeOf(const Token& value) {
+  if (IsWord(value, "DNA") || IsWord(value, "RNA") || IsWord(value, "NUCLEOTIDE")) {
+    return MatrixFormat::DataType::kNucleotide;
+  }
+  if (IsWord(value, "PROTEIN")) return MatrixFormat::DataType::kProtein;
+  return MatrixFormat::DataType::kStandard;
+}
+
+// FORMAT: INTERLEAVE alone or with =YES / =NO, TRANSPOSE, DATATYPE,
+// MATCHCHAR, GAP and MISSING; the other subcommands (SYMBOLS, EQUATE,
+// RESPECTCASE, ...) are passed over.
 void ReadFormat(std::istream& in, BlockHeader& header) {
   Token token = ReadToken(in);
   while (token.kind != TokenKind::kSemicolon && token.kind != TokenKind::kEnd) {
     const bool interleave = IsWord(token, "INTERLEAVE");
     const bool transpose = IsWord(token, "TRANSPOSE");
-    const std::string written = token.text;
+    const bool valued = IsWord(token, "DATATYPE") || IsWord(token, "MATCHCHAR") ||
+                        IsWord(token, "GAP") || IsWord(token, "MISSING");
+    const Token written = token;
     token = ReadToken(in);
+    if (valued && token.kind == TokenKind::kEquals) {
+      const Token value = ReadToken(in);
+      if (value.kind == TokenKind::kSemicolon || value.kind == TokenKind::kEnd) {
+        token = value;
+        continue;
+      }
+      if (IsWord(written, "DATATYPE")) {
+        header.datatype = value.text;
+        header.format.datatype = DataTypeOf(value);
+      } else if (IsWord(written, "MATCHCHAR")) {
+        header.matchchar = value.text.substr(0, 16);  // as a warning shows it
+        header.format.matchchar = SymbolOf(value.text);
+      } else if (const char symbol = SymbolOf(value.text); symbol != 0) {
+        (IsWord(written, "GAP") ? header.format.gap : header.format.missing) = symbol;
+      }
+      token = ReadToken(in);
+      continue;
+    }
     bool on = true;
     if ((interleave || transpose) && token.kind == TokenKind::kEquals) {
       const Token value = ReadToken(in);
@@ -68,7 +110,7 @@ void ReadFormat(std::istream& in, BlockHeader& header) {
       token = value.kind == TokenKind::kSemicolon ? value : ReadToken(in);
     }
     if (interleave) header.interleave = on;
-    if (transpose && on) header.transpose = written;
+    if (transpose && on) header.transpose = written.text;
   }
 }
 

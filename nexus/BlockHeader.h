@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/CountLimits.h"
+#include "data/MatrixFormat.h"
 
 class DATA;
 
@@ -20,15 +21,18 @@ struct BlockHeader {
   bool dimensions = false;  // a DIMENSIONS command was read
   DimensionCount ntax;
   DimensionCount nchar;
-  bool interleave = false;             // FORMAT INTERLEAVE (or INTERLEAVE=YES)
-  std::string transpose;               // FORMAT TRANSPOSE as written, empty when absent
+  bool interleave = false;  // FORMAT INTERLEAVE (or INTERLEAVE=YES)
+  std::string transpose;    // FORMAT TRANSPOSE as written, empty when absent
+  std::string datatype;     // FORMAT DATATYPE as written, empty when absent
+  std::string matchchar;    // FORMAT MATCHCHAR as written (quotes taken off)
+  MatrixFormat format;      // how the cells are written (DATATYPE, MATCHCHAR, GAP, MISSING)
   std::vector<std::string> taxlabels;  // TAXLABELS, names as written
 };
 
 // The command one call of ReadHeaderCommand read.
 enum class HeaderCommand {
   kDimensions,  // NTAX / NCHAR taken into the header
-  kFormat,      // INTERLEAVE / TRANSPOSE taken into the header
+  kFormat,      // INTERLEAVE, TRANSPOSE, DATATYPE, MATCHCHAR, GAP, MISSING taken into the header
   kTaxLabels,   // the names taken into the header
   kMatrix,      // MATRIX (as MATRIX, matrix or Matrix); the stream is left after the word
   kOther,       // any other command (TITLE, LINK, CHARLABELS, ...), passed over

@@ -88,7 +88,8 @@ void ReadCells(std::istream& in, MatrixLine& line, bool& ended) {
 
 }  // namespace
 
-bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block) {
+bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block,
+                           const MatrixFormat& format) {
   const int ntaxa = *data->GetNTaxa();
   const long nchrs = *data->GetNChrs();
   std::vector<GatheredRow> rows;
@@ -178,5 +179,5 @@ bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block) {
   };
   std::unique_ptr<FILE, Closer> file(fmemopen(&text[0], text.size(), "rb"));
   if (!file) Refuse(block, "no memory for its rows");
-  return data->MakeMatrixFromRows(file.get());
+  return data->MakeMatrixFromRows(file.get(), format);
 }

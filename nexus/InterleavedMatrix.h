@@ -2,6 +2,8 @@
 
 #include <istream>
 
+#include "data/MatrixFormat.h"
+
 class DATA;
 
 // Reads an interleaved matrix (FORMAT INTERLEAVE): the rows come in parts,
@@ -14,5 +16,7 @@ class DATA;
 // data. A part that misses a taxon or names one the first part does not
 // have, or a taxon whose parts hold other than nchrs cells, is reported on
 // a "***" line naming the block, the taxon and the part, and the run ends
-// (status 1): such a matrix cannot be trusted. True when a matrix was read.
-bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block);
+// (status 1): such a matrix cannot be trusted. The cells are read as format
+// says. True when a matrix was read.
+bool ReadInterleavedMatrix(std::istream& in, DATA* data, const char* block,
+                           const MatrixFormat& format = MatrixFormat());

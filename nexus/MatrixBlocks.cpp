@@ -1,3 +1,5 @@
+#include <cctype>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ bool FindLaterMatrix(std::istream& in) {
 // Passes over the comments after MATRIX and hands the byte offset of the
 // first row's first character to the matrix store, which reads the rows
 // from its own opening of the file. The stream is left at that character.
-void ReadMatrixFrom(std::istream& in, DATA* data, char* path) {
+void ReadMatrixFrom(std::istream& in, DATA* data, char* path, const MatrixFormat& format) {
   char c = 0;
   bool ok = ReadNonWhite(in, c);
   while (ok && c == '[') {
@@ -57,7 +59,39 @@ void ReadMatrixFrom(std::istream& in, DATA* data, char* path) {
     offset = static_cast<long>(in.tellg());
     in.setstate(std::ios::eofbit);
   }
-  data->MakeMatrixFromFile(path, offset);
+  data->MakeMatrixFromFile(path, offset, format);
+}
+
+// The cell format of the FORMAT command as the rows will be read: a
+// MATCHCHAR that is itself a cell (a state symbol or code, a missing or
+// gap symbol, a bracket) cannot stand for the first row's cell and is not
+// used; nucleotide and protein data say how their symbols are read.
+MatrixFormat CellFormat(const char* block, const BlockHeader& header) {
+  MatrixFormat format = header.format;
+  using DataType = MatrixFormat::DataType;
+  const char m = format.matchchar;
+  const bool cell =
+      m != 0 &&
+      (std::isalnum(static_cast<unsigned char>(m)) || std::strchr("?-(){},;", m) != nullptr ||
+       (format.datatype != DataType::kStandard && (m == format.gap || m == format.missing)));
+  if (!header.matchchar.empty() && (m == 0 || cell)) {
+    std::cout << "\t*** " << block << " block: MATCHCHAR=" << header.matchchar
+              << " is not used: a match character is one character that is no state symbol, "
+                 "gap, missing symbol or bracket\n";
+    format.matchchar = 0;
+  }
+  const std::string missing = std::string(1, format.missing) + " " + format.gap;
+  if (format.datatype == DataType::kNucleotide) {
+    std::cout << "\t\tDATATYPE=" << header.datatype
+              << ": A C G T (U) read as the states 0 1 2 3, IUPAC codes as uncertain cells, N "
+              << missing << " as missing data\n";
+  } else if (format.datatype == DataType::kProtein) {
+    std::cout << "\t\tDATATYPE=" << header.datatype
+              << ": A C D E F G H I K L M N P Q R S T V W Y read as the states 0..19, B Z J as "
+                 "uncertain cells, X "
+              << missing << " as missing data\n";
+  }
+  return format;
 }
 
 // The rows after MATRIX, in the layout the FORMAT command gave.
@@ -69,10 +103,11 @@ void ReadRows(std::istream& in, DATA* data, char* path, const char* block,
                  "per taxon. Matrix not read\n";
     EndRun(1);
   }
+  const MatrixFormat format = CellFormat(block, header);
   if (header.interleave) {
-    ReadInterleavedMatrix(in, data, block);
+    ReadInterleavedMatrix(in, data, block, format);
   } else {
-    ReadMatrixFrom(in, data, path);
+    ReadMatrixFrom(in, data, path, format);
   }
 }
 

@@ -37,17 +37,17 @@ struct ReadResult {
   bool read = false;
 };
 
-// Sets the counts and reads the rows of text from byte offset into d,
-// capturing standard output.
-inline ReadResult ReadRows(DATA& d, int ntaxa, int nchrs, const std::string& text,
-                           long offset = 0) {
+// Sets the counts and reads the rows of text from byte offset into d, with
+// the cells written as format says, capturing standard output.
+inline ReadResult ReadRows(DATA& d, int ntaxa, int nchrs, const std::string& text, long offset = 0,
+                           const MatrixFormat& format = MatrixFormat()) {
   std::string path = WriteTemp(text);
   d.SetNTaxa(ntaxa);
   d.SetNChrs(nchrs);
   ReadResult r;
   testing::internal::CaptureStdout();
   try {
-    r.read = d.MakeMatrixFromFile(&path[0], offset);
+    r.read = d.MakeMatrixFromFile(&path[0], offset, format);
   } catch (const RunAbort& e) {
     r.aborted = true;
     r.status = e.status;

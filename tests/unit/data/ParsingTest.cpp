@@ -361,3 +361,284 @@ TEST(MatrixParsing, ASecondMatrixReplacesTheFirst) {
   EXPECT_EQ(*d.GetNStates(4), 4);
   EXPECT_EQ(*d.GetNStates(3), 4);
 }
+
+namespace {
+
+// True when text is well-formed UTF-8 (no cut sequence, no stray byte).
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t n = lead < 0x80         ? 1
+                     : (lead >> 5) == 6  ? 2
+                     : (lead >> 4) == 14 ? 3
+                     : (lead >> 3) == 30 ? 4
+                                         : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; k++) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A name longer than the label is cut before the character that would be
+// split: the label stays valid UTF-8 (tree file, table and picture hold it
+// as it is), and is the longest such prefix.
+TEST(MatrixParsing, LongNamesAreCutAtACharacterBoundary) {
+  const std::string a28(28, 'a'), a27(27, 'a'), a26(26, 'a');
+  const struct {
+    std::string name, label;
+  } cases[] = {
+      {a28 + "\xC3\xA9"
+             "x",
+       a28},  // é at bytes 29-30
+      {a27 + "\xC3\xA9"
+             "x",
+       a27 + "\xC3\xA9"},  // é fits exactly
+      {a27 + "\xE2\x86\x92"
+             "x",
+       a27},  // a 3-byte arrow at 28-30
+      {a26 + "\xF0\x9F\xA6\x95"
+             "x",
+       a26},  // a 4-byte character at 27-30
+      {"'" + a26 +
+           "\xC3\xA9"
+           "x'",
+       "'" + a26 + "'"},  // quoted: 27 bytes inside
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DATA d;
+    ReadResult r = ReadRows(d, 1, 1, c.name + " 0\n");
+    ASSERT_FALSE(r.aborted) << r.out;
+    EXPECT_EQ(std::string(d.taxon_labels[1]), c.label);
+    EXPECT_TRUE(IsUtf8(d.taxon_labels[1]));
+    EXPECT_TRUE(IsUtf8(r.out));
+  }
+  // Two such names that agree up to the cut still get their serials.
+  DATA d;
+  ReadResult r = ReadRows(d, 2, 1, a28 + "\xC3\xA9 0\n" + a28 + "\xC3\xA8 1\n");
+  ASSERT_FALSE(r.aborted) << r.out;
+  EXPECT_EQ(std::string(d.taxon_labels[2]), a27 + "~2");
+}
+
+// Two rows that name one taxon (as NEXUS reads names, and also when a cut
+// or a NUL byte made them equal) cannot both be told apart in a tree, an
+// outgroup or a TAXLABELS list: the matrix is refused naming both rows.
+TEST(MatrixParsing, RowsNamingOneTaxonAreRefused) {
+  const std::string long29 = "Abcdefghijklmnopqrstuvwxyz_01";
+  const struct {
+    std::string rows;
+    std::string message;
+  } cases[] = {
+      {"a 0\nb 1\na 1\n", "Rows 1 (a) and 3 (a) of the matrix name the same taxon"},
+      {"'a b' 0\nc 1\na_b 1\n", "Rows 1 ('a b') and 3 (a_b) of the matrix name the same taxon"},
+      {long29 + "23 0\nc 1\n" + long29 + " 1\n",
+       "Rows 1 (" + long29 + ") and 3 (" + long29 +
+           ") of the matrix name the same taxon (the name of row 1 was shortened to 29 "
+           "characters)"},
+      {std::string("ab\0x 0\nc 1\nab 1\n", 15),
+       "Rows 1 (ab) and 3 (ab) of the matrix name the same taxon (the name of row 1 was cut at "
+       "a NUL byte)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    DATA d;
+    ReadResult r = ReadRows(d, 3, 1, c.rows);
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\n\n***\t" + c.message + ": matrix not read\n"), std::string::npos)
+        << r.out;
+  }
+  // Case counts, and so does the quoted underscore.
+  for (const std::string rows : {"a 0\nA 1\n", "'a_b' 0\na_b 1\n"}) {
+    DATA d;
+    ReadResult r = ReadRows(d, 2, 1, rows);
+    EXPECT_FALSE(r.aborted) << rows << r.out;
+  }
+  // A NUL byte alone is said, and the name is taken up to it.
+  DATA d;
+  ReadResult r = ReadRows(d, 1, 1, std::string("ab\0x 0\n", 7));
+  ASSERT_FALSE(r.aborted) << r.out;
+  EXPECT_STREQ(d.taxon_labels[1], "ab");
+  EXPECT_EQ(r.out, "\t\t***\tThe name of taxon 1 holds a NUL byte: cut there to ab\n");
+}
+
+// A row is one line, and the matrix holds NTAX of them. An empty line
+// between rows or a row wrapped onto the next line would otherwise put a
+// line break into the next label; more or fewer lines than NTAX rows would
+// read the wrong text as rows.
+TEST(MatrixParsing, RowsThatAreNotOneLineEachAreRefused) {
+  const struct {
+    std::string rows;
+    std::string message;
+  } cases[] = {
+      {"a 01\n\nb 10\nc 11\n",
+       "An empty line stands where row 2 should begin, after row 1 (a); a matrix in parts needs "
+       "FORMAT INTERLEAVE"},
+      {"a 01\r\n \t\r\nb 10\r\nc 11\r\n",
+       "An empty line stands where row 2 should begin, after row 1 (a); a matrix in parts needs "
+       "FORMAT INTERLEAVE"},
+      {"a 01\rb 10\r\rc 11\r",
+       "An empty line stands where row 3 should begin, after row 2 (b); a matrix in parts needs "
+       "FORMAT INTERLEAVE"},
+      {"a 0\n1\nb 01\nc 11\n",
+       "The line after row 1 (a) holds 1 and no cells: a row wrapped onto the next line, or a "
+       "name without cells, is not read (write each row on one line)"},
+      {"a 01\nb\r\nc 11\n",
+       "The line after row 1 (a) holds b and no cells: a row wrapped onto the next line, or a "
+       "name without cells, is not read (write each row on one line)"},
+      {"a 01\n'b\nc' 10\nd 11\n", "The quoted name of taxon 2 runs over a line end ('b)"},
+      {"a 01\nb 10\n;\n", "The matrix ends after 2 rows, but NTAX gives 3 taxa"},
+      {"a 0 1\n   1 0\nb 0 1\nc 11\n;\n",
+       "The matrix holds more lines than its 3 taxa: after row 3 (b) comes c 11 where the ';' "
+       "that ends the matrix belongs (a row wrapped onto the next line, or NTAX too small)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    DATA d;
+    ReadResult r = ReadRows(d, 3, 2, c.rows);
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n\n***\t" + c.message + ": matrix not read\n");
+  }
+  // What may follow the last row: its line end in any form, blank lines,
+  // comments, then the ';' (or END; or the end of the file). A row may
+  // hold no cells when a blank follows its name.
+  for (const std::string end :
+       {"\n;\n", "\r\n\r\n;\r\n", "\r\r;", "\n[end] [x[y]]\n;", "\nEND;\n", "\nendblock;\n", ""}) {
+    SCOPED_TRACE(end);
+    DATA d;
+    ReadResult r = ReadRows(d, 3, 2, "a 01\r\nb \r\nc 11" + end);
+    ASSERT_FALSE(r.aborted) << r.out;
+    EXPECT_STREQ(d.taxon_labels[2], "b");
+    EXPECT_EQ(*d.GetMatrix(2, 1), 0ULL);
+    EXPECT_EQ(*d.GetMatrix(3, 2), Set({1}));
+  }
+}
+
+// DATATYPE=DNA (RNA): A C G T (U) are the states 0..3, the IUPAC codes
+// uncertain sets, N, "?" and "-" missing data; PROTEIN: the 20 amino acids
+// in alphabetical order of their one-letter codes, B Z J uncertain, X
+// missing. The standard symbols are untouched by either.
+TEST(MatrixParsing, NucleotideAndProteinCells) {
+  using DataType = MatrixFormat::DataType;
+  const struct {
+    DataType type;
+    std::string cell;
+    unsigned long long set;
+    bool mark;
+  } cases[] = {
+      {DataType::kNucleotide, "A", Set({0}), false},
+      {DataType::kNucleotide, "c", Set({1}), false},
+      {DataType::kNucleotide, "G", Set({2}), false},
+      {DataType::kNucleotide, "T", Set({3}), false},
+      {DataType::kNucleotide, "U", Set({3}), false},
+      {DataType::kNucleotide, "R", Set({0, 2}), false},
+      {DataType::kNucleotide, "y", Set({1, 3}), false},
+      {DataType::kNucleotide, "S", Set({1, 2}), false},
+      {DataType::kNucleotide, "W", Set({0, 3}), false},
+      {DataType::kNucleotide, "K", Set({2, 3}), false},
+      {DataType::kNucleotide, "M", Set({0, 1}), false},
+      {DataType::kNucleotide, "B", Set({1, 2, 3}), false},
+      {DataType::kNucleotide, "D", Set({0, 2, 3}), false},
+      {DataType::kNucleotide, "H", Set({0, 1, 3}), false},
+      {DataType::kNucleotide, "V", Set({0, 1, 2}), false},
+      {DataType::kNucleotide, "N", 0, false},
+      {DataType::kNucleotide, "n", 0, false},
+      {DataType::kNucleotide, "?", 0, false},
+      {DataType::kNucleotide, "-", 0, false},
+      {DataType::kNucleotide, "(AG)", Set({0, 2}), true},
+      {DataType::kNucleotide, "{C,T}", Set({1, 3}), false},
+      {DataType::kNucleotide, "{AR}", Set({0, 2}), false},
+      {DataType::kProtein, "A", Set({0}), false},
+      {DataType::kProtein, "y", Set({19}), false},
+      {DataType::kProtein, "L", Set({9}), false},
+      {DataType::kProtein, "B", Set({2, 11}), false},
+      {DataType::kProtein, "Z", Set({3, 13}), false},
+      {DataType::kProtein, "J", Set({7, 9}), false},
+      {DataType::kProtein, "X", 0, false},
+      {DataType::kProtein, "(KR)", Set({8, 14}), true},
+      {DataType::kStandard, "N", Set({22}), false},
+      {DataType::kStandard, "A", Set({10}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    MatrixFormat format;
+    format.datatype = c.type;
+    DATA d;
+    ReadResult r = ReadRows(d, 1, 2, "t " + c.cell + "A\n", 0, format);
+    ASSERT_FALSE(r.aborted) << r.out;
+    EXPECT_EQ(*d.GetMatrix(1, 1), c.set);
+    EXPECT_EQ(d.GetPolymorph(1, 1), c.mark);
+    EXPECT_EQ(d.isUncertain(1, 1), !c.mark && state_set::CountStates(c.set) > 1);
+    EXPECT_EQ(d.IsDNA(), c.type == DataType::kNucleotide);
+  }
+  // Symbols outside the alphabet stop the run as any other text that is no
+  // cell; so do the standard digits.
+  const struct {
+    DataType type;
+    const char* cell;
+  } refused[] = {{DataType::kNucleotide, "X"}, {DataType::kNucleotide, "0"},
+                 {DataType::kNucleotide, "E"}, {DataType::kProtein, "O"},
+                 {DataType::kProtein, "*"},    {DataType::kProtein, "1"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.cell);
+    MatrixFormat format;
+    format.datatype = c.type;
+    DATA d;
+    ReadResult r = ReadRows(d, 1, 2, std::string("t A") + c.cell + "\n", 0, format);
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.out, ConvertError(c.cell, 2, 1));
+  }
+  // The GAP and MISSING symbols the FORMAT command names are missing data.
+  MatrixFormat format;
+  format.datatype = DataType::kNucleotide;
+  format.gap = '~';
+  format.missing = '*';
+  DATA d;
+  ReadResult r = ReadRows(d, 1, 4, "t ~*-?\n", 0, format);
+  ASSERT_FALSE(r.aborted) << r.out;
+  for (int chr = 1; chr <= 4; chr++) EXPECT_EQ(*d.GetMatrix(1, chr), 0ULL) << chr;
+}
+
+// A MATCHCHAR cell is the first row's cell of its column, with its
+// polymorphism mark; in the first row there is nothing to match.
+TEST(MatrixParsing, MatchCharCellsTakeTheFirstRowsCell) {
+  MatrixFormat format;
+  format.matchchar = '.';
+  DATA d;
+  ReadResult r = ReadRows(d, 3, 4, "a 0(12){34}?\nb ..1.\nc 1 . . 2\n", 0, format);
+  ASSERT_FALSE(r.aborted) << r.out;
+  EXPECT_EQ(*d.GetMatrix(2, 1), Set({0}));
+  EXPECT_EQ(*d.GetMatrix(2, 2), Set({1, 2}));
+  EXPECT_TRUE(d.GetPolymorph(2, 2));
+  EXPECT_EQ(*d.GetMatrix(2, 3), Set({1}));
+  EXPECT_FALSE(d.GetPolymorph(2, 3));
+  EXPECT_EQ(*d.GetMatrix(2, 4), 0ULL);
+  EXPECT_EQ(*d.GetMatrix(3, 3), Set({3, 4}));
+  EXPECT_TRUE(d.isUncertain(3, 3));
+  EXPECT_EQ(*d.GetNStates(3), 5);
+
+  format.datatype = MatrixFormat::DataType::kNucleotide;
+  DATA n;
+  r = ReadRows(n, 2, 3, "a ACR\nb G..\n", 0, format);
+  ASSERT_FALSE(r.aborted) << r.out;
+  EXPECT_EQ(*n.GetMatrix(2, 2), Set({1}));
+  EXPECT_EQ(*n.GetMatrix(2, 3), Set({0, 2}));
+
+  format.datatype = MatrixFormat::DataType::kStandard;
+  DATA first;
+  r = ReadRows(first, 2, 2, "a 0.\nb 11\n", 0, format);
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.out,
+            "\n\n***\tThe first row of the matrix (a) holds the MATCHCHAR . in chr 2: there is no "
+            "first row to match: matrix not read\n");
+  // Without a MATCHCHAR, "." is no cell, as before.
+  DATA plain;
+  r = ReadRows(plain, 2, 2, "a 01\nb 1.\n");
+  EXPECT_EQ(r.out, ConvertError(".", 2, 2));
+}

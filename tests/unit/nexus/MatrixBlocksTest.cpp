@@ -351,3 +351,146 @@ TEST(MatrixBlocks, EveryPublishedFileReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of a DATA block read that stopped the run: its status (-1 when
+// it did not stop) and what it printed.
+struct BlockRead {
+  int status = -1;
+  std::string out;
+};
+
+BlockRead ReadData(NexusFile& f, DATA& d) {
+  BlockRead r;
+  CoutCapture out;
+  try {
+    ReadDATABlock(f.in(), &d, f.path());
+  } catch (const RunAbort& end) {
+    r.status = end.status;
+  }
+  r.out = out.Text();
+  return r;
+}
+
+// FORMAT DATATYPE=DNA: the rows are read as nucleotides, in one row per
+// line and in an interleaved matrix (blank lines and CR LF line ends
+// between its parts), MATCHCHAR cells as the first row's; the echo says
+// how the symbols were read.
+TEST(MatrixBlocks, NucleotideMatrices) {
+  const std::string head =
+      "DIMENSIONS NTAX=3 NCHAR=4;\nFORMAT DATATYPE=DNA MISSING=? GAP=- MATCHCHAR=.";
+  const std::string plain = head + ";\nMATRIX\nA ACGT\nB .NRu\nC -?.A\n;\nEND;\n";
+  const std::string parts = head +
+                            " INTERLEAVE;\r\nMATRIX\r\nA AC\r\nB .N\r\nC -?\r\n\r\n\r\n"
+                            "A GT\r\nB Ru\r\nC .A\r\n;\r\nEND;\r\n";
+  for (const std::string& text : {plain, parts}) {
+    SCOPED_TRACE(text);
+    NexusFile f(text);
+    DATA d;
+    BlockRead r = ReadData(f, d);
+    ASSERT_EQ(r.status, -1) << r.out;
+    EXPECT_EQ(r.out,
+              "\tReading DATA Block...\n\t\t3 taxa\t4 total characters\n"
+              "\t\tDATATYPE=DNA: A C G T (U) read as the states 0 1 2 3, IUPAC codes as uncertain "
+              "cells, N ? - as missing data\n\tDATA Block Read.\n");
+    EXPECT_EQ(Cell(d, 1, 4), 8u);
+    EXPECT_EQ(Cell(d, 2, 1), 1u);
+    EXPECT_EQ(Cell(d, 2, 2), 0u);
+    EXPECT_EQ(Cell(d, 2, 3), 5u);
+    EXPECT_TRUE(d.isUncertain(2, 3));
+    EXPECT_EQ(Cell(d, 2, 4), 8u);
+    EXPECT_EQ(Cell(d, 3, 1), 0u);
+    EXPECT_EQ(Cell(d, 3, 3), 4u);
+    EXPECT_EQ(*d.GetNStates(2), 2);
+    EXPECT_TRUE(d.IsDNA());
+  }
+}
+
+// The FORMAT subcommands as other programs write them: any case, blanks
+// around '=', quoted symbols; PROTEIN data read as 20 states; a MATCHCHAR
+// that is itself a cell cannot stand for the first row's cell and is said
+// and not used; standard data keep their symbols whatever GAP and MISSING
+// say (a gap=x of a MorphoBank file leaves x the state 31).
+TEST(MatrixBlocks, FormatSubcommands) {
+  const struct {
+    const char* format;
+    const char* rows;
+    const char* echo;
+    unsigned long long cell;  // row 2, character 2
+  } cases[] = {
+      {"datatype = rna matchchar = '.'", "A UG\nB ..\n",
+       "\t\tDATATYPE=rna: A C G T (U) read as the states 0 1 2 3, IUPAC codes as uncertain "
+       "cells, N ? - as missing data\n",
+       4},
+      {"DATATYPE=Nucleotide GAP='~'", "A GC\nB A~\n",
+       "\t\tDATATYPE=Nucleotide: A C G T (U) read as the states 0 1 2 3, IUPAC codes as "
+       "uncertain cells, N ? ~ as missing data\n",
+       0},
+      {"DATATYPE=PROTEIN", "A MW\nB KY\n",
+       "\t\tDATATYPE=PROTEIN: A C D E F G H I K L M N P Q R S T V W Y read as the states "
+       "0..19, B Z J as uncertain cells, X ? - as missing data\n",
+       1ULL << 19},
+      {"DATATYPE=STANDARD GAP=x MISSING=?", "A 1x\nB 0x\n", "", 1ULL << 31},
+      {"MATCHCHAR=0", "A 10\nB 00\n",
+       "\t*** DATA block: MATCHCHAR=0 is not used: a match character is one character that is "
+       "no state symbol, gap, missing symbol or bracket\n",
+       1},
+      {"DATATYPE=DNA MATCHCHAR=N", "A AC\nB AN\n",
+       "\t*** DATA block: MATCHCHAR=N is not used: a match character is one character that is "
+       "no state symbol, gap, missing symbol or bracket\n"
+       "\t\tDATATYPE=DNA: A C G T (U) read as the states 0 1 2 3, IUPAC codes as uncertain "
+       "cells, N ? - as missing data\n",
+       0},
+      {"MATCHCHAR=..", "A 10\nB 01\n",
+       "\t*** DATA block: MATCHCHAR=.. is not used: a match character is one character that is "
+       "no state symbol, gap, missing symbol or bracket\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    NexusFile f(std::string("DIMENSIONS NTAX=2 NCHAR=2;\nFORMAT ") + c.format + ";\nMATRIX\n" +
+                c.rows + ";\nEND;\n");
+    DATA d;
+    BlockRead r = ReadData(f, d);
+    ASSERT_EQ(r.status, -1) << r.out;
+    EXPECT_EQ(r.out, std::string("\tReading DATA Block...\n\t\t2 taxa\t2 total characters\n") +
+                         c.echo + "\tDATA Block Read.\n");
+    EXPECT_EQ(Cell(d, 2, 2), c.cell);
+  }
+}
+
+// A long name cut at a character boundary still matches its TAXLABELS
+// entry: no warning for it, and one for a row that names another taxon.
+TEST(MatrixBlocks, CutNamesMatchTheirTaxLabels) {
+  const std::string name = std::string(28, 'a') + "\xC3\xA4x";
+  NexusFile f("DIMENSIONS NTAX=2 NCHAR=1;\nMATRIX\n" + name + " 0\nb 1\n;\nEND;\n");
+  const std::vector<std::string> labels = {name, "c"};
+  DATA d;
+  CoutCapture out;
+  ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path(), &labels), MatrixBlock::kRead);
+  EXPECT_EQ(std::string(d.taxon_labels[1]), std::string(28, 'a'));
+  EXPECT_EQ(out.Text().find("Row 1 of the matrix"), std::string::npos) << out.Text();
+  EXPECT_NE(out.Text().find("\t\t***\tRow 2 of the matrix names taxon b where TAXLABELS of the "
+                            "TAXA block names c\n"),
+            std::string::npos)
+      << out.Text();
+}
+
+// The checks of the rows hold for an interleaved matrix too, whose parts
+// are joined before the rows are read: two rows that name one taxon stop
+// the run.
+TEST(MatrixBlocks, InterleavedRowsNamingOneTaxon) {
+  NexusFile f(
+      "DIMENSIONS NTAX=2 NCHAR=2;\nFORMAT INTERLEAVE;\nMATRIX\n'a b' 0\na_b 1\n\n'a b' 1\na_b "
+      "0\n;\nEND;\n");
+  DATA d;
+  BlockRead r = ReadData(f, d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("***\tRows 1 ('a b') and 2 (a_b) of the matrix name the same taxon: "
+                       "matrix not read\n"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
