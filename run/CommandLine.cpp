@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -138,7 +137,7 @@ const OptionRow kOptions[] = {
      "ancestor search: exhaustive or heuristic (overrides\nANCTYPE)", SetAncType},
     {"time-limit", "DURATION", "a duration such as 3600, 90m or 2h",
      "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
-     "s, m, h or d",
+     "s, m, h or d\n(fractions count: 0.5, 1.5h)",
      SetTimeLimit},
     {"threads", "N", "a whole number of at least 1",
      "threads for the search (default: the machine's cores,\n1 on MPI ranks); 2 or more also "
@@ -188,7 +187,7 @@ ParsedCommandLine Fault(const std::string& message) {
 
 }  // namespace
 
-bool ParseDuration(const std::string& text, unsigned int& seconds) {
+bool ParseDuration(const std::string& text, double& seconds) {
   if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return false;
   errno = 0;
   char* end = nullptr;
@@ -205,9 +204,9 @@ bool ParseDuration(const std::string& text, unsigned int& seconds) {
   } else if (!rest.empty() && rest != "s") {
     return false;
   }
-  const double total = std::ceil(v * unit);
-  if (!(total >= 1) || total > kLongestTimeLimit) return false;
-  seconds = static_cast<unsigned int>(total);
+  const double total = v * unit;
+  if (!(total > 0) || total > kLongestTimeLimit) return false;
+  seconds = total;
   return true;
 }
 
