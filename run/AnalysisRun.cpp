@@ -8,6 +8,7 @@
 #include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "parallel/IndependentRun.h"
+#include "parallel/ParallelRanks.h"
 #include "run/CommandLine.h"
 #include "run/CommandLineRun.h"
 #include "run/ResultFiles.h"
@@ -39,7 +40,8 @@ int SearchAndWrite(RunRecord& run) {
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
   ApplyCommandLineSettings(run);
-  RemoveStaleTemporaries(run);
+  // Only the rank that writes the result files clears what killed runs left.
+  if (parallel::Rank() == 0) RemoveStaleTemporaries(run);
   if (!WeightsAreScorable(data)) return 1;
   const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
 
