@@ -66,14 +66,6 @@ bool ProcessRuns(long pid) {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-// The folder part of path ("." for a bare name), for syncing the rename.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Opens a new file beside path whose name no other file has (see
 // TemporaryName). Created with the usual permissions (those the umask
 // leaves of rw-rw-rw-), like the file it replaces would be.
@@ -96,6 +88,23 @@ bool SyncFailed(int fd) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 std::string TemporaryName(const std::string& path, long pid, int k) {
   const std::string suffix = TemporarySuffix(pid, k);
   const size_t slash = path.rfind('/');
@@ -109,25 +118,30 @@ std::string TemporaryName(const std::string& path, long pid, int k) {
   return path.substr(0, base + keep) + suffix;
 }
 
-int RemoveStaleTemporaries(const std::string& folder, const TemporaryOwner& owned) {
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return 0;
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+int RemoveStaleTemporaries(const std::string& folder, const TemporaryOwner& owned) {
   int removed = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : FolderEntries(folder)) {
     std::string target;
     long pid = 0, k = 0;
     if (!ParseTemporary(name, target, pid, k)) continue;
     // A name within a UTF-8 character of the limit may have been cut.
     const bool cut = name.size() + 3 >= kLongestFileName;
     if (!owned(target, cut) || ProcessRuns(pid)) continue;
-    const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+    const std::string path = PathInFolder(folder, name);
     struct stat s;
     if (lstat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode) && unlink(path.c_str()) == 0) {
       removed++;
     }
   }
-  closedir(dir);
   return removed;
 }
 

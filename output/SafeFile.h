@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Replaces a result file as a whole or not at all. The new contents go to a
 // temporary file in the same folder; Commit checks that every write went
@@ -47,6 +48,15 @@ class SafeFile {
   std::string reason_;
   bool made_ = false;
 };
+
+// The folder part of path ("." for a bare name, "/" for a file at the top)
+// and the file's own name (after the last '/').
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+// The path of the file `name` in folder (name alone for ".").
+std::string PathInFolder(const std::string& folder, const std::string& name);
+// The names of the entries of folder (none when it cannot be read).
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // The longest name of a file (without its folder) that Linux file systems
 // take.

@@ -41,7 +41,7 @@ int SearchAndWrite(RunRecord& run) {
   }
   ApplyCommandLineSettings(run);
   // Only the rank that writes the result files clears what killed runs left.
-  if (parallel::Rank() == 0) RemoveStaleTemporaries(run);
+  if (parallel::Rank() == 0) RemoveStaleRunTemporaries(run);
   if (!WeightsAreScorable(data)) return 1;
   const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
 

@@ -1,7 +1,5 @@
 #include "run/ResultNames.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -17,35 +15,8 @@ const char kProgramMark[] = "_MorvaKine";
 const char kPictureStart[] = "_tree";
 const char kPictureEnd[] = "_MorvaKine.svg";
 
-// The folder of a path ("." for a bare name) and its own name.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
-}
-
-// The folder's entries, names only.
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-  closedir(dir);
-  return names;
-}
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 }  // namespace
@@ -76,10 +47,10 @@ long TreePictureNumber(const std::string& stem_name, const std::string& name) {
 void ForEachTreePicture(const std::string& stem,
                         const std::function<void(const std::string& path, long k)>& found) {
   const std::string folder = FolderOf(stem);
-  const std::string stem_name = NameOf(stem);
+  const std::string stem_name = FileNameOf(stem);
   for (const std::string& name : FolderEntries(folder)) {
     const long k = TreePictureNumber(stem_name, name);
-    if (k > 0) found(InFolder(folder, name), k);
+    if (k > 0) found(PathInFolder(folder, name), k);
   }
 }
 
@@ -98,16 +69,17 @@ ResultRequests RunRequests(const RunRecord& run) {
   return want;
 }
 
-void RemoveStaleTemporaries(const RunRecord& run) {
+void RemoveStaleRunTemporaries(const RunRecord& run) {
   const std::string stem = run.stem;
-  const std::string stem_name = NameOf(stem);
-  std::vector<std::string> names = {NameOf(run.tree_file), NameOf(run.summary_file)};
+  const std::string stem_name = FileNameOf(stem);
+  std::vector<std::string> names = {FileNameOf(run.tree_file), FileNameOf(run.summary_file)};
   for (const std::string& path : RequestedFileNames(stem, RunRequests(run)))
-    names.push_back(NameOf(path));
+    names.push_back(FileNameOf(path));
   // Every result name of a stem starts with STEM_, and a temporary's name is
-  // cut only when it is long, so a cut one still holds that start.
+  // cut only when it is long, so a cut one still holds that start (one of
+  // another stem that starts so is a dead process's temporary all the same).
   const std::string common = stem_name + "_";
-  ::RemoveStaleTemporaries(FolderOf(stem), [&](const std::string& name, bool cut) {
+  RemoveStaleTemporaries(FolderOf(stem), [&](const std::string& name, bool cut) {
     if (cut) return StartsWith(name, common) || StartsWith(common, name);
     return std::find(names.begin(), names.end(), name) != names.end() ||
            TreePictureNumber(stem_name, name) > 0;
@@ -115,8 +87,8 @@ void RemoveStaleTemporaries(const RunRecord& run) {
   // The intermediate tree file of an interactive run is in the working
   // folder, whatever the stem's.
   const std::string temp = run.temp_file.empty() ? kTempTreeFile : run.temp_file;
-  const std::string temp_name = NameOf(temp);
-  ::RemoveStaleTemporaries(FolderOf(temp), [&](const std::string& name, bool cut) {
+  const std::string temp_name = FileNameOf(temp);
+  RemoveStaleTemporaries(FolderOf(temp), [&](const std::string& name, bool cut) {
     return cut ? StartsWith(temp_name, name) : name == temp_name;
   });
 }

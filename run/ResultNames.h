@@ -36,7 +36,7 @@ ResultRequests RunRequests(const RunRecord& run);
 // Removes what runs of the stem killed while they wrote left behind: the
 // temporary files (see SafeFile) of its tree file, intermediate tree file,
 // summary table and result files whose process no longer runs.
-void RemoveStaleTemporaries(const RunRecord& run);
+void RemoveStaleRunTemporaries(const RunRecord& run);
 
 // Removes the pictures of trees of the stem numbered above `last`: those of
 // an earlier result with more trees, before the pictures of this one are
