@@ -67,6 +67,18 @@ void BoundSearch(RunRecord& run) {
   search->SetSearchReps(1);
   search->SetAncSearchReps(1);
   search->SetSeed(kSeed);
+  // The exhaustive ancestor search judges every assignment of ancestors of
+  // every tree it meets (2^tips of them), each scored over every character:
+  // under the sanitizers 8 taxa of 16,000 like characters take 5 s there
+  // against 1 s with the heuristic one, and the fuzzer's time went to such
+  // inputs. Large matrices get the heuristic one; the exhaustive one is
+  // still fuzzed on smaller ones.
+  const long cells = static_cast<long>(*data->GetNTaxa()) * *data->GetNChrs();
+  if (cells > kFuzzExhaustiveCells) {
+    search->SetAncSearchType(true);
+    std::cout << "\tFuzzing bound: the matrix of " << cells
+              << " cells is searched with the heuristic ancestor search\n";
+  }
 }
 
 // Whether the matrix read is small enough for the bounded search.

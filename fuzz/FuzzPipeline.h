@@ -9,7 +9,8 @@
 // working directory, read through the block scan and every block reader,
 // and, when it gives a matrix of at most kFuzzSearchTaxa taxa and
 // kFuzzSearchCells cells, searched with a bounded search (one replicate,
-// fixed seed, small tree limits).
+// fixed seed, small tree limits, the heuristic ancestor search above
+// kFuzzExhaustiveCells).
 // Standard input is empty during the run (a waiting prompt sees its end),
 // standard output goes to `out` (discarded when null). The working
 // directory receives the input file, the tree file and trees_temp.nex.
@@ -23,5 +24,11 @@ const int kFuzzSearchTaxa = 8;
 // 120,000 four seconds, and rows cut short (their missing cells count as
 // '?') let a small input declare a million. Larger matrices are only read.
 const long kFuzzSearchCells = 131072;
+// Largest matrix searched with the exhaustive ancestor search when the
+// input asks for it (8 taxa of 2,048 characters); a larger one is searched
+// with the heuristic ancestor search. The exhaustive search scores every
+// assignment of ancestors of every tree it judges over every character:
+// the cost of one input then grows with its cells times 2^taxa.
+const long kFuzzExhaustiveCells = 16384;
 
 int RunNexusBytes(const uint8_t* bytes, size_t size, std::streambuf* out);

@@ -171,12 +171,13 @@ void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearc
 
 void SetMaxTreesEchoed(HeuristicSearchClass* search, int n) {
   search->SetMaxTrees(n);
-  std::cout << "\t\tMaximum Number of Trees set to " << n << std::endl;
+  // The value in force: one out of range was taken as its nearest limit.
+  std::cout << "\t\tMaximum Number of Trees set to " << *search->GetMaxTrees() << std::endl;
 }
 
 void SetSearchRepsEchoed(HeuristicSearchClass* search, int n) {
   search->SetSearchReps(n);
-  std::cout << "\t\tBranch Swapping Reps set to " << n << std::endl;
+  std::cout << "\t\tBranch Swapping Reps set to " << search->GetSearchReps() << std::endl;
 }
 
 void SetAncTypeEchoed(HeuristicSearchClass* search, bool heuristic) {

@@ -8,9 +8,11 @@
 #include "output/SafeFile.h"
 #include "output/WriteNexus.h"
 #include "parallel/IndependentRun.h"
+#include "parallel/ParallelRanks.h"
 #include "run/CommandLine.h"
 #include "run/CommandLineRun.h"
 #include "run/ResultFiles.h"
+#include "run/ResultNames.h"
 #include "run/ScoreTrees.h"
 #include "run/SearchMemoryAdvice.h"
 #include "run/SummaryTable.h"
@@ -38,6 +40,8 @@ int SearchAndWrite(RunRecord& run) {
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
   ApplyCommandLineSettings(run);
+  // Only the rank that writes the result files clears what killed runs left.
+  if (parallel::Rank() == 0) RemoveStaleRunTemporaries(run);
   if (!WeightsAreScorable(data)) return 1;
   const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
 
@@ -61,7 +65,6 @@ int SearchAndWrite(RunRecord& run) {
     if (!writes) return search_status;
   }
   const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
-  if (!scored) PrintTreeLimitNote(run, count);
   if (count == 0) {
     std::cout << "\n\t***\tThe search found no trees: the tree file '" << run.tree_file
               << "' was not written (an earlier file of that name is left as it was)\n";
@@ -73,9 +76,10 @@ int SearchAndWrite(RunRecord& run) {
   if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, run.tree_file)) {
     return 1;
   }
+  // The note speaks of the tree file: it follows only a file written.
+  if (!scored) PrintTreeLimitNote(run, count);
   std::cout << "\n\tOptimal trees written to file...\n";
   PrintTreeFilePath(run);
-  std::cout << "\n\tIt is now safe to shut down your computer...\n";
 
   // The requested result files come before the summary table: the table
   // leaves its trees unfixed, and these files show the trees' ancestors.
@@ -83,6 +87,9 @@ int SearchAndWrite(RunRecord& run) {
   if (write_summary && !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
+  // Every file of the run's end is on the disk (each was synced before it
+  // replaced the earlier one).
+  std::cout << "\n\tIt is now safe to shut down your computer...\n";
   return failed;
 }
 

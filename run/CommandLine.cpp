@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,9 +135,9 @@ const OptionRow kOptions[] = {
      "outgroup taxon, repeated for each one (replaces the\nOUTGROUP list)", AddOutgroup},
     {"anc-type", "TYPE", "exhaustive or heuristic",
      "ancestor search: exhaustive or heuristic (overrides\nANCTYPE)", SetAncType},
-    {"time-limit", "DURATION", "a duration such as 3600, 90m or 2h",
+    {"time-limit", "DURATION", "a duration such as 3600, 90m, 2h or 1h30m",
      "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
-     "s, m, h or d",
+     "s, m, h or d,\nalso joined (1h30m); fractions count (0.5, 1.5h)",
      SetTimeLimit},
     {"threads", "N", "a whole number of at least 1",
      "threads for the search (default: the machine's cores,\n1 on MPI ranks); 2 or more also "
@@ -188,26 +187,40 @@ ParsedCommandLine Fault(const std::string& message) {
 
 }  // namespace
 
-bool ParseDuration(const std::string& text, unsigned int& seconds) {
-  if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0) return false;
-  double unit = 1;
-  const std::string rest(end);
-  if (rest == "m") {
-    unit = 60;
-  } else if (rest == "h") {
-    unit = 3600;
-  } else if (rest == "d") {
-    unit = 86400;
-  } else if (!rest.empty() && rest != "s") {
-    return false;
+bool ParseDuration(const std::string& text, double& seconds) {
+  // Parts of a number and a unit, largest unit first as a person writes
+  // them (1h30m, 2d12h); a bare number of seconds stands alone.
+  const struct {
+    char letter;
+    double unit;
+  } kUnits[] = {{'d', 86400}, {'h', 3600}, {'m', 60}, {'s', 1}};
+  double total = 0;
+  size_t next_unit = 0;
+  int parts = 0;
+  const char* at = text.c_str();
+  while (*at != '\0') {
+    if (!(*at >= '0' && *at <= '9')) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(at, &end);
+    if (errno != 0) return false;
+    at = end;
+    ++parts;
+    if (*at == '\0') {
+      // 1h30 does not say what the 30 counts.
+      if (parts > 1) return false;
+      total = v;
+      break;
+    }
+    size_t u = next_unit;
+    while (u < sizeof kUnits / sizeof kUnits[0] && kUnits[u].letter != *at) ++u;
+    if (u == sizeof kUnits / sizeof kUnits[0]) return false;
+    total += v * kUnits[u].unit;
+    next_unit = u + 1;
+    ++at;
   }
-  const double total = std::ceil(v * unit);
-  if (!(total >= 1) || total > kLongestTimeLimit) return false;
-  seconds = static_cast<unsigned int>(total);
+  if (!(total > 0) || total > kLongestTimeLimit) return false;
+  seconds = total;
   return true;
 }
 

@@ -16,7 +16,7 @@ struct CommandLineOptions {
   std::optional<int> max_trees;         // --max-trees
   std::vector<std::string> outgroup;    // --outgroup, in the order given
   std::optional<bool> anc_heuristic;    // --anc-type: true heuristic, false exhaustive
-  unsigned int time_limit_seconds = 0;  // --time-limit; 0 for none
+  double time_limit_seconds = 0;        // --time-limit; 0 for none
   std::string out_prefix;               // --out; empty: beside the input
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
@@ -45,9 +45,11 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // Reads a duration: a positive number of seconds, or a number followed by
-// s, m, h or d (90m, 2h, 1.5h); whole seconds, rounded up. False when the
-// text is not one or it is longer than the longest time limit (a year).
-bool ParseDuration(const std::string& text, unsigned int& seconds);
+// s, m, h or d (90m, 2h, 1.5h, 0.25s), fractions kept. False when the text
+// is not one, is 0, or is longer than the longest time limit (a year). A
+// limit shorter than the run's reading (1e-9) is kept too: the search then
+// stops at its first step, as for any time limit reached.
+bool ParseDuration(const std::string& text, double& seconds);
 
 void PrintHelp(std::ostream& out);
 void PrintVersion(std::ostream& out);

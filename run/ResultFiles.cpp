@@ -10,6 +10,7 @@
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
+#include "run/ResultNames.h"
 #include "run/RunRecord.h"
 #include "run/SummaryTable.h"
 #include "scoring/ParsimonyClass.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-std::string OutputName(const RunRecord& run, const std::string& what) {
-  return std::string(run.stem) + "_" + what + "_MorvaKine";
+std::string OutputName(const RunRecord& run, const std::string& what, const char* ext) {
+  return ResultFileName(run.stem, what, ext);
 }
 
 // Dates and ranges exist once a stratigraphic character has its ranges.
@@ -68,7 +69,7 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
     r.description = TreeDescription(trees[i], data->GetNTaxa());
     rows.push_back(r);
   }
-  const std::string path = OutputName(run, "results") + ".tsv";
+  const std::string path = OutputName(run, "results", "tsv");
   if (!WriteResultsTable(rows, path.c_str())) return false;
   std::cout << "\n\tResults table written to " << path << "\n";
   return true;
@@ -111,7 +112,7 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
                      TableNumber(s.morph);
   if (timed) picture.subtitle += ", strat debt " + TableNumber(s.strat);
   picture.labels = LabelList(data);
-  const std::string path = OutputName(run, "tree" + std::to_string(k)) + ".svg";
+  const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
   std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
   return true;
@@ -119,7 +120,7 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
 
 bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
   DATA* data = run.data.get();
-  const std::string path = OutputName(run, "consensus") + ".nex";
+  const std::string path = OutputName(run, "consensus", "nex");
   if (!WriteConsensusFile(consensus, *data->GetNTaxa(), data->taxon_labels,
                           run.input_name != nullptr ? run.input_name : "", path.c_str())) {
     return false;
@@ -140,7 +141,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
   picture.labels = LabelList(data);
-  const std::string path = OutputName(run, "consensus") + ".svg";
+  const std::string path = OutputName(run, "consensus", "svg");
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
   return true;
@@ -165,6 +166,7 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   }
   if (want.svg_first || want.svg_all) {
     const int last = want.svg_all ? count : 1;
+    RemoveEarlierTreePictures(run.stem, last);
     for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
   }
   std::cout << std::flush;

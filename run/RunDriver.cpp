@@ -217,7 +217,9 @@ bool ReadNexusFile(std::ifstream& in, char* name, RunRecord& run) {
   std::snprintf(run.summary_file, sizeof run.summary_file, "%s_sum_MorvaKine.txt", run.stem);
   // A run from the command line knows its result names only afterwards.
   if (run.options == nullptr && InputIsAResultFile(name, run)) return false;
-  return ScanBlocks(in, run) == ScanEnd::kComplete;
+  if (ScanBlocks(in, run) != ScanEnd::kComplete) return false;
+  // The result files that the file's own commands ask for are known now.
+  return run.options != nullptr || !run.requests.AnyFile() || !InputIsAResultFile(name, run);
 }
 
 int RunMorvaKine(const CommandLineOptions* options) {

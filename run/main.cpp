@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   // stack that holds a ladder of the largest taxa count (util/DeepStack.h),
   // twice over, since the branch swapping reroots and scores copies of the
   // tree from inside its own walk of it.
-  return RunOnStack(StackForTreeLevels(2 * kMaxTaxaCount), [argc, argv] {
+  const int status = RunOnStack(StackForTreeLevels(2 * kMaxTaxaCount), [argc, argv] {
     try {
       return RunFromCommandLine(argc, argv);
     } catch (const RunAbort& end) {
@@ -29,4 +29,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   });
+  // A transcript that could not be written is an error of the run, whatever
+  // became of its files.
+  return StandardOutputLost() ? 1 : status;
 }

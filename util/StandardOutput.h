@@ -9,3 +9,9 @@
 //   run that is killed leaves its log up to its last whole line (whole
 //   lines, not a flush per character).
 void PrepareStandardOutput();
+
+// True, after a line on standard error, when a write to standard output
+// failed (a full disk or device, `> /dev/full`): the transcript is
+// incomplete. Call it once the run has printed everything. A pipe whose
+// reader has gone counts as read (see above).
+bool StandardOutputLost();

@@ -1,7 +1,9 @@
 #include "util/StopRequest.h"
 
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <iostream>
 
 std::atomic<int> g_stop_request{0};
@@ -57,9 +59,29 @@ const char* ReasonText(StopReason reason) {
   return "nothing";
 }
 
+// Starts the run's timer (SIGALRM when it runs out) for a limit of `seconds`,
+// to the microsecond, rounded up; a positive limit is at least one
+// microsecond, so that a tiny one still ends the search. 0 stops the timer.
+void SetTimer(double seconds) {
+  itimerval timer{};
+  if (seconds > 0) {
+    const double whole = std::floor(seconds);
+    auto micro = static_cast<long>(std::ceil((seconds - whole) * 1e6));
+    auto sec = static_cast<long>(whole);
+    if (micro >= 1000000) {
+      sec += 1;
+      micro -= 1000000;
+    }
+    if (sec == 0 && micro == 0) micro = 1;
+    timer.it_value.tv_sec = static_cast<time_t>(sec);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(micro);
+  }
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
 }  // namespace
 
-void InstallStopHandlers(unsigned int time_limit_seconds) {
+void InstallStopHandlers(double time_limit_seconds) {
   ClearStopRequest();
   if (!installed) {
     Handle(SIGINT, &saved_int);
@@ -67,12 +89,12 @@ void InstallStopHandlers(unsigned int time_limit_seconds) {
     Handle(SIGALRM, &saved_alarm);
     installed = true;
   }
-  alarm(time_limit_seconds);
+  SetTimer(time_limit_seconds);
 }
 
 void RestoreStopHandlers() {
   if (!installed) return;
-  alarm(0);
+  SetTimer(0);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGTERM, &saved_term, nullptr);
   sigaction(SIGALRM, &saved_alarm, nullptr);

@@ -20,9 +20,10 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it")
 inline bool StopRequested() { return g_stop_request != 0; }
 
 // Installs the SIGINT, SIGTERM and time-limit handlers for the analysis and
-// clears any earlier request. A time limit of 0 seconds means none. A
-// second SIGINT after a stop request ends the program at once (status 130).
-void InstallStopHandlers(unsigned int time_limit_seconds);
+// clears any earlier request. A time limit of 0 seconds means none; others
+// count to the microsecond (at least one). A second SIGINT after a stop
+// request ends the program at once (status 130).
+void InstallStopHandlers(double time_limit_seconds);
 // Puts the earlier handlers back and cancels the time limit.
 void RestoreStopHandlers();
 // Sets the request as a handler would (for tests and the time limit).

@@ -158,4 +158,65 @@ TEST_F(SafeFileTest, WriteStoppedPartWayKeepsTheOldFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"result.nex"});
 }
 
+// The temporary of any legal name is a legal name: the ending is kept and
+// the name before it cut, between UTF-8 characters, to fit 255 bytes.
+TEST(TemporaryName, FitsTheLongestNameWhateverThePath) {
+  EXPECT_EQ(TemporaryName("dir/x_trees_MorvaKine.nex", 123, 4),
+            "dir/x_trees_MorvaKine.nex.123-4.part");
+  const std::string suffix = ".4194303-99.part";
+  // 'é' is two bytes: a cut at an odd place would fall inside one.
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\xc3\xa9";
+  for (const std::string& name : {std::string(255, 'a'), std::string(240, 'b') + ".nex", accented,
+                                  std::string(255 - suffix.size(), 'c')}) {
+    const std::string temp = TemporaryName("/some/folder/" + name, 4194303, 99);
+    ASSERT_EQ(temp.compare(0, 13, "/some/folder/"), 0);
+    const std::string base = temp.substr(13);
+    EXPECT_LE(base.size(), kLongestFileName) << name;
+    EXPECT_EQ(base.compare(base.size() - suffix.size(), suffix.size(), suffix), 0) << base;
+    const std::string kept = base.substr(0, base.size() - suffix.size());
+    EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << base;
+    EXPECT_EQ(kept.size() % (name == accented ? 2 : 1), 0u) << "cut inside a character";
+  }
+}
+
+// Temporaries left by a process that has ended go; those of a running
+// process (and of this one while it writes), of names not claimed and
+// files of other names stay.
+TEST_F(SafeFileTest, StaleTemporariesOfEndedProcessesAreRemoved) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const long ended = child;
+  const long parent = getppid();
+  const auto name = [](const std::string& target, long pid, int k) {
+    return TemporaryName(target, pid, k);
+  };
+  const std::vector<std::string> stale = {name("result.nex", ended, 0),
+                                          name("result.nex", ended, 17)};
+  const std::vector<std::string> kept = {name("result.nex", parent, 0), name("other.nex", ended, 0),
+                                         "result.nex.12-x.part", "result.nex.012-0.part",
+                                         "result.nex"};
+  for (const std::string& n : stale) WriteFile(dir_ + "/" + n, "half\n");
+  for (const std::string& n : kept) WriteFile(dir_ + "/" + n, "keep\n");
+  const TemporaryOwner results = [](const std::string& target, bool) {
+    return target == "result.nex";
+  };
+  {
+    // While this process writes a file, its own temporaries are its work.
+    SafeFile writing((dir_ + "/result.nex").c_str());
+    WriteFile(dir_ + "/" + name("result.nex", getpid(), 50), "mine\n");
+    EXPECT_EQ(RemoveStaleTemporaries(dir_, results), 2);
+  }
+  std::vector<std::string> left = Entries();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = kept;
+  want.push_back(name("result.nex", getpid(), 50));
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+  // Once it writes nothing, a temporary named with its number is stale.
+  EXPECT_EQ(RemoveStaleTemporaries(dir_, results), 1);
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.max_trees, 50);
   EXPECT_EQ(o.outgroup, (std::vector<std::string>{"A b", "C"}));
   EXPECT_EQ(o.anc_heuristic, false);
-  EXPECT_EQ(o.time_limit_seconds, 5400u);
+  EXPECT_EQ(o.time_limit_seconds, 5400.0);
   EXPECT_EQ(o.out_prefix, "res/run");
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.threads, 8);
@@ -73,7 +73,7 @@ TEST(ParseCommandLine, UsageFaults) {
       {{"--anc-type=full", "x.nex"},
        "bad value 'full' for '--anc-type': exhaustive or heuristic is needed"},
       {{"--time-limit=soon", "x.nex"},
-       "bad value 'soon' for '--time-limit': a duration such as 3600, 90m or 2h is needed"},
+       "bad value 'soon' for '--time-limit': a duration such as 3600, 90m, 2h or 1h30m is needed"},
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
@@ -90,20 +90,27 @@ TEST(ParseCommandLine, UsageFaults) {
 }
 
 TEST(ParseDuration, SecondsAndUnits) {
+  // Fractions of a second count: a limit below a second is not taken as
+  // one, and a tiny one (1e-9) is a limit, not none.
   const struct {
     const char* text;
     bool ok;
-    unsigned int seconds;
-  } cases[] = {
-      {"45", true, 45},     {"45s", true, 45},   {"90m", true, 5400}, {"2h", true, 7200},
-      {"1.5h", true, 5400}, {"1d", true, 86400}, {"0.2", true, 1},    {"366d", true, 31622400},
-      {"0", false, 0},      {"367d", false, 0},  {"", false, 0},      {"-5", false, 0},
-      {"5x", false, 0},     {"h", false, 0},     {"5 m", false, 0},   {"1e9", false, 0}};
+    double seconds;
+  } cases[] = {{"45", true, 45},        {"45s", true, 45},        {"90m", true, 5400},
+               {"2h", true, 7200},      {"1.5h", true, 5400},     {"1d", true, 86400},
+               {"0.2", true, 0.2},      {"366d", true, 31622400}, {"0.25s", true, 0.25},
+               {"1e-9", true, 1e-9},    {"0", false, 0},          {"0.0", false, 0},
+               {"367d", false, 0},      {"", false, 0},           {"-5", false, 0},
+               {"5x", false, 0},        {"h", false, 0},          {"5 m", false, 0},
+               {"1e9", false, 0},       {"nan", false, 0},        {"1e-400", false, 0},
+               {"1h30m", true, 5400},   {"23h30m", true, 84600},  {"2d12h", true, 216000},
+               {"1m30.5s", true, 90.5}, {"1h30", false, 0},       {"30m1h", false, 0},
+               {"1h1h", false, 0},      {"1h 30m", false, 0},     {"1hm", false, 0}};
   for (const auto& c : cases) {
-    unsigned int s = 0;
+    double s = 0;
     EXPECT_EQ(ParseDuration(c.text, s), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(s, c.seconds) << c.text;
+      EXPECT_DOUBLE_EQ(s, c.seconds) << c.text;
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -57,6 +58,26 @@ TEST(StopHandlers, TimeLimitRequestsAStop) {
         return static_cast<int>(g_stop_request) == static_cast<int>(StopReason::kTimeLimit) ? 7 : 1;
       }),
       7);
+}
+
+// A limit below a second is a limit of its own length, and a tiny one is
+// a limit too, not none: each has run out well before a second would.
+TEST(StopHandlers, FractionsOfASecondCount) {
+  for (const double limit : {0.05, 1e-9}) {
+    EXPECT_EQ(StatusOfChild([limit] {
+                const auto start = std::chrono::steady_clock::now();
+                InstallStopHandlers(limit);
+                while (!StopRequested()) {
+                  if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(900))
+                    return 1;
+                }
+                return static_cast<int>(g_stop_request) == static_cast<int>(StopReason::kTimeLimit)
+                           ? 7
+                           : 2;
+              }),
+              7)
+        << limit;
+  }
 }
 
 // After the handlers are put back, SIGINT has its earlier action again;
