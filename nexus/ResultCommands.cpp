@@ -109,6 +109,17 @@ bool SetSvgRequest(const char* value, ResultRequests& requests) {
   return true;
 }
 
+bool SetChangesRequest(const char* value, ResultRequests& requests) {
+  if (value == nullptr || value[0] == '\0') {
+    requests.changes_first = true;
+  } else if (Abbreviates(value, "ALL")) {
+    requests.changes_all = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests) {
   bool has_value = false;
   if (WindowIs(window, {"SCOR", "scor", "Scor"})) {

@@ -28,8 +28,14 @@ struct ResultRequests {
   bool svg_first = false;
   bool svg_all = false;
   bool svg_consensus = false;
+  // The character changes on every branch of the first tree, of every tree.
+  bool changes_first = false;
+  bool changes_all = false;
 
-  bool AnyFile() const { return table || consensus || svg_first || svg_all || svg_consensus; }
+  bool AnyFile() const {
+    return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
+           changes_all;
+  }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
     if (other.score > score) score = other.score;
@@ -43,6 +49,8 @@ struct ResultRequests {
     svg_first = svg_first || other.svg_first;
     svg_all = svg_all || other.svg_all;
     svg_consensus = svg_consensus || other.svg_consensus;
+    changes_first = changes_first || other.changes_first;
+    changes_all = changes_all || other.changes_all;
   }
 };
 
@@ -58,3 +66,5 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
 // request it selects. False for a value the command does not take.
 bool SetScoreRequest(const char* value, ResultRequests& requests);
 bool SetSvgRequest(const char* value, ResultRequests& requests);
+// Nothing (the first tree) or "ALL" (every tree).
+bool SetChangesRequest(const char* value, ResultRequests& requests);

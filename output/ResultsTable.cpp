@@ -14,10 +14,12 @@ namespace {
 
 const char kHeader[] =
     "tree\tisland\ttotal_debt\tmorph_debt\tstrat_debt\tCI\tRI\tRCI\tStratRI\tColless\t"
+    "SCI\tRelCompleteness\tGER\tMSMstar\tMIG\t"
+    "SCI_noanc\tRelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc\t"
     "n_ancestors\tancestors\tdescription";
 
-// A field free of the characters that would split it or open a quotation
-// for R's read.delim, pandas and Python's csv module.
+}  // namespace
+
 std::string CleanField(const std::string& text) {
   std::string out = text;
   for (char& c : out) {
@@ -27,7 +29,12 @@ std::string CleanField(const std::string& text) {
   return out;
 }
 
-}  // namespace
+std::string FitFields(const TreeStratFit& fit) {
+  std::string out;
+  for (const StratFit* f : {&fit.ancestors, &fit.plain})
+    for (float v : {f->sci, f->completeness, f->ger, f->msm, f->mig}) out += "\t" + TableNumber(v);
+  return out;
+}
 
 std::string TreeDescription(NODE* tree, int* ntaxa) {
   char* buffer = nullptr;
@@ -72,9 +79,9 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
           << TableNumber(r.total) << "\t" << TableNumber(r.morph) << "\t"
           << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"
           << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
-          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless) << "\t"
-          << r.ancestors.size() << "\t" << CleanField(names) << "\t" << CleanField(r.description)
-          << "\n";
+          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless)
+          << FitFields(r.fit) << "\t" << r.ancestors.size() << "\t" << CleanField(names) << "\t"
+          << CleanField(r.description) << "\n";
     }
   }
   return WriteTextFile(path, out.str(), "the results table", "the table was not written");

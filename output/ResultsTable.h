@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/StratFit.h"
+
 class NODE;
 
 // One row of the results table: one optimal (or scored) tree.
@@ -11,6 +13,7 @@ struct ResultRow {
   int island = 0;  // row of the island table; 0 when the tree was not searched for
   float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, colless = 0;
   bool has_strat = false;              // strat debt and StratRI are defined
+  TreeStratFit fit;                    // stratigraphic fit, with and without ancestors
   std::vector<std::string> ancestors;  // labels of the taxa placed as ancestors
   std::string description;             // the tree in the tree file's notation
 };
@@ -29,6 +32,16 @@ std::string JoinLabels(const std::vector<std::string>& names);
 // digits, no trailing zeros), or nothing when the value is not a number or
 // infinite (an index undefined for the tree).
 std::string TableNumber(float value);
+
+// A field free of the characters that would split it or open a quotation
+// for R's read.delim, pandas and Python's csv module: tabs and line ends
+// become blanks, double quotes single ones.
+std::string CleanField(const std::string& text);
+
+// The fit columns of one tree, each after a tab: SCI, RelCompleteness,
+// GER, MSMstar and MIG as the tree is dated with its ancestors, then the
+// same without ancestors; an undefined value is an empty field.
+std::string FitFields(const TreeStratFit& fit);
 
 // Writes the tab-separated table to path (replaced): one header line, then
 // one line per row. Tabs, line ends and double quotes inside labels are
