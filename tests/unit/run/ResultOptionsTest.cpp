@@ -51,6 +51,20 @@ TEST(ResultOptions, FormsAndTheirRequests) {
   }
 }
 
+TEST(ResultOptions, ChangesForTheFirstTreeOrEveryTree) {
+  const ParsedCommandLine first = Parse({"--changes", "x.nex"});
+  ASSERT_EQ(first.action, CommandLineAction::kRun) << first.message;
+  EXPECT_TRUE(first.options.results.changes_first);
+  EXPECT_FALSE(first.options.results.changes_all);
+  EXPECT_TRUE(first.options.results.AnyFile());
+  const ParsedCommandLine all = Parse({"--changes=ALL", "x.nex"});
+  ASSERT_EQ(all.action, CommandLineAction::kRun) << all.message;
+  EXPECT_TRUE(all.options.results.changes_all);
+  ResultRequests block;
+  block.Add(all.options.results);
+  EXPECT_TRUE(block.changes_all);
+}
+
 TEST(ResultOptions, UsageFaults) {
   const struct {
     std::vector<const char*> args;
@@ -62,6 +76,8 @@ TEST(ResultOptions, UsageFaults) {
        "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
       {{"--table=yes", "x.nex"}, "option '--table' takes no value"},
       {{"--consensus=strict", "x.nex"}, "option '--consensus' takes no value"},
+      {{"--changes=first", "x.nex"},
+       "bad value 'first' for '--changes': nothing or =all is needed"},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine p = Parse(c.args);
