@@ -31,10 +31,13 @@ struct ResultRequests {
   // The character changes on every branch of the first tree, of every tree.
   bool changes_first = false;
   bool changes_all = false;
+  // The permutation test of the stratigraphic fit over this many random
+  // trees (0: none).
+  int fit_test = 0;
 
   bool AnyFile() const {
     return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
-           changes_all;
+           changes_all || fit_test > 0;
   }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
@@ -51,6 +54,7 @@ struct ResultRequests {
     svg_consensus = svg_consensus || other.svg_consensus;
     changes_first = changes_first || other.changes_first;
     changes_all = changes_all || other.changes_all;
+    if (other.fit_test > fit_test) fit_test = other.fit_test;
   }
 };
 

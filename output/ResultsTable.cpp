@@ -15,8 +15,9 @@ namespace {
 const char kHeader[] =
     "tree\tisland\ttotal_debt\tmorph_debt\tstrat_debt\tCI\tRI\tRCI\tStratRI\tColless\t"
     "SCI\tRelCompleteness\tGER\tMSMstar\tMIG\t"
-    "SCI_noanc\tRelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc\t"
-    "n_ancestors\tancestors\tdescription";
+    "SCI_noanc\tRelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc";
+const char kFitTestHeader[] = "\tp_SCI\tp_MIG\tp_SCI_noanc\tp_MIG_noanc";
+const char kHeaderEnd[] = "\tn_ancestors\tancestors\tdescription";
 
 }  // namespace
 
@@ -62,6 +63,12 @@ std::string JoinLabels(const std::vector<std::string>& names) {
   return joined;
 }
 
+std::string PValueFields(const FitPValues& p) {
+  std::string out;
+  for (float v : {p.sci, p.mig, p.sci_plain, p.mig_plain}) out += "\t" + TableNumber(v);
+  return out;
+}
+
 std::string TableNumber(float value) {
   if (!std::isfinite(value)) return std::string();
   std::ostringstream out;
@@ -72,7 +79,8 @@ std::string TableNumber(float value) {
 bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
   std::ostringstream out;
   {
-    out << kHeader << "\n";
+    const bool fit_test = !rows.empty() && rows[0].has_fit_test;
+    out << kHeader << (fit_test ? kFitTestHeader : "") << kHeaderEnd << "\n";
     for (const ResultRow& r : rows) {
       const std::string names = JoinLabels(r.ancestors);
       out << r.tree << "\t" << (r.island > 0 ? std::to_string(r.island) : "") << "\t"
@@ -80,8 +88,9 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
           << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"
           << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
           << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless)
-          << FitFields(r.fit) << "\t" << r.ancestors.size() << "\t" << CleanField(names) << "\t"
-          << CleanField(r.description) << "\n";
+          << FitFields(r.fit) << (fit_test ? PValueFields(r.p) : std::string()) << "\t"
+          << r.ancestors.size() << "\t" << CleanField(names) << "\t" << CleanField(r.description)
+          << "\n";
     }
   }
   return WriteTextFile(path, out.str(), "the results table", "the table was not written");

@@ -118,6 +118,13 @@ bool SetChanges(CommandLineOptions& o, const char* v) {
   return SetChangesRequest(v, o.results);
 }
 
+bool SetFitTest(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 1) return false;
+  o.results.fit_test = n;
+  return true;
+}
+
 // One row per option: its long name, the name of its value in the help
 // (null for a switch), what a value must be (for the message on a bad one),
 // what it does, and the function that records it. --help and --version are
@@ -178,6 +185,10 @@ const OptionRow kOptions[] = {
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
      "tree (of every\ntree with =all), and each character's steps, CI, RI",
      SetChanges, true},
+    {"fit-test", "N", "a whole number of at least 1",
+     "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
+     "(drawn from SEED)",
+     SetFitTest},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},
 };

@@ -13,6 +13,7 @@
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
+#include "run/FitTest.h"
 #include "run/RunRecord.h"
 #include "run/SummaryTable.h"
 #include "scoring/ParsimonyClass.h"
@@ -48,7 +49,8 @@ std::vector<int> TreeIslands(const RunRecord& run, int count) {
   return island;
 }
 
-bool WriteTable(const RunRecord& run, NODE** trees, int count) {
+bool WriteTable(const RunRecord& run, NODE** trees, int count,
+                const std::vector<FitPValues>& fit_test) {
   const std::vector<int> islands = TreeIslands(run, count);
   DATA* data = run.data.get();
   ParsimonyClass parsimony;
@@ -69,6 +71,10 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
     r.colless = s.symm;
     r.has_strat = HasRanges(data);
     r.fit = StratigraphicFit(trees[i], data);
+    if (static_cast<std::size_t>(i) < fit_test.size()) {
+      r.has_fit_test = true;
+      r.p = fit_test[static_cast<std::size_t>(i)];
+    }
     r.ancestors = AncestorLabels(trees[i], *data->GetNTaxa(), data->taxon_labels);
     r.description = TreeDescription(trees[i], data->GetNTaxa());
     rows.push_back(r);
@@ -178,7 +184,10 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   const ResultRequests& want = run.requests;
   if (!want.AnyFile()) return true;
   bool ok = true;
-  if (want.table) ok = WriteTable(run, trees, count) && ok;
+  // The fit test first, so that the table can hold its p-values.
+  std::vector<FitPValues> fit_test;
+  if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
+  if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
   const bool trees_needed = want.consensus || want.svg_first || want.svg_all ||
                             want.svg_consensus || want.changes_first || want.changes_all;
   if (trees_needed && count < 1) {

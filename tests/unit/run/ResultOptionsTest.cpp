@@ -63,6 +63,12 @@ TEST(ResultOptions, ChangesForTheFirstTreeOrEveryTree) {
   ResultRequests block;
   block.Add(all.options.results);
   EXPECT_TRUE(block.changes_all);
+  const ParsedCommandLine test = Parse({"--fit-test", "100", "x.nex"});
+  ASSERT_EQ(test.action, CommandLineAction::kRun) << test.message;
+  EXPECT_EQ(test.options.results.fit_test, 100);
+  EXPECT_TRUE(test.options.results.AnyFile());
+  block.Add(test.options.results);
+  EXPECT_EQ(block.fit_test, 100);
 }
 
 TEST(ResultOptions, UsageFaults) {
@@ -76,6 +82,8 @@ TEST(ResultOptions, UsageFaults) {
        "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
       {{"--table=yes", "x.nex"}, "option '--table' takes no value"},
       {{"--consensus=strict", "x.nex"}, "option '--consensus' takes no value"},
+      {{"--fit-test=0", "x.nex"},
+       "bad value '0' for '--fit-test': a whole number of at least 1 is needed"},
       {{"--changes=first", "x.nex"},
        "bad value 'first' for '--changes': nothing or =all is needed"},
   };
