@@ -130,6 +130,16 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     } else {
       ReportUnknownValue("SCORE", value, "SCORE; or SCORE=ANCESTORS;");
     }
+  } else if (WindowIs(window, {"CHAN", "chan", "Chan"}) && (in.peek() == 'G' || in.peek() == 'g')) {
+    // CHANGES; the window is shared with CHANNEL, told apart by the letter
+    // after it (left unread for CHANNEL).
+    const std::string value = ReadCommandValue(in, has_value);
+    if (SetChangesRequest(value.c_str(), requests)) {
+      std::cout << "\t\tCharacter changes on " << (value.empty() ? "the first tree" : "every tree")
+                << " requested" << std::endl;
+    } else {
+      ReportUnknownValue("CHANGES", value, "CHANGES; or CHANGES=ALL;");
+    }
   } else if (WindowIs(window, {"TABL", "tabl", "Tabl"})) {
     ReadCommandValue(in, has_value);
     requests.table = true;

@@ -61,9 +61,10 @@ struct ResultRequests {
 // Carries out the result command in the keyword window (the last four
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
-// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; (first four letters, in
-// upper case, lower case or capitalised; the three-letter SVG is known by
-// the character that follows it).
+// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; CHANGES; CHANGES=ALL;
+// (first four letters, in upper case, lower case or capitalised; the
+// three-letter SVG is known by the character that follows it, CHANGES from
+// CHANNEL by the G that follows CHAN).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);
 
 // The value of a result option or command ("ANCESTORS", "all", ...): the

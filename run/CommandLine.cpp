@@ -183,7 +183,7 @@ const OptionRow kOptions[] = {
      SetSvg, true},
     {"changes", "[=all]", "nothing or =all",
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
-     "tree (of every\ntree with =all), and each character's steps, CI, RI",
+     "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
      SetChanges, true},
     {"fit-test", "N", "a whole number of at least 1",
      "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
