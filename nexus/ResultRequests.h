@@ -6,8 +6,9 @@
 #include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
-// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG) and the
-// command-line options set the same record; a request once made stays made.
+// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG, CHANGES) and
+// the command-line options set the same record (the fit test only the
+// command line); a request once made stays made.
 struct ResultRequests {
   // SCORE: the trees of the TREES block are scored instead of searched for;
   // with ancestors, each also gets the ancestor search on its topology.
