@@ -14,7 +14,9 @@ struct StratFit {
   float mig = kUndefined;
   // Stratigraphic consistency index (Huelsenbeck 1994): the share of the
   // nodes other than the root whose oldest taxon is not older than the
-  // oldest taxon of their sister.
+  // oldest taxon of their sister. With ancestors, the single taxon that
+  // descends from an ancestor is one more node, consistent when it is not
+  // older than the ancestor.
   float sci = kUndefined;
   // Relative completeness index (Benton & Storrs 1994): 1 - MIG/SRL.
   float completeness = kUndefined;
