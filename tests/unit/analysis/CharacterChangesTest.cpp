@@ -71,8 +71,8 @@ TEST(CharacterChanges, FourTaxaWithAnAncestorWorkedByHand) {
   }
 }
 
-// Random unordered and ordered characters with missing and polymorphic
-// cells on random trees with random ancestors: the steps of the characters
+// Random unordered and ordered characters with missing, uncertain and
+// polymorphic cells on random trees with random ancestors: the steps of the characters
 // sum to the morph part of the total debt (unit weights, no stratigraphic
 // character), and a character changes unambiguously on no more branches
 // than its steps.
@@ -87,6 +87,10 @@ TEST(CharacterChanges, StepsSumToTheMorphDebt) {
       for (int c = 0; c < nchrs; ++c) {
         if (c == 7 && std::rand() % 4 == 0) {
           row += "(01)";
+          continue;
+        }
+        if (c == 6 && std::rand() % 4 == 0) {
+          row += "{12}";
           continue;
         }
         row += cells[std::rand() % (c < 4 ? 3 : 5)];
