@@ -1,3 +1,4 @@
+#include "analysis/CharacterSteps.h"
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
@@ -6,13 +7,14 @@
 
 namespace {
 
-// Minimum steps of character c: one per state beyond the first.
-float MinSteps(DATA* data, int c) { return static_cast<float>(*data->GetNStates(c) - 1); }
+// A tree array holding at least one internal node to score from.
+bool Scorable(NODE* root) { return root != nullptr && !root->tip; }
 
-// Maximum steps of character c: the taxa that do not show its most
-// frequent state (a taxon with several states counts for each of them, a
-// missing taxon for none).
-float MaxSteps(DATA* data, int c) {
+}  // namespace
+
+float MinimumSteps(DATA* data, int c) { return static_cast<float>(*data->GetNStates(c) - 1); }
+
+float MaximumSteps(DATA* data, int c) {
   int ntaxa = *data->GetNTaxa();
   int ns = *data->GetNStates(c);
   if (ns > 64) ns = 64;
@@ -26,26 +28,15 @@ float MaxSteps(DATA* data, int c) {
   return static_cast<float>(ntaxa - most);
 }
 
-// Consistency index from the summed minimum and observed length. With no
-// observed steps the ratio is undefined: a tree that needs no steps where
-// none are needed fits perfectly (1.0); steps needed but none observed
-// (possible only with zero weights or with states shown by uncertain cells
-// alone) gives 0.0.
 float ConsistencyRatio(float min_steps, float observed) {
   if (observed == 0.0f) return (min_steps == 0.0f) ? 1.0f : 0.0f;
   return min_steps / observed;
 }
 
-// Retention index; 0.0 when the maximum equals the minimum.
 float RetentionRatio(float max_steps, float min_steps, float observed) {
   if (max_steps == min_steps) return 0.0f;
   return (max_steps - observed) / (max_steps - min_steps);
 }
-
-// A tree array holding at least one internal node to score from.
-bool Scorable(NODE* root) { return root != nullptr && !root->tip; }
-
-}  // namespace
 
 float ParsimonyClass::FullConsistencyIndex(NODE* tree, DATA* data) {
   state_sets = data->PassMatrix();
@@ -55,7 +46,7 @@ float ParsimonyClass::FullConsistencyIndex(NODE* tree, DATA* data) {
   float m = 0.0f;
   for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFitIndices)) {
     const int c = e.chr;
-    m += MinSteps(data, c);
+    m += MinimumSteps(data, c);
     chr = c;
     if (e.cls == ChrClass::kPlainUnordered)
       DownPassUnord(root, data);
@@ -75,8 +66,8 @@ float ParsimonyClass::FullRetentionIndex(NODE* tree, DATA* data) {
   for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kFitIndices)) {
     if (e.cls != ChrClass::kPlainUnordered) continue;
     const int c = e.chr;
-    g += MaxSteps(data, c);
-    m += MinSteps(data, c);
+    g += MaximumSteps(data, c);
+    m += MinimumSteps(data, c);
     chr = c;
     DownPassUnord(root, data);
   }
@@ -137,7 +128,7 @@ float ParsimonyClass::SingleChrConsistencyIndex(NODE* tree, int* c, DATA* data) 
     DownPassOrd(root, data);
   else
     DownPassUnord(root, data);
-  return ConsistencyRatio(MinSteps(data, chr), debt);
+  return ConsistencyRatio(MinimumSteps(data, chr), debt);
 }
 
 float ParsimonyClass::SingleChrRetentionIndex(NODE* tree, int* c, DATA* data) {
@@ -147,7 +138,7 @@ float ParsimonyClass::SingleChrRetentionIndex(NODE* tree, int* c, DATA* data) {
   chr = *c;
   if (!Scorable(root)) return 0.0f;
   DownPassUnord(root, data);
-  return RetentionRatio(MaxSteps(data, chr), MinSteps(data, chr), debt);
+  return RetentionRatio(MaximumSteps(data, chr), MinimumSteps(data, chr), debt);
 }
 
 float ParsimonyClass::SingleChrRescaledCI(NODE* tree, int* c, DATA* data) {

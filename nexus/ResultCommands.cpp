@@ -109,6 +109,17 @@ bool SetSvgRequest(const char* value, ResultRequests& requests) {
   return true;
 }
 
+bool SetChangesRequest(const char* value, ResultRequests& requests) {
+  if (value == nullptr || value[0] == '\0') {
+    requests.changes_first = true;
+  } else if (Abbreviates(value, "ALL")) {
+    requests.changes_all = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests) {
   bool has_value = false;
   if (WindowIs(window, {"SCOR", "scor", "Scor"})) {
@@ -118,6 +129,16 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
       EchoScore(requests);
     } else {
       ReportUnknownValue("SCORE", value, "SCORE; or SCORE=ANCESTORS;");
+    }
+  } else if (WindowIs(window, {"CHAN", "chan", "Chan"}) && (in.peek() == 'G' || in.peek() == 'g')) {
+    // CHANGES; the window is shared with CHANNEL, told apart by the letter
+    // after it (left unread for CHANNEL).
+    const std::string value = ReadCommandValue(in, has_value);
+    if (SetChangesRequest(value.c_str(), requests)) {
+      std::cout << "\t\tCharacter changes on " << (value.empty() ? "the first tree" : "every tree")
+                << " requested" << std::endl;
+    } else {
+      ReportUnknownValue("CHANGES", value, "CHANGES; or CHANGES=ALL;");
     }
   } else if (WindowIs(window, {"TABL", "tabl", "Tabl"})) {
     ReadCommandValue(in, has_value);

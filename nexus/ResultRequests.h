@@ -6,8 +6,9 @@
 #include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
-// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG) and the
-// command-line options set the same record; a request once made stays made.
+// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG, CHANGES) and
+// the command-line options set the same record (the fit test only the
+// command line); a request once made stays made.
 struct ResultRequests {
   // SCORE: the trees of the TREES block are scored instead of searched for;
   // with ancestors, each also gets the ancestor search on its topology.
@@ -28,8 +29,17 @@ struct ResultRequests {
   bool svg_first = false;
   bool svg_all = false;
   bool svg_consensus = false;
+  // The character changes on every branch of the first tree, of every tree.
+  bool changes_first = false;
+  bool changes_all = false;
+  // The permutation test of the stratigraphic fit over this many random
+  // trees (0: none).
+  int fit_test = 0;
 
-  bool AnyFile() const { return table || consensus || svg_first || svg_all || svg_consensus; }
+  bool AnyFile() const {
+    return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
+           changes_all || fit_test > 0;
+  }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
     if (other.score > score) score = other.score;
@@ -43,18 +53,24 @@ struct ResultRequests {
     svg_first = svg_first || other.svg_first;
     svg_all = svg_all || other.svg_all;
     svg_consensus = svg_consensus || other.svg_consensus;
+    changes_first = changes_first || other.changes_first;
+    changes_all = changes_all || other.changes_all;
+    if (other.fit_test > fit_test) fit_test = other.fit_test;
   }
 };
 
 // Carries out the result command in the keyword window (the last four
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
-// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; (first four letters, in
-// upper case, lower case or capitalised; the three-letter SVG is known by
-// the character that follows it).
+// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; CHANGES; CHANGES=ALL;
+// (first four letters, in upper case, lower case or capitalised; the
+// three-letter SVG is known by the character that follows it, CHANGES from
+// CHANNEL by the G that follows CHAN).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);
 
 // The value of a result option or command ("ANCESTORS", "all", ...): the
 // request it selects. False for a value the command does not take.
 bool SetScoreRequest(const char* value, ResultRequests& requests);
 bool SetSvgRequest(const char* value, ResultRequests& requests);
+// Nothing (the first tree) or "ALL" (every tree).
+bool SetChangesRequest(const char* value, ResultRequests& requests);

@@ -14,10 +14,13 @@ namespace {
 
 const char kHeader[] =
     "tree\tisland\ttotal_debt\tmorph_debt\tstrat_debt\tCI\tRI\tRCI\tStratRI\tColless\t"
-    "n_ancestors\tancestors\tdescription";
+    "SCI\tRelCompleteness\tGER\tMSMstar\tMIG\t"
+    "SCI_noanc\tRelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc";
+const char kFitTestHeader[] = "\tp_SCI\tp_MIG\tp_SCI_noanc\tp_MIG_noanc";
+const char kHeaderEnd[] = "\tn_ancestors\tancestors\tdescription";
 
-// A field free of the characters that would split it or open a quotation
-// for R's read.delim, pandas and Python's csv module.
+}  // namespace
+
 std::string CleanField(const std::string& text) {
   std::string out = text;
   for (char& c : out) {
@@ -27,7 +30,12 @@ std::string CleanField(const std::string& text) {
   return out;
 }
 
-}  // namespace
+std::string FitFields(const TreeStratFit& fit) {
+  std::string out;
+  for (const StratFit* f : {&fit.ancestors, &fit.plain})
+    for (float v : {f->sci, f->completeness, f->ger, f->msm, f->mig}) out += "\t" + TableNumber(v);
+  return out;
+}
 
 std::string TreeDescription(NODE* tree, int* ntaxa) {
   char* buffer = nullptr;
@@ -55,6 +63,12 @@ std::string JoinLabels(const std::vector<std::string>& names) {
   return joined;
 }
 
+std::string PValueFields(const FitPValues& p) {
+  std::string out;
+  for (float v : {p.sci, p.mig, p.sci_plain, p.mig_plain}) out += "\t" + TableNumber(v);
+  return out;
+}
+
 std::string TableNumber(float value) {
   if (!std::isfinite(value)) return std::string();
   std::ostringstream out;
@@ -65,14 +79,16 @@ std::string TableNumber(float value) {
 bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
   std::ostringstream out;
   {
-    out << kHeader << "\n";
+    const bool fit_test = !rows.empty() && rows[0].has_fit_test;
+    out << kHeader << (fit_test ? kFitTestHeader : "") << kHeaderEnd << "\n";
     for (const ResultRow& r : rows) {
       const std::string names = JoinLabels(r.ancestors);
       out << r.tree << "\t" << (r.island > 0 ? std::to_string(r.island) : "") << "\t"
           << TableNumber(r.total) << "\t" << TableNumber(r.morph) << "\t"
           << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"
           << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
-          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless) << "\t"
+          << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless)
+          << FitFields(r.fit) << (fit_test ? PValueFields(r.p) : std::string()) << "\t"
           << r.ancestors.size() << "\t" << CleanField(names) << "\t" << CleanField(r.description)
           << "\n";
     }

@@ -112,6 +112,18 @@ bool SetSvg(CommandLineOptions& o, const char* v) {
   return SetSvgRequest(v, o.results);
 }
 
+bool SetChanges(CommandLineOptions& o, const char* v) {
+  if (v != nullptr && *v == '\0') return false;
+  return SetChangesRequest(v, o.results);
+}
+
+bool SetFitTest(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 1) return false;
+  o.results.fit_test = n;
+  return true;
+}
+
 // One row per option: its long name, the name of its value in the help
 // (null for a switch), what a value must be (for the message on a bad one),
 // what it does, and the function that records it. --help and --version are
@@ -168,6 +180,14 @@ const OptionRow kOptions[] = {
      "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
      "STEM_tree1_MorvaKine.svg ...",
      SetSvg, true},
+    {"changes", "[=all]", "nothing or =all",
+     "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
+     "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
+     SetChanges, true},
+    {"fit-test", "N", "a whole number of at least 1",
+     "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
+     "(drawn from SEED)",
+     SetFitTest},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},
 };

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CharacterChanges.h"
 #include "analysis/Consensus.h"
+#include "analysis/StratFit.h"
 #include "data/DATA.h"
+#include "output/ChangesTable.h"
 #include "output/ConsensusFile.h"
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
+#include "run/FitTest.h"
 #include "run/ResultNames.h"
 #include "run/RunRecord.h"
 #include "run/SummaryTable.h"
@@ -17,6 +21,7 @@
 #include "search/ISLAND.h"
 #include "tree/GeneralTree.h"
 #include "tree/NODE.h"
+#include "tree/OwnedTree.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -45,7 +50,8 @@ std::vector<int> TreeIslands(const RunRecord& run, int count) {
   return island;
 }
 
-bool WriteTable(const RunRecord& run, NODE** trees, int count) {
+bool WriteTable(const RunRecord& run, NODE** trees, int count,
+                const std::vector<FitPValues>& fit_test) {
   const std::vector<int> islands = TreeIslands(run, count);
   DATA* data = run.data.get();
   ParsimonyClass parsimony;
@@ -65,6 +71,11 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count) {
     r.strat_ri = s.strat_ri;
     r.colless = s.symm;
     r.has_strat = HasRanges(data);
+    r.fit = StratigraphicFit(trees[i], data);
+    if (static_cast<std::size_t>(i) < fit_test.size()) {
+      r.has_fit_test = true;
+      r.p = fit_test[static_cast<std::size_t>(i)];
+    }
     r.ancestors = AncestorLabels(trees[i], *data->GetNTaxa(), data->taxon_labels);
     r.description = TreeDescription(trees[i], data->GetNTaxa());
     rows.push_back(r);
@@ -147,18 +158,48 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   return true;
 }
 
+// The changes on the first tree, or on every tree; each scored on a copy,
+// which keeps its ancestors.
+bool WriteChanges(const RunRecord& run, NODE** trees, int count, bool all) {
+  DATA* data = run.data.get();
+  ParsimonyClass parsimony;
+  std::vector<TreeChanges> changes;
+  std::vector<int> numbers;
+  const int last = all ? count : 1;
+  for (int k = 1; k <= last; ++k) {
+    OwnedTree copy(*data->GetNTaxa());
+    CopyTree(trees[k], copy.get(), data->GetNTaxa());
+    changes.push_back(ChangesOnTree(copy.get(), data, parsimony));
+    numbers.push_back(k);
+  }
+  const std::string path = OutputName(run, "changes", "tsv");
+  if (!WriteChangesTable(changes, numbers, data->taxon_labels, path.c_str())) return false;
+  std::cout << "\n\tCharacter changes " << (all ? "on every tree" : "on tree 1") << " written to "
+            << path << "\n";
+  return true;
+}
+
 }  // namespace
 
 bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   const ResultRequests& want = run.requests;
   if (!want.AnyFile()) return true;
   bool ok = true;
-  if (want.table) ok = WriteTable(run, trees, count) && ok;
-  const bool trees_needed = want.consensus || want.svg_first || want.svg_all || want.svg_consensus;
+  // The fit test first, so that the table can hold its p-values.
+  std::vector<FitPValues> fit_test;
+  if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
+  if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
+  const bool trees_needed = want.consensus || want.svg_first || want.svg_all ||
+                            want.svg_consensus || want.changes_first || want.changes_all;
   if (trees_needed && count < 1) {
-    std::cout << "\n\t***\tNo trees: no consensus and no picture were written\n";
+    std::cout << "\n\t***\tNo trees: no consensus"
+              << (want.changes_first || want.changes_all ? ", no picture and no changes"
+                                                         : " and no picture")
+              << " were written\n";
     return ok;
   }
+  if (want.changes_first || want.changes_all)
+    ok = WriteChanges(run, trees, count, want.changes_all) && ok;
   if (want.consensus || want.svg_consensus) {
     const ConsensusTrees consensus = MakeConsensus(trees, count, run.data->GetNTaxa());
     if (want.consensus) ok = WriteConsensus(run, consensus) && ok;

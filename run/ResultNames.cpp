@@ -60,6 +60,8 @@ std::vector<std::string> RequestedFileNames(const std::string& stem, const Resul
   if (want.consensus) names.push_back(ResultFileName(stem, "consensus", "nex"));
   if (want.svg_consensus) names.push_back(ResultFileName(stem, "consensus", "svg"));
   if (want.svg_first || want.svg_all) names.push_back(ResultFileName(stem, "tree1", "svg"));
+  if (want.changes_first || want.changes_all)
+    names.push_back(ResultFileName(stem, "changes", "tsv"));
   return names;
 }
 

@@ -27,7 +27,8 @@ void ForEachTreePicture(const std::string& stem,
 
 // The files the requests write besides the tree file whose names do not
 // depend on the trees found: the results table, the consensus file and the
-// picture of the consensus, and the picture of the first tree.
+// picture of the consensus, the picture of the first tree and the table of
+// character changes.
 std::vector<std::string> RequestedFileNames(const std::string& stem, const ResultRequests& want);
 
 // The requests of the run: its file's and its command line's.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/StratFit.h"
 #include "data/DATA.h"
 #include "nexus/UserTrees.h"
 #include "output/ResultsTable.h"
@@ -31,6 +32,18 @@ NODE** GivenTrees(const RunRecord& run, int& n) {
   }
   n = usertrees != nullptr ? n_starttrees : 0;
   return usertrees;
+}
+
+// The stratigraphic fit of each scored tree as it ends the scoring (with
+// the best ancestors when they were searched for), after the score table;
+// nothing when no taxon is dated.
+void PrintFitTable(NODE** trees, int count, const DATA* data) {
+  if (count < 1 || StratigraphicFit(trees[1], data).dated == 0) return;
+  std::cout << "\n\tStratigraphic fit in intervals, with the tree's ancestors and without "
+               "ancestors (_noanc)\n\tTree\tSCI\tRelCompleteness\tGER\tMSMstar\tMIG\tSCI_noanc\t"
+               "RelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc\n";
+  for (int i = 1; i <= count; ++i)
+    std::cout << "\t" << i << FitFields(StratigraphicFit(trees[i], data)) << "\n";
 }
 
 }  // namespace
@@ -91,6 +104,7 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
     }
     std::cout << "\n";
   }
+  PrintFitTable(trees, count, data);
   std::cout << std::flush;
   return true;
 }

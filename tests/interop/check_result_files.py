@@ -79,7 +79,7 @@ def check_table(path, descriptions, name):
         check(row[0] == str(k + 1), "%s row %d numbered %s" % (name, k + 1, row[0]))
         if k < len(descriptions):
             check(row[-1] == descriptions[k], "%s row %d: description %s" % (name, k + 1, row[-1]))
-        for value in row[1:11]:
+        for value in row[1:-2]:
             if value != "":
                 try:
                     check(math.isfinite(float(value)), "%s row %d: %s" % (name, k + 1, value))
@@ -91,13 +91,16 @@ def check_table(path, descriptions, name):
         pandas = None
     if pandas is not None:
         frame = pandas.read_csv(path, sep="\t")
-        check(frame.shape == (len(descriptions), 13) and str(frame["total_debt"].dtype) != "object",
+        check(frame.shape == (len(descriptions), 23) and str(frame["total_debt"].dtype) != "object",
               "%s: pandas read %s, total_debt %s" % (name, frame.shape, frame["total_debt"].dtype))
+        check(frame["SCI_noanc"].dtype.kind in "if" and frame["MIG"].dtype.kind in "if",
+              "%s: pandas read the fit columns as %s, %s"
+              % (name, frame["SCI_noanc"].dtype, frame["MIG"].dtype))
     if shutil.which("Rscript"):
         r = subprocess.run(["Rscript", "-e", 't <- read.delim("%s"); cat(nrow(t), ncol(t), '
-                            'is.numeric(t$total_debt), is.numeric(t$CI), "\\n")' % path],
+                            'is.numeric(t$total_debt), is.numeric(t$CI), is.numeric(t$GER_noanc), "\\n")' % path],
                            capture_output=True, text=True)
-        check(r.stdout.split() == [str(len(descriptions)), "13", "TRUE", "TRUE"],
+        check(r.stdout.split() == [str(len(descriptions)), "23", "TRUE", "TRUE", "TRUE"],
               "%s: R read.delim gave %r %s" % (name, r.stdout, r.stderr[-300:]))
 
 

@@ -50,6 +50,8 @@ TEST(ResultsTable, OneHeaderAndRowsOfEqualWidth) {
   searched.strat = 0;
   searched.ci = std::numeric_limits<float>::quiet_NaN();
   searched.has_strat = true;
+  searched.fit.ancestors.sci = 0.5f;
+  searched.fit.plain.mig = 5;
   searched.ancestors = {"Alpha", "Be\tta"};
   searched.description = "((1,2))3";
   ResultRow scored;  // a given tree: no island; no stratigraphic character
@@ -68,9 +70,11 @@ TEST(ResultsTable, OneHeaderAndRowsOfEqualWidth) {
   std::getline(text, two);
   EXPECT_FALSE(std::getline(text, rest));
   const auto h = Split(header);
-  ASSERT_EQ(h.size(), 13u);
+  ASSERT_EQ(h.size(), 23u);
   EXPECT_EQ(h[0], "tree");
-  EXPECT_EQ(h[12], "description");
+  EXPECT_EQ(h[10], "SCI");
+  EXPECT_EQ(h[19], "MIG_noanc");
+  EXPECT_EQ(h[22], "description");
   const auto a = Split(one);
   const auto b = Split(two);
   ASSERT_EQ(a.size(), h.size());
@@ -79,13 +83,17 @@ TEST(ResultsTable, OneHeaderAndRowsOfEqualWidth) {
   EXPECT_EQ(a[2], "25");
   EXPECT_EQ(a[4], "0");
   EXPECT_EQ(a[5], "");  // undefined CI
-  EXPECT_EQ(a[10], "2");
-  EXPECT_EQ(a[11], "Alpha; Be ta");
-  EXPECT_EQ(a[12], "((1,2))3");
+  EXPECT_EQ(a[10], "0.5");
+  EXPECT_EQ(a[11], "");  // fit values left undefined
+  EXPECT_EQ(a[19], "5");
+  EXPECT_EQ(a[20], "2");
+  EXPECT_EQ(a[21], "Alpha; Be ta");
+  EXPECT_EQ(a[22], "((1,2))3");
   EXPECT_EQ(b[1], "");  // not searched for
   EXPECT_EQ(b[4], "");  // no strat debt without a stratigraphic character
   EXPECT_EQ(b[8], "");
-  EXPECT_EQ(b[10], "0");
+  EXPECT_EQ(b[10], "");  // no fit without dated taxa
+  EXPECT_EQ(b[20], "0");
 }
 
 }  // namespace

@@ -51,6 +51,26 @@ TEST(ResultOptions, FormsAndTheirRequests) {
   }
 }
 
+TEST(ResultOptions, ChangesForTheFirstTreeOrEveryTree) {
+  const ParsedCommandLine first = Parse({"--changes", "x.nex"});
+  ASSERT_EQ(first.action, CommandLineAction::kRun) << first.message;
+  EXPECT_TRUE(first.options.results.changes_first);
+  EXPECT_FALSE(first.options.results.changes_all);
+  EXPECT_TRUE(first.options.results.AnyFile());
+  const ParsedCommandLine all = Parse({"--changes=ALL", "x.nex"});
+  ASSERT_EQ(all.action, CommandLineAction::kRun) << all.message;
+  EXPECT_TRUE(all.options.results.changes_all);
+  ResultRequests block;
+  block.Add(all.options.results);
+  EXPECT_TRUE(block.changes_all);
+  const ParsedCommandLine test = Parse({"--fit-test", "100", "x.nex"});
+  ASSERT_EQ(test.action, CommandLineAction::kRun) << test.message;
+  EXPECT_EQ(test.options.results.fit_test, 100);
+  EXPECT_TRUE(test.options.results.AnyFile());
+  block.Add(test.options.results);
+  EXPECT_EQ(block.fit_test, 100);
+}
+
 TEST(ResultOptions, UsageFaults) {
   const struct {
     std::vector<const char*> args;
@@ -62,6 +82,10 @@ TEST(ResultOptions, UsageFaults) {
        "bad value 'png' for '--svg': nothing, =all or =consensus is needed"},
       {{"--table=yes", "x.nex"}, "option '--table' takes no value"},
       {{"--consensus=strict", "x.nex"}, "option '--consensus' takes no value"},
+      {{"--fit-test=0", "x.nex"},
+       "bad value '0' for '--fit-test': a whole number of at least 1 is needed"},
+      {{"--changes=first", "x.nex"},
+       "bad value 'first' for '--changes': nothing or =all is needed"},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine p = Parse(c.args);

@@ -107,6 +107,27 @@ TEST(ResultCommands, OptionValues) {
   EXPECT_FALSE(r.AnyFile() && r.table);
 }
 
+// CHANGES shares its first four letters with CHANNEL.
+TEST(ResultCommands, ChangesBesideChannel) {
+  auto data = MakeData({"A", "B", "C"});
+  HeuristicSearchClass search(data->GetNTaxa());
+  ResultRequests r;
+  std::istringstream in("CHANNEL=5; Changes; channel=4; changes = all; CHANGES=some; END;");
+  CoutCapture out;
+  GetMORVAKINEBlock(in, data.get(), &search, &r);
+  EXPECT_TRUE(r.changes_first);
+  EXPECT_TRUE(r.changes_all);
+  EXPECT_EQ(out.Text(),
+            "\tReading MORVAKINE Block...\n"
+            "\t\tChanneled Search Selected - channel set to 5 trees\n"
+            "\t\tCharacter changes on the first tree requested\n"
+            "\t\tChanneled Search Selected - channel set to 4 trees\n"
+            "\t\tCharacter changes on every tree requested\n"
+            "\t\t***\tCHANGES=some is not known (CHANGES; or CHANGES=ALL;); the command is "
+            "ignored\n"
+            "\tMORVAKINE Block Read.\n");
+}
+
 // A run record over a scratch directory: three taxa, one morphological
 // character and a stratigraphic one (taxon t found in interval t-1).
 class ResultRun : public ::testing::Test {
