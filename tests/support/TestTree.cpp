@@ -1,12 +1,15 @@
 #include "tests/support/TestTree.h"
 
+#include "tests/support/TreeText.h"
 #include "tree/TreeStore.h"
 
 namespace testsupport {
 
 NODE* TestTree::root() { return GetRoot(nodes.get(), &n); }
 
-TestTree FreshTree(int n) { return TestTree{n, OwnedTree(n)}; }
+TestTree::TestTree(int n, const std::string& text) : n(n), nodes(n) { BuildTree(nodes, n, text); }
+
+TestTree FreshTree(int n) { return TestTree(n, OwnedTree(n)); }
 
 TestTree MakeTree(int n, const std::vector<Join>& joins) {
   TestTree tree = FreshTree(n);

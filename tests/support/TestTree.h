@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree/NODE.h"
@@ -11,6 +12,10 @@ namespace testsupport {
 // A tree array of n taxa that a test owns; it converts to the NODE* the tree
 // operations take.
 struct TestTree {
+  TestTree(int n, OwnedTree nodes) : n(n), nodes(std::move(nodes)) {}
+  // The tree of a nested description such as "((1,2*),3)" (see
+  // TreeText.h: '*' fixes a tip, internal slots in pre-order from n+1).
+  TestTree(int n, const std::string& text);
   int n;
   OwnedTree nodes;
   NODE* get() const { return nodes.get(); }

@@ -10,6 +10,7 @@
 
 #include "search/ISLAND.h"
 #include "tests/support/Files.h"
+#include "tests/support/MatrixRows.h"
 #include "tests/support/ScratchFiles.h"
 #include "tree/Cube.h"
 #include "tree/OwnedTreeList.h"
@@ -21,23 +22,20 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
                                const std::vector<std::pair<int, int>>& ranges) {
   const int n = static_cast<int>(rows.size());
   const int morph = static_cast<int>(rows[0].size());
-  const int nchrs = morph + (ranges.empty() ? 0 : 1);
-  auto data = std::make_unique<DATA>(n, nchrs);
-  for (int t = 1; t <= n; ++t) {
-    for (int c = 1; c <= morph; ++c) {
-      const char sym = rows[t - 1][c - 1];
-      data->SetMatrix(t, c, sym == '?' ? 0ULL : 1ULL << (sym - '0'));
+  std::vector<int> all_types(morph, 0);
+  for (int c = 0; c < morph && c < static_cast<int>(types.size()); ++c) all_types[c] = types[c];
+  std::vector<std::string> cells = rows;
+  if (!ranges.empty()) {
+    // The range as an uncertain cell of its intervals ("?" when missing).
+    for (int t = 1; t <= n; ++t) {
+      std::string range;
+      for (int s = ranges[t - 1].first; s >= 0 && s <= ranges[t - 1].second; ++s)
+        range += static_cast<char>(s < 10 ? '0' + s : 'A' + (s - 10));
+      cells[t - 1] += range.empty() ? "?" : "{" + range + "}";
     }
-    if (!ranges.empty()) {
-      unsigned long long set = 0ULL;
-      for (int s = ranges[t - 1].first; s >= 0 && s <= ranges[t - 1].second; ++s) set |= 1ULL << s;
-      data->SetMatrix(t, nchrs, set);
-    }
+    all_types.push_back(4);
   }
-  for (int c = 1; c <= morph; ++c) data->SetChrType(c, types.empty() ? 0 : types[c - 1]);
-  if (!ranges.empty()) data->SetChrType(nchrs, 4);
-  data->MakeNStates();
-  if (!ranges.empty()) data->MakeStrat();
+  auto data = testsupport::MakeData(cells, all_types, ranges.empty() ? 0 : morph + 1);
   data->DefaultTaxonLabels();
   return data;
 }
