@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +35,12 @@ TempFile::TempFile(const std::string& stem) {
   if (fd < 0) throw std::runtime_error("cannot make a file " + stem);
   close(fd);
   path_ = name.data();
+}
+
+TempFile::TempFile(const std::string& stem, const std::string& content) : TempFile(stem) {
+  std::ofstream out(path_, std::ios::binary);
+  out << content;
+  if (!out.flush()) throw std::runtime_error("cannot write the file " + path_);
 }
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }

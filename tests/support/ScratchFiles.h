@@ -15,6 +15,8 @@ std::string MakeScratchDir(const std::string& stem);
 class TempFile {
  public:
   explicit TempFile(const std::string& stem);
+  // The same, holding content (written as bytes).
+  TempFile(const std::string& stem, const std::string& content);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;

@@ -19,6 +19,7 @@
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/unit/run/RunTestUtil.h"
 
 using runtest::MakeData;
@@ -112,8 +113,7 @@ TEST(ResultCommands, OptionValues) {
 class ResultRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvakine_results_XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = testsupport::MakeScratchDir("morvakine_results");
     std::snprintf(run_.stem, sizeof run_.stem, "%s/s", dir_.c_str());
     std::snprintf(run_.tree_file, sizeof run_.tree_file, "%s_trees_MorvaKine.nex", run_.stem);
     std::snprintf(run_.summary_file, sizeof run_.summary_file, "%s_sum_MorvaKine.txt", run_.stem);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/MatrixRows.h"
 #include "tests/support/TestTree.h"
 
@@ -99,10 +100,11 @@ TEST(StratDebt, WithoutStratigraphicCharacterReportsAndReturnsZero) {
   auto data = MakeData({"0", "3", "1"});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  testing::internal::CaptureStdout();
-  float d = pc.GetStratDebt(tree.root(), data.get());
-  pc.DoStratDebtInt(tree.root(), data.get());
-  std::string out = testing::internal::GetCapturedStdout();
+  float d = -1.0f;
+  const std::string out = testsupport::Captured([&] {
+    d = pc.GetStratDebt(tree.root(), data.get());
+    pc.DoStratDebtInt(tree.root(), data.get());
+  });
   EXPECT_EQ(d, 0.0f);
   EXPECT_EQ(pc.debt, 0.0f);
   EXPECT_EQ(out, "\n\nNo Stratigraphic Character Present (DateNodes)\n");

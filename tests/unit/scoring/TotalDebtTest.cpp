@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/MatrixRows.h"
 #include "tests/support/TestTree.h"
 
@@ -69,9 +70,8 @@ TEST(TotalDebt, StratTypeWithoutDesignationReportsAndAddsNothing) {
   auto data = MakeData({"01", "31", "10"}, {4, 0});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  testing::internal::CaptureStdout();
-  float d = pc.TotalDebt(tree.root(), data.get());
-  std::string out = testing::internal::GetCapturedStdout();
+  float d = -1.0f;
+  const std::string out = testsupport::Captured([&] { d = pc.TotalDebt(tree.root(), data.get()); });
   EXPECT_FLOAT_EQ(d, 1.0f);
   EXPECT_EQ(out, "\n\nNo Stratigraphic Character Present (DateNodes)\n");
 }

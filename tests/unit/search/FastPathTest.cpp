@@ -63,13 +63,6 @@ std::unique_ptr<DATA> RandomData(const FastPathCase& c) {
   return MakeData(rows, types, ranges);
 }
 
-std::string ReadFile(const char* path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct RunResult {
   std::string out;
   std::string trees;
@@ -94,16 +87,11 @@ RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const c
   s.SetChannel(c.channel);
   for (int t : c.outgroup) s.SetOutgroup(t, true);
   s.outgroup_set = !c.outgroup.empty();
-  int size = *s.GetMaxTrees();
-  NODE** optimal = AllocateTreeList(&size, n);
-  int ntrees = 0;
-  testing::internal::CaptureStdout();
-  s.HeuristicSearch(data, optimal, ntrees);
+  const swaptest::SearchOutcome got = swaptest::RunSearch(s, data);
   RunResult r;
-  r.out = testing::internal::GetCapturedStdout();
-  for (int i = 1; i <= ntrees; ++i) r.trees += Describe(optimal[i], *n) + "\n";
-  FreeTreeList(optimal, &size);
-  r.temp_file = ReadFile("trees_temp.nex");
+  r.out = got.out;
+  r.trees = got.trees;
+  r.temp_file = got.temp;
   r.screened_out = s.GetRootingsScreenedOut();
   unsetenv(env != nullptr ? env : "MORVAKINE_PLAIN");
   return r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SwapTestUtil.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -35,9 +36,7 @@ struct SwapFixture : swaptest::SearchFixture {
     A::best_debt(s()) = best < 0.0f ? d : best;
   }
   std::string Swap() {
-    testing::internal::CaptureStdout();
-    s().SingleHeuristicSearch(data.get(), ntrees);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::Captured([&] { s().SingleHeuristicSearch(data.get(), ntrees); });
   }
 };
 

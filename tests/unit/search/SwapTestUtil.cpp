@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "search/ISLAND.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/Files.h"
 #include "tests/support/MatrixRows.h"
 #include "tests/support/ScratchFiles.h"
@@ -50,9 +51,7 @@ SearchOutcome RunSearch(HeuristicSearchClass& s, DATA* data) {
   OwnedTreeList optimal(*s.GetMaxTrees(), n);
   int ntrees = 0;
   SearchOutcome got;
-  testing::internal::CaptureStdout();
-  s.HeuristicSearch(data, optimal, ntrees);
-  got.out = testing::internal::GetCapturedStdout();
+  got.out = testsupport::Captured([&] { s.HeuristicSearch(data, optimal, ntrees); });
   for (int i = 1; i <= ntrees; ++i) got.trees += Describe(optimal[i], n) + "\n";
   got.temp = testsupport::ReadFile("trees_temp.nex");
   return got;

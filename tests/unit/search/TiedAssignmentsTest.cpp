@@ -11,6 +11,7 @@
 
 #include "SwapTestUtil.h"
 #include "search/TiedAssignments.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -162,12 +163,13 @@ TEST(TiedAssignments, CountMatchesTheAssignmentsBothSearchesComplete) {
       const long long expected = TiedAssignmentCount(tree, at, depth, n);
       const long long before = s.GetTreesJudged();
       int ntrees = 0;
-      testing::internal::CaptureStdout();
-      if (heuristic)
-        s.HeuristicAncSearch(tree, root, depth, data.get(), ntrees);
-      else
-        s.FullAncSearch(tree, root, depth, data.get(), ntrees);
-      testing::internal::GetCapturedStdout();
+      {
+        testsupport::CoutCapture quiet;
+        if (heuristic)
+          s.HeuristicAncSearch(tree, root, depth, data.get(), ntrees);
+        else
+          s.FullAncSearch(tree, root, depth, data.get(), ntrees);
+      }
       EXPECT_EQ(s.GetTreesJudged() - before, expected)
           << Describe(tree, n) << " depth " << depth << (heuristic ? " heuristic" : " exhaustive");
     }
