@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "data/DATA.h"
@@ -51,6 +53,20 @@ inline ReadResult ReadRows(DATA& d, int ntaxa, int nchrs, const std::string& tex
   ReadResult r;
   static_cast<Outcome&>(r) = RunCaptured([&] { r.read = d.MakeMatrixFromFile(&path[0], offset); });
   return r;
+}
+
+// Expects step(d), on a DATA made without counts, to report what it lacks
+// in turn: "<what> without nchrs", then (the characters counted) ntaxa,
+// then (the taxa counted) matrix.
+template <typename F>
+void ExpectNeedsCountsAndMatrix(const std::string& what, F step) {
+  const std::string prefix = "\n\n***\t" + what + " without ";
+  DATA d;
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "nchrs\n");
+  d.SetNChrs(2);
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "ntaxa\n");
+  d.SetNTaxa(2);
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "matrix\n");
 }
 
 }  // namespace datatest
