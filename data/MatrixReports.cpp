@@ -150,10 +150,13 @@ static int Pick(int n) {
   return t > n ? n : t;
 }
 
+// The rows of a resampled matrix, made on the first resampling.
+static void MakeBootRows(OwnedMatrix<unsigned long long>& boot, int ntaxa, int nchrs) {
+  if (boot == nullptr) boot.Reset(ntaxa + 1, nchrs + 1);
+}
+
 void DATA::BootstrapMatrixByTaxa() {
-  if (boot_matrix == nullptr) {
-    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
-  }
+  MakeBootRows(boot_matrix, *ntaxa, *nchrs);
   for (int i = 1; i <= *ntaxa; i++) {
     int t = Pick(*ntaxa);
     for (int j = 1; j <= *nchrs; j++) boot_matrix[i][j] = matrix[t][j];
@@ -161,9 +164,7 @@ void DATA::BootstrapMatrixByTaxa() {
 }
 
 void DATA::BootstrapMatrixByChrs() {
-  if (boot_matrix == nullptr) {
-    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
-  }
+  MakeBootRows(boot_matrix, *ntaxa, *nchrs);
   for (int i = 1; i <= *nchrs; i++) {
     int c = Pick(*nchrs);
     for (int j = 1; j <= *ntaxa; j++) boot_matrix[j][i] = matrix[j][c];
