@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the tests of the settings and trees blocks and of the
-// analysis run.
+// Helpers shared by the tests of the command line, the settings and trees
+// blocks and the analysis run.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,12 +13,28 @@
 
 #include "data/DATA.h"
 #include "run/AnalysisRun.h"
+#include "run/CommandLine.h"
 #include "run/RunRecord.h"
 #include "tests/support/CoutCapture.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
 
 namespace runtest {
+
+// The program's command line with the given arguments, parsed.
+inline ParsedCommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "morvakine");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+// Expects the arguments to be refused as a usage error with the message,
+// which is one line.
+inline void ExpectUsageFault(const std::vector<const char*>& args, const std::string& message) {
+  const ParsedCommandLine p = Parse(args);
+  EXPECT_EQ(p.action, CommandLineAction::kUsageError) << message;
+  EXPECT_EQ(p.message, message);
+  EXPECT_EQ(p.message.find('\n'), std::string::npos) << message;
+}
 
 // A DATA object of the given taxon labels (one character, unused).
 inline std::unique_ptr<DATA> MakeData(const std::vector<std::string>& labels) {

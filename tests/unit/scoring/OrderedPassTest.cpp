@@ -86,16 +86,21 @@ TEST(OrderedCombination, MedianOfThree) {
   EXPECT_EQ(pc.OrdCombination(&tree[1], &tree[2], &tree[3], data.get()), S2);
 }
 
+// The down and final passes of character 1 on the tree; the debt they add.
+float FinalPassDebt(DATA* data, TestTree& tree) {
+  ParsimonyClass pc;
+  int c = 1;
+  pc.debt = 0.0f;
+  pc.GetFinalSet(tree.root(), data, &c);
+  return pc.debt;
+}
+
 TEST(OrderedFinalPass, MovesNodesTowardsTheirAncestor) {
   // ((0,2),2): node (0,2) has down-pass set {0,1,2}, the root {2}; the
   // final set of the node is {2}, the root keeps its set.
   auto data = MakeData({"0", "2", "2"}, {1});
   TestTree tree(3, "((1,2),3)");
-  ParsimonyClass pc;
-  int c = 1;
-  pc.debt = 0.0f;
-  pc.GetFinalSet(tree.root(), data.get(), &c);
-  EXPECT_FLOAT_EQ(pc.debt, 2.0f);
+  EXPECT_FLOAT_EQ(FinalPassDebt(data.get(), tree), 2.0f);
   EXPECT_EQ(*data->GetMatrix(4, 1), S2);
   EXPECT_EQ(*data->GetMatrix(5, 1), S2);
 }
@@ -104,11 +109,7 @@ TEST(OrderedFinalPass, LeavesNodeEqualToItsAncestor) {
   // (((1,1),3),1): node (1,1) has {1}, as has the root; it stays {1}.
   auto data = MakeData({"1", "1", "3", "1"}, {1});
   TestTree tree(4, "(((1,2),3),4)");
-  ParsimonyClass pc;
-  int c = 1;
-  pc.debt = 0.0f;
-  pc.GetFinalSet(tree.root(), data.get(), &c);
-  EXPECT_FLOAT_EQ(pc.debt, 2.0f);
+  EXPECT_FLOAT_EQ(FinalPassDebt(data.get(), tree), 2.0f);
   EXPECT_EQ(*data->GetMatrix(5, 1), S1);
   EXPECT_EQ(*data->GetMatrix(6, 1), S1);
   EXPECT_EQ(*data->GetMatrix(7, 1), S1);
