@@ -25,4 +25,13 @@ TestTree MakeTree(int n, const std::vector<Join>& joins) {
   return tree;
 }
 
+TestTree LadderTree(int n, bool deep_left) {
+  std::vector<Join> joins;
+  for (int k = 1; k <= n - 1; ++k) {
+    const int below = k == n - 1 ? n : n + k + 1;
+    joins.push_back(deep_left ? Join{n + k, below, k} : Join{n + k, k, below});
+  }
+  return MakeTree(n, joins);
+}
+
 }  // namespace testsupport

@@ -77,8 +77,8 @@ TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
 TEST(CanonicalForm, DeepLadderThroughEveryOperation) {
   const int kTaxa = 1000;
   int n = kTaxa;
-  TreeArray ladder = treetest::PectinateTree(kTaxa);
-  TreeArray copy = treetest::PectinateTree(kTaxa);
+  TreeArray ladder = treetest::LadderTree(kTaxa);
+  TreeArray copy = treetest::LadderTree(kTaxa);
   const std::set<std::vector<bool>> expected = CladesRootedAtTaxonOne(ladder.get(), kTaxa);
   ASSERT_EQ(GetRoot(ladder.get(), &n), &ladder[n + 1]);
   GetAncs(&ladder[n + 1]);
