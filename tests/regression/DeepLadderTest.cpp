@@ -22,6 +22,7 @@
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/ScratchFiles.h"
 #include "tests/support/TestTree.h"
 #include "tree/Cube.h"
@@ -33,21 +34,10 @@
 
 namespace {
 
-// Silences what the walks print (the strat dating reports nothing here).
-class Quiet {
- public:
-  Quiet() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~Quiet() { std::cout.rdbuf(old_); }
-
- private:
-  std::stringstream text_;
-  std::streambuf* old_;
-};
-
 // n taxa, an unordered, an ordered and a stratigraphic character: taxon t
 // has states t%2 and t%3 and is found in interval t%5.
 std::unique_ptr<DATA> MakeLadderData(int n) {
-  Quiet quiet;
+  testsupport::CoutCapture quiet;
   auto data = std::make_unique<DATA>(n, 3);
   data->AllocateTaxonLabels();
   data->DefaultTaxonLabels();
@@ -79,7 +69,8 @@ int WalkLadder(int n, bool deep_left) {
   // compiler turns the call into a jump, so both sides are walked.
   const testsupport::TestTree tree = testsupport::LadderTree(n, deep_left);
   NODE* copy = GetInitializedTree(ntaxa);
-  Quiet quiet;
+  // Silences what the walks print (the strat dating reports nothing here).
+  testsupport::CoutCapture quiet;
   CopyTree(tree, copy, ntaxa);
   // The walks on the tree as read or built, before any reordering.
   ParsimonyClass parsimony;

@@ -19,22 +19,17 @@
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
 #include "tests/unit/run/RunTestUtil.h"
 
 using runtest::MakeData;
 using testsupport::CoutCapture;
+using testsupport::ReadFile;
 
 namespace {
 
 using Score = ResultRequests::Score;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Requested {
   Score score;

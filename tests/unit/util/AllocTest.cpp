@@ -104,9 +104,6 @@ TEST(Alloc, ShortfallIsReportedWithTheFiguresAndTheAdvice) {
       << report;
   EXPECT_NE(report.find(" MiB are available. Lower MAXTREES.\n"), std::string::npos) << report;
   // Plain exhaustion has no figures.
-  std::stringstream plain;
-  std::streambuf* old = std::cout.rdbuf(plain.rdbuf());
-  ReportOutOfMemory(std::bad_alloc());
-  std::cout.rdbuf(old);
-  EXPECT_EQ(plain.str().find("This step"), std::string::npos);
+  const std::string plain = testsupport::Captured([] { ReportOutOfMemory(std::bad_alloc()); });
+  EXPECT_EQ(plain.find("This step"), std::string::npos);
 }
