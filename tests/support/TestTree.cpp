@@ -25,6 +25,14 @@ TestTree MakeTree(int n, const std::vector<Join>& joins) {
   return tree;
 }
 
+std::vector<int> FixedTips(NODE* tree, int n) {
+  std::vector<int> fixed;
+  for (int t = 1; t <= n; ++t) {
+    if (tree[t].fixed) fixed.push_back(t);
+  }
+  return fixed;
+}
+
 TestTree LadderTree(int n, bool deep_left) {
   std::vector<Join> joins;
   for (int k = 1; k <= n - 1; ++k) {

@@ -39,6 +39,9 @@ struct Join {
 // the root. anc and sister are derived.
 TestTree MakeTree(int n, const std::vector<Join>& joins);
 
+// The fixed tips of a tree array of n taxa, in taxon order.
+std::vector<int> FixedTips(NODE* tree, int n);
+
 // A ladder of n taxa (n >= 2), its clades nested n-1 deep: slot n+1 is the
 // root and each slot n+k joins tip k with slot n+k+1 (the last joins taxa
 // n-1 and n), (1,(2,(3,...(n-1,n)))); with deep_left the nested side is

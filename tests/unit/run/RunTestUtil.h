@@ -16,6 +16,7 @@
 #include "run/CommandLine.h"
 #include "run/RunRecord.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
 
@@ -66,13 +67,7 @@ inline std::unique_ptr<DATA> MakeOneCharacterData(int n, bool flat) {
 }
 
 // The fixed tips of a tree array, in taxon order.
-inline std::vector<int> FixedTips(NODE* tree, int ntaxa) {
-  std::vector<int> fixed;
-  for (int t = 1; t <= ntaxa; ++t) {
-    if (tree[t].fixed) fixed.push_back(t);
-  }
-  return fixed;
-}
+using testsupport::FixedTips;
 
 // Runs the analysis of the record with dir as the working directory (where
 // the search also leaves its intermediate tree file); out gets what it
