@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SwapTestUtil.h"
+#include "tests/support/EnvSwitch.h"
 #include "tree/TreeStore.h"
 
 using swaptest::Describe;
@@ -73,9 +75,10 @@ struct RunResult {
 // One whole search of the case with the environment switch given (null:
 // both switches unset).
 RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const char* value = "1") {
-  unsetenv("MORVAKINE_PLAIN");
-  unsetenv("MORVAKINE_VERIFY");
-  if (env != nullptr) setenv(env, value, 1);
+  const testsupport::EnvSwitch plain("MORVAKINE_PLAIN", false);
+  const testsupport::EnvSwitch verify("MORVAKINE_VERIFY", false);
+  std::unique_ptr<testsupport::EnvSwitch> chosen;
+  if (env != nullptr) chosen = std::make_unique<testsupport::EnvSwitch>(env, value);
   int* n = data->GetNTaxa();
   HeuristicSearchClass s(n);
   s.SetSearchReps(3);
@@ -93,7 +96,6 @@ RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const c
   r.trees = got.trees;
   r.temp_file = got.temp;
   r.screened_out = s.GetRootingsScreenedOut();
-  unsetenv(env != nullptr ? env : "MORVAKINE_PLAIN");
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include "SwapTestUtil.h"
 #include "search/TiedAssignments.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/EnvSwitch.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -204,10 +205,7 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
     long long judged[2] = {0, 0};
     for (int full = 0; full < 2; ++full) {
       TempWorkDir dir;
-      if (full)
-        setenv("MORVAKINE_FULL_TIES", "1", 1);
-      else
-        unsetenv("MORVAKINE_FULL_TIES");
+      const testsupport::EnvSwitch full_ties("MORVAKINE_FULL_TIES", full == 1);
       HeuristicSearchClass s(data->GetNTaxa());
       s.SetSeed(5);
       s.SetMaxTrees(c.max_trees);
@@ -217,7 +215,6 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
       got[full] = swaptest::RunSearch(s, data.get());
       judged[full] = s.GetTreesJudged();
     }
-    unsetenv("MORVAKINE_FULL_TIES");
     EXPECT_EQ(got[0].out, got[1].out) << static_cast<int>(c.v);
     EXPECT_EQ(got[0].trees, got[1].trees) << static_cast<int>(c.v);
     EXPECT_FALSE(got[0].temp.empty());
