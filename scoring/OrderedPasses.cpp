@@ -14,9 +14,11 @@ StateSet CharMask(DATA* data, int c) { return scoring_kernels::StatesBelow(*data
 // purpose: each is the plain pass of one character class with its kernel
 // called directly (ordered or unordered, with or without the working
 // marks), so the plain walk never reads a mark and no walk chooses its
-// kernel at every node. They are the passes of one character that the
-// search runs for every candidate ancestor; merged into one walk with the
-// class as a parameter they would pay that choice at each node.
+// kernel at every node. They make the final sets of every character the
+// plan leaves to them (GetFinalSet, from MakeFullFS and RefreshFullFS,
+// which the ancestor search calls at every step) and the one-character
+// debts; merged into one walk with the class as a parameter they would pay
+// that choice at each node.
 
 // Post-order: ldesc subtree, rdesc subtree, node; down-pass sets of an
 // ordered character into column c.
