@@ -17,7 +17,6 @@
 #include "util/RandomDraws.h"
 
 using swaptest::MakeData;
-using swaptest::TempWorkDir;
 
 namespace {
 
@@ -92,20 +91,9 @@ TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
       ranges.push_back({fa, fa + static_cast<int>(rng() % 3)});
     }
     auto data = MakeData(rows, {}, ranges);
-    swaptest::SearchOutcome got[2];
-    for (int plain = 0; plain < 2; ++plain) {
-      TempWorkDir dir;
-      const testsupport::EnvSwitch plain_rand("MORVAKINE_PLAIN_RAND", plain == 1);
-      HeuristicSearchClass s(data->GetNTaxa());
-      s.SetSeed(21);
-      s.SetSearchReps(c.reps);
-      s.SetAncSearchType(!c.exhaustive);
-      s.SetAncSearchReps(c.anc_reps);
-      got[plain] = swaptest::RunSearch(s, data.get());
-    }
-    EXPECT_EQ(got[0].out, got[1].out) << c.n;
-    EXPECT_EQ(got[0].trees, got[1].trees) << c.n;
-    EXPECT_FALSE(got[0].temp.empty());
-    EXPECT_EQ(got[0].temp, got[1].temp) << c.n;
+    SCOPED_TRACE(c.n);
+    const swaptest::SwitchedSearch r = swaptest::SearchWithSwitch(
+        data.get(), {21, c.reps, c.exhaustive, c.anc_reps}, "MORVAKINE_PLAIN_RAND");
+    swaptest::ExpectSameSearch(r.got[0], r.got[1]);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "search/ISLAND.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/EnvSwitch.h"
 #include "tests/support/Files.h"
 #include "tests/support/MatrixRows.h"
 #include "tests/support/ScratchFiles.h"
@@ -55,6 +56,30 @@ SearchOutcome RunSearch(HeuristicSearchClass& s, DATA* data) {
   for (int i = 1; i <= ntrees; ++i) got.trees += Describe(optimal[i], n) + "\n";
   got.temp = testsupport::ReadFile("trees_temp.nex");
   return got;
+}
+
+SwitchedSearch SearchWithSwitch(DATA* data, const SearchSettings& settings, const char* name) {
+  SwitchedSearch r;
+  for (int on = 0; on < 2; ++on) {
+    TempWorkDir dir;
+    const testsupport::EnvSwitch env(name, on == 1);
+    HeuristicSearchClass s(data->GetNTaxa());
+    s.SetSeed(settings.seed);
+    if (settings.max_trees > 0) s.SetMaxTrees(settings.max_trees);
+    s.SetSearchReps(settings.reps);
+    s.SetAncSearchType(!settings.exhaustive);
+    s.SetAncSearchReps(settings.anc_reps);
+    r.got[on] = RunSearch(s, data);
+    r.judged[on] = s.GetTreesJudged();
+  }
+  return r;
+}
+
+void ExpectSameSearch(const SearchOutcome& a, const SearchOutcome& b) {
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.trees, b.trees);
+  EXPECT_FALSE(a.temp.empty());
+  EXPECT_EQ(a.temp, b.temp);
 }
 
 TempWorkDir::TempWorkDir() {
