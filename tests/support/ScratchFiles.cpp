@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -27,6 +28,16 @@ std::string MakeScratchDir(const std::string& stem) {
   std::vector<char> name = TempPattern(stem);
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder " + stem);
   return name.data();
+}
+
+InFolder::InFolder(const std::string& dir) {
+  std::error_code error;
+  old_ = std::filesystem::current_path(error).string();
+  if (error || chdir(dir.c_str()) != 0) throw std::runtime_error("cannot work in " + dir);
+}
+
+InFolder::~InFolder() {
+  if (chdir(old_.c_str()) != 0) std::abort();
 }
 
 TempFile::TempFile(const std::string& stem) {

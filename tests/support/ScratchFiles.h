@@ -9,6 +9,20 @@ namespace testsupport {
 // Throws std::runtime_error when it cannot be made.
 std::string MakeScratchDir(const std::string& stem);
 
+// Works in the folder dir while the object lives (the current directory),
+// then goes back to the folder it was in. Throws std::runtime_error when it
+// cannot change to dir; ends the program when it cannot go back.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::string old_;
+};
+
 // A fresh empty file in the system's temporary folder (TMPDIR or /tmp),
 // removed again when the object goes; throws std::runtime_error when it
 // cannot be made.

@@ -4,7 +4,6 @@
 // blocks and the analysis run.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "run/CommandLine.h"
 #include "run/RunRecord.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
@@ -73,13 +73,10 @@ using testsupport::FixedTips;
 // the search also leaves its intermediate tree file); out gets what it
 // printed. Returns the exit status.
 inline int RunAnalysisIn(const std::string& dir, RunRecord& run, std::string& out) {
-  char cwd[4096];
-  EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
-  EXPECT_EQ(chdir(dir.c_str()), 0);
+  const testsupport::InFolder in(dir);
   testsupport::CoutCapture capture;
   const int status = RunAnalysis(run);
   out = capture.Text();
-  EXPECT_EQ(chdir(cwd), 0);
   return status;
 }
 

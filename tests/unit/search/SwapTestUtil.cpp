@@ -82,15 +82,12 @@ void ExpectSameSearch(const SearchOutcome& a, const SearchOutcome& b) {
   EXPECT_EQ(a.temp, b.temp);
 }
 
-TempWorkDir::TempWorkDir() {
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) != nullptr) old_ = cwd;
-  dir_ = testsupport::MakeScratchDir("morvakine_swap");
-  if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
-}
+TempWorkDir::TempWorkDir()
+    : dir_(testsupport::MakeScratchDir("morvakine_swap")),
+      in_(std::make_unique<testsupport::InFolder>(dir_)) {}
 
 TempWorkDir::~TempWorkDir() {
-  if (!old_.empty() && chdir(old_.c_str()) != 0) std::abort();
+  in_.reset();
   std::string temp = dir_ + "/trees_temp.nex";
   std::remove(temp.c_str());
   rmdir(dir_.c_str());

@@ -12,6 +12,7 @@
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
@@ -55,8 +56,8 @@ class TempWorkDir {
   ~TempWorkDir();
 
  private:
-  std::string old_;
   std::string dir_;
+  std::unique_ptr<testsupport::InFolder> in_;
 };
 
 // What a search of the switch tests sets: seed, replicates, the ancestor
