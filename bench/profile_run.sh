@@ -19,27 +19,20 @@ taxa=${2:-40}
 seconds=${3:-600}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
+. "$here/bench/run_common.sh"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON \
   -DMORVAKINE_BUILD_TESTS=OFF -DMORVAKINE_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-g -fno-omit-frame-pointer" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
 
-if [ -n "${KEEP:-}" ]; then
-  work=$KEEP
-  mkdir -p "$work"
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-"$build/morvakine-simulate" --seed 2026 --taxa "$taxa" --chars 100 --intervals 20 \
-  --ordered 0.2 --missing 0.05 --ancestors 0.1 \
-  --morvakine "SEARCHREPS=1; SEED=11;" -o "$work/sim$taxa.nex"
-echo "Load before: $(uptime | sed 's/.*load average/load average/')"
+bench_work_dir
+bench_simulate "$build/morvakine-simulate" "$taxa" 1 "$work/sim$taxa.nex"
+echo "Load before: $(bench_load)"
 # perf stops the program when it is interrupted and still writes its data.
 ( cd "$work" && printf '%s\ny\n' "sim$taxa.nex" |
     timeout -s INT "$seconds" perf record -g -F 499 -o perf.data "$build/morvakine" > run.log ) || true
-echo "Load after: $(uptime | sed 's/.*load average/load average/')"
+echo "Load after: $(bench_load)"
 echo
 echo "Self time:"
 perf report -i "$work/perf.data" --no-children --stdio --sort symbol -g none --percent-limit 0.7 2>/dev/null |

@@ -31,30 +31,25 @@ main() {
   [ $# -gt 0 ] && shift
   mkdir -p "$build"
   build=$(cd "$build" && pwd)
+  . "$here/bench/run_common.sh"
   sizes=("$@")
   [ ${#sizes[@]} -gt 0 ] || sizes=(20 40 80)
   reps=${REPS:-3}
   large_reps=${LARGE_REPS:-1}
   small_taxa=${SMALL_TAXA:-20}
   time_limit=${TIME_LIMIT:-1800}
-  strat_option=
-  [ "${STRAT:-1}" = 0 ] && strat_option=--no-strat
+  strat_option=()
+  [ "${STRAT:-1}" = 0 ] && strat_option=(--no-strat)
 
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVAKINE_COUNT_TREES=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target morvakine morvakine-simulate >/dev/null
   program=$build/morvakine
   simulate=$build/morvakine-simulate
 
-  if [ -n "${KEEP:-}" ]; then
-    work=$KEEP
-    mkdir -p "$work"
-  else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-  fi
+  bench_work_dir
 
-  echo "Data: 100 characters$([ -n "$strat_option" ] && echo ", no stratigraphic character" || echo " and a stratigraphic character of 20 intervals"); runs stopped after $time_limit s"
-  echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
+  echo "Data: 100 characters$([ ${#strat_option[@]} -gt 0 ] && echo ", no stratigraphic character" || echo " and a stratigraphic character of 20 intervals"); runs stopped after $time_limit s"
+  echo "Load before the runs: $(bench_load)"
   echo
   echo "| taxa | characters | replicates | wall time (s) | CPU time (s) | peak RSS (MiB) | trees judged | trees judged / CPU s | best debt |"
   echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
@@ -62,9 +57,7 @@ main() {
     r=$reps
     [ "$n" -gt "$small_taxa" ] && r=$large_reps
     file=sim$n.nex
-    "$simulate" --seed 2026 --taxa "$n" --chars 100 --intervals 20 \
-      --ordered 0.2 --missing 0.05 --ancestors 0.1 $strat_option \
-      --morvakine "SEARCHREPS=$r; SEED=11;" -o "$work/$file"
+    bench_simulate "$simulate" "$n" "$r" "$work/$file" "${strat_option[@]}"
     status=0
     ( cd "$work" && printf '%s\ny\n' "$file" |
         /usr/bin/time -v -o "time$n.txt" timeout "$time_limit" "$program" > "run$n.log" ) ||
@@ -98,7 +91,7 @@ main() {
     echo "| $n | 100 | $r | $secs | $cpu | $rss | $judged | $rate | ${best:-?} |"
   done
   echo
-  echo "Load after the runs: $(uptime | sed 's/.*load average/load average/')"
+  echo "Load after the runs: $(bench_load)"
 }
 main "$@"
 exit

@@ -85,13 +85,23 @@ void DATA::CheckCounts() const {
   }
 }
 
+bool DATA::HasWhatItNeeds(const char* what, unsigned needs) const {
+  const char* missing = nullptr;
+  if ((needs & kNeedsNChrs) && *nchrs == 0) {
+    missing = "nchrs";
+  } else if ((needs & kNeedsNTaxa) && *ntaxa == 0) {
+    missing = "ntaxa";
+  } else if ((needs & kNeedsMatrix) && matrix == nullptr) {
+    missing = "matrix";
+  }
+  if (missing == nullptr) return true;
+  std::cout << "\n\n***\t" << what << " without " << missing << "\n";
+  return false;
+}
+
 void DATA::AllocateMatrix() {
   CheckCounts();
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't allocate matrix without nchrs\n";
-  } else if (*ntaxa == 0) {
-    std::cout << "\n\n***\tCan't allocate matrix without ntaxa\n";
-  } else {
+  if (HasWhatItNeeds("Can't allocate matrix", kNeedsNChrs | kNeedsNTaxa)) {
     // Both are freed before the new ones are made, so that two matrices
     // never have to fit at once.
     matrix.Release();
@@ -118,10 +128,7 @@ void DATA::AllocateMatrix() {
 }
 
 void DATA::AllocateTaxonLabels() {
-  if (*ntaxa == 0) {
-    std::cout << "\n\n***\tCan't allocate taxon labels without ntaxa\n";
-    return;
-  }
+  if (!HasWhatItNeeds("Can't allocate taxon labels", kNeedsNTaxa)) return;
   int rows = *ntaxa > 0 ? *ntaxa + 1 : 0;
   taxon_labels.Reset(rows, kLabelSize);
   // An empty first byte lets the reports tell a row without a name.
@@ -129,30 +136,21 @@ void DATA::AllocateTaxonLabels() {
 }
 
 void DATA::AllocateChrType() {
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't allocate type array without nchrs\n";
-    return;
-  }
+  if (!HasWhatItNeeds("Can't allocate type array", kNeedsNChrs)) return;
   // Every character starts unordered (the array starts cleared).
   chr_type.Reset(*nchrs > 0 ? *nchrs + 1 : 0);
   ClassesChanged();
 }
 
 void DATA::AllocateChrWeights() {
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't allocate weight array without nchrs\n";
-    return;
-  }
+  if (!HasWhatItNeeds("Can't allocate weight array", kNeedsNChrs)) return;
   int n = *nchrs > 0 ? *nchrs + 1 : 0;
   chr_weight.Reset(n);
   for (int i = 0; i < n; i++) chr_weight[i] = 1.0f;
 }
 
 void DATA::AllocateIncludedChrs() {
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't allocate inclusion array without nchrs\n";
-    return;
-  }
+  if (!HasWhatItNeeds("Can't allocate inclusion array", kNeedsNChrs)) return;
   int n = *nchrs > 0 ? *nchrs + 1 : 0;
   included_chrs.Reset(n);
   if (n > 0) included_chrs[0] = false;

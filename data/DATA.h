@@ -87,6 +87,12 @@ class DATA {
   // Ends the run when a count is negative or the arrays for the counts
   // cannot be held; counts of 0 pass (the allocations report them).
   void CheckCounts() const;
+  // What a table is made from: the character count, the taxon count, the
+  // matrix (bits of `needs`).
+  enum Needs : unsigned { kNeedsNChrs = 1, kNeedsNTaxa = 2, kNeedsMatrix = 4 };
+  // Whether the parts in needs are there (checked in the order of the
+  // bits); when one is not, reports "<what> without <part>" and gives false.
+  bool HasWhatItNeeds(const char* what, unsigned needs) const;
   // Ends the run with the report of a symbol that is no state (c is the
   // character read, EOF for the end of the file).
   [[noreturn]] void StateError(int c, int row, int chr) const;

@@ -30,6 +30,23 @@ inline void TenthSpace(int i) {
   if (i % 10 == 0) std::cout << " ";
 }
 
+// Rows first..end-1 of a table, one a line: the row's heading, gap, then
+// cell(row, chr) of every character chr in turn, with a space after every
+// tenth.
+template <typename Cell>
+void PrintRows(int first, int end, int ntaxa, int nchrs, char** labels, int labels_rows,
+               const char* zero_name, const char* gap, Cell cell) {
+  for (int i = first; i < end; i++) {
+    RowHeading(i, ntaxa, labels, labels_rows, zero_name);
+    std::cout << gap;
+    for (int j = 1; j <= nchrs; j++) {
+      std::cout << cell(i, j);
+      TenthSpace(j);
+    }
+    std::cout << "\n";
+  }
+}
+
 }  // namespace
 
 // How a cell is written: the states 0..last_state, "?" when none of them is
@@ -74,28 +91,14 @@ static std::string RenderCell(const DATA& d, int row, int chr, const CellStyle& 
 
 void DATA::PrintMatrix() {
   CellStyle style{kMaxState, false, false};
-  for (int i = 1; i <= *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "");
-    std::cout << "\t";
-    for (int j = 1; j <= *nchrs; j++) {
-      std::cout << RenderCell(*this, i, j, style);
-      TenthSpace(j);
-    }
-    std::cout << "\n";
-  }
+  PrintRows(1, *ntaxa + 1, *ntaxa, *nchrs, taxon_labels, taxon_labels.rows(), "", "\t",
+            [&](int i, int j) { return RenderCell(*this, i, j, style); });
 }
 
 void DATA::PrintFullMatrix() {
   CellStyle style{max_obs_state - 1, true, true};
-  for (int i = 1; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "");
-    std::cout << " ";
-    for (int j = 1; j <= *nchrs; j++) {
-      std::cout << RenderCell(*this, i, j, style);
-      TenthSpace(j);
-    }
-    std::cout << "\n";
-  }
+  PrintRows(1, 2 * *ntaxa, *ntaxa, *nchrs, taxon_labels, taxon_labels.rows(), "", " ",
+            [&](int i, int j) { return RenderCell(*this, i, j, style); });
 }
 
 void DATA::PrintSingleChr(int chr) {
@@ -108,29 +111,15 @@ void DATA::PrintSingleChr(int chr) {
 
 void DATA::PrintPolymorph() const {
   std::cout << "Polymorph:\n";
-  for (int i = 0; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "Summary");
-    std::cout << " ";
-    for (int j = 1; j <= *nchrs; j++) {
-      std::cout << (polymorph[i][j] ? 1 : 0);
-      TenthSpace(j);
-    }
-    std::cout << "\n";
-  }
+  PrintRows(0, 2 * *ntaxa, *ntaxa, *nchrs, taxon_labels, taxon_labels.rows(), "Summary", " ",
+            [&](int i, int j) { return polymorph[i][j] ? 1 : 0; });
   std::cout << "\n";
 }
 
 void DATA::PrintNStatesPerTaxon() {
   std::cout << "NStatesPerTaxon:\n";
-  for (int i = 0; i < 2 * *ntaxa; i++) {
-    RowHeading(i, *ntaxa, taxon_labels, taxon_labels.rows(), "Row 0");
-    std::cout << " ";
-    for (int j = 1; j <= *nchrs; j++) {
-      std::cout << getNumStates(i, j);
-      TenthSpace(j);
-    }
-    std::cout << "\n";
-  }
+  PrintRows(0, 2 * *ntaxa, *ntaxa, *nchrs, taxon_labels, taxon_labels.rows(), "Row 0", " ",
+            [&](int i, int j) { return getNumStates(i, j); });
   std::cout << "\n";
 }
 
@@ -161,10 +150,13 @@ static int Pick(int n) {
   return t > n ? n : t;
 }
 
+// The rows of a resampled matrix, made on the first resampling.
+static void MakeBootRows(OwnedMatrix<unsigned long long>& boot, int ntaxa, int nchrs) {
+  if (boot == nullptr) boot.Reset(ntaxa + 1, nchrs + 1);
+}
+
 void DATA::BootstrapMatrixByTaxa() {
-  if (boot_matrix == nullptr) {
-    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
-  }
+  MakeBootRows(boot_matrix, *ntaxa, *nchrs);
   for (int i = 1; i <= *ntaxa; i++) {
     int t = Pick(*ntaxa);
     for (int j = 1; j <= *nchrs; j++) boot_matrix[i][j] = matrix[t][j];
@@ -172,9 +164,7 @@ void DATA::BootstrapMatrixByTaxa() {
 }
 
 void DATA::BootstrapMatrixByChrs() {
-  if (boot_matrix == nullptr) {
-    boot_matrix.Reset(*ntaxa + 1, *nchrs + 1);
-  }
+  MakeBootRows(boot_matrix, *ntaxa, *nchrs);
   for (int i = 1; i <= *nchrs; i++) {
     int c = Pick(*nchrs);
     for (int j = 1; j <= *ntaxa; j++) boot_matrix[j][i] = matrix[j][c];

@@ -50,18 +50,8 @@ bool DATA::ShareAnyState(int row1, int row2, int chr) const {
 bool DATA::IsMissing(int row, int chr) const { return matrix[row][chr] == 0; }
 
 void DATA::MakeNStates() {
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't get number of states array without nchrs\n";
+  if (!HasWhatItNeeds("Can't get number of states array", kNeedsNChrs | kNeedsNTaxa | kNeedsMatrix))
     return;
-  }
-  if (*ntaxa == 0) {
-    std::cout << "\n\n***\tCan't get number of states array without ntaxa\n";
-    return;
-  }
-  if (matrix == nullptr) {
-    std::cout << "\n\n***\tCan't get number of states array without matrix\n";
-    return;
-  }
   max_obs_state = 0;
   if (nstates == nullptr || nstates.size() != *nchrs + 1) nstates.Reset(*nchrs + 1);
   for (int i = 1; i <= *nchrs; i++) {

@@ -11,18 +11,8 @@ static void MakeRangeArrays(OwnedVector<int>& f_int, OwnedVector<int>& l_int, in
 }
 
 void DATA::MakeStrat() {
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't get strat ranges array without nchrs\n";
+  if (!HasWhatItNeeds("Can't get strat ranges array", kNeedsNChrs | kNeedsNTaxa | kNeedsMatrix))
     return;
-  }
-  if (*ntaxa == 0) {
-    std::cout << "\n\n***\tCan't get strat ranges array without ntaxa\n";
-    return;
-  }
-  if (matrix == nullptr) {
-    std::cout << "\n\n***\tCan't get strat ranges array without matrix\n";
-    return;
-  }
   // When the ASSUMPTIONS reader has already named the character, the scan
   // ends after character 1.
   for (int i = 1; i <= *nchrs; i++) {
@@ -60,18 +50,8 @@ void DATA::MakeStrat() {
 void DATA::MakeStratSVP() {
   has_fa_chr = false;
   has_la_chr = false;
-  if (*nchrs == 0) {
-    std::cout << "\n\n***\tCan't get strat ranges array without nchrs\n";
+  if (!HasWhatItNeeds("Can't get strat ranges array", kNeedsNChrs | kNeedsNTaxa | kNeedsMatrix))
     return;
-  }
-  if (*ntaxa == 0) {
-    std::cout << "\n\n***\tCan't get strat ranges array without ntaxa\n";
-    return;
-  }
-  if (matrix == nullptr) {
-    std::cout << "\n\n***\tCan't get strat ranges array without matrix\n";
-    return;
-  }
   for (int i = 1; i <= *nchrs; i++) {
     if (!has_fa_chr && chr_type[i] == kFirstAppearanceType) {
       fa_chr = i;

@@ -25,25 +25,22 @@ bool ParseCount(const char* text, int& n) {
 
 using Apply = bool (*)(CommandLineOptions& options, const char* value);
 
-bool SetSeed(CommandLineOptions& o, const char* v) {
+// A count of at least min (ParseCount) into field; false, field untouched,
+// when the value is no such count.
+template <typename Field>
+bool SetCountAtLeast(Field& field, const char* v, int min) {
   int n = 0;
-  if (!ParseCount(v, n)) return false;
-  o.seed = n;
+  if (!ParseCount(v, n) || n < min) return false;
+  field = n;
   return true;
 }
 
-bool SetReps(CommandLineOptions& o, const char* v) {
-  int n = 0;
-  if (!ParseCount(v, n)) return false;
-  o.reps = n;
-  return true;
-}
+bool SetSeed(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.seed, v, 0); }
+
+bool SetReps(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.reps, v, 0); }
 
 bool SetMaxTrees(CommandLineOptions& o, const char* v) {
-  int n = 0;
-  if (!ParseCount(v, n) || n < 2) return false;
-  o.max_trees = n;
-  return true;
+  return SetCountAtLeast(o.max_trees, v, 2);
 }
 
 bool AddOutgroup(CommandLineOptions& o, const char* v) {
@@ -67,12 +64,7 @@ bool SetTimeLimit(CommandLineOptions& o, const char* v) {
   return ParseDuration(v, o.time_limit_seconds);
 }
 
-bool SetThreads(CommandLineOptions& o, const char* v) {
-  int n = 0;
-  if (!ParseCount(v, n) || n < 1) return false;
-  o.threads = n;
-  return true;
-}
+bool SetThreads(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.threads, v, 1); }
 
 bool SetOut(CommandLineOptions& o, const char* v) {
   if (*v == '\0') return false;

@@ -298,6 +298,9 @@ bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
   // node not made again keeps its inputs, so its steps stand).
   int steps = 0;
   bool changed = false;
+  // Two loops that differ in their kernel only: the node's rule (fixed or
+  // not) is chosen once per node instead of once per character, as in the
+  // sweeps of PlanPasses.cpp; kept apart for speed.
   if (fixed) {
     for (int k = 0; k < nu; ++k) {
       const int c = uc[k];

@@ -106,6 +106,11 @@ class KeptFinalSets {
     return x <= ntaxa_ ? rows[x] : &down_[x * stride_];
   }
 
+  // The stamp (revision, counts) and the node lists look like PackedDebt's
+  // on purpose and stay apart: this record keeps final sets per node and
+  // is checked against the rows on every refresh, PackedDebt keeps packed
+  // planes of the taxa checked once per layout. Each is laid out for its
+  // own inner loop, and a shared base would tie their stamps together.
   bool started_ = false;
   unsigned long long revision_ = 0;
   int ntaxa_ = 0;

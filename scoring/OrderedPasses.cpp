@@ -10,6 +10,16 @@ namespace {
 // States that count in the passes of character c: those below nstates(c).
 StateSet CharMask(DATA* data, int c) { return scoring_kernels::StatesBelow(*data->GetNStates(c)); }
 
+// The recursive machines here and in UnorderedPasses.cpp look alike on
+// purpose: each is the plain pass of one character class with its kernel
+// called directly (ordered or unordered, with or without the working
+// marks), so the plain walk never reads a mark and no walk chooses its
+// kernel at every node. They make the final sets of every character the
+// plan leaves to them (GetFinalSet, from MakeFullFS and RefreshFullFS,
+// which the ancestor search calls at every step) and the one-character
+// debts; merged into one walk with the class as a parameter they would pay
+// that choice at each node.
+
 // Post-order: ldesc subtree, rdesc subtree, node; down-pass sets of an
 // ordered character into column c.
 void DownPassOrdMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
@@ -30,7 +40,8 @@ void DownPassOrdMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask
   }
 }
 
-// Post-order like DownPassOrdMachine; also writes the working marks.
+// Post-order like DownPassOrdMachine; also writes the working marks (apart
+// from it, and from DownPassUnordPolyMachine, for speed: see above).
 void DownPassOrdPolyMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
                             float& debt) {
   NODE* l = node->ldesc;

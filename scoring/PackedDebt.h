@@ -134,6 +134,9 @@ class PackedDebt {
   uint64_t* Node(int x) { return &planes_[static_cast<std::size_t>(x) * words_]; }
   const uint64_t* Node(int x) const { return &planes_[static_cast<std::size_t>(x) * words_]; }
 
+  // What the layout was made for, laid out like KeptFinalSets' stamp but
+  // kept apart from it (see there): the two records go stale at different
+  // times and each serves its own inner loop.
   const DATA* data_ = nullptr;
   unsigned long long revision_ = 0;
   int ntaxa_ = 0;

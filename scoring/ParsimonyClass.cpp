@@ -1,6 +1,5 @@
 #include "scoring/ParsimonyClass.h"
 
-
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/PassPlan.h"
@@ -18,10 +17,14 @@ ParsimonyClass::ParsimonyClass() : debt(0.0f), chr(0), undated(false), state_set
 
 ParsimonyClass::~ParsimonyClass() {}
 
-float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
+bool ParsimonyClass::StartWholeTreeDebt(NODE* root, DATA* data) {
   state_sets = data->PassMatrix();
   debt = 0.0f;
-  if (!root || root->tip) return debt;
+  return root && !root->tip;
+}
+
+float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
+  if (!StartWholeTreeDebt(root, data)) return debt;
   planned.TotalDebt(*this, root, data);
   return debt;
 }
@@ -32,9 +35,7 @@ float ParsimonyClass::TotalDebt(NODE* root, DATA* data) {
 // pass would count, so the sum is TotalDebt's (see PlannedScoring). When
 // the record does not describe the tree the whole pass is made.
 float ParsimonyClass::TotalDebtAfterRefresh(NODE* tree, NODE* root, DATA* data) {
-  state_sets = data->PassMatrix();
-  debt = 0.0f;
-  if (!root || root->tip) return debt;
+  if (!StartWholeTreeDebt(root, data)) return debt;
   const bool current = kept.Update(tree, data) != KeptFinalSets::Outcome::kStale;
   planned.TotalDebt(*this, root, data, current ? &kept : nullptr);
   state_sets = data->PassMatrix();
@@ -65,17 +66,13 @@ bool ParsimonyClass::RegraftAbove(NODE* tree, int p, int t, DATA* data, float li
 
 float ParsimonyClass::TotalDebtOnly(NODE* root, DATA* data) {
   if (!PackedKernelOn()) return TotalDebt(root, data);
-  state_sets = data->PassMatrix();
-  debt = 0.0f;
-  if (!root || root->tip) return debt;
+  if (!StartWholeTreeDebt(root, data)) return debt;
   planned.TotalDebtOnly(*this, root, data);
   return debt;
 }
 
 float ParsimonyClass::TotalDebtPolymorph(NODE* root, DATA* data) {
-  state_sets = data->PassMatrix();
-  debt = 0.0f;
-  if (!root || root->tip) return debt;
+  if (!StartWholeTreeDebt(root, data)) return debt;
   planned.TotalDebtPlain(*this, root, data);
   return debt;
 }

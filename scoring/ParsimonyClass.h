@@ -118,6 +118,9 @@ class ParsimonyClass {
  private:
   // The tail of a refresh once the record is updated (or found stale).
   void FinishRefresh(NODE* tree, DATA* data, KeptFinalSets::Outcome outcome);
+  // The start of every whole-tree debt: the working rows taken, debt 0;
+  // false when root is missing or a tip (nothing to score).
+  bool StartWholeTreeDebt(NODE* root, DATA* data);
   // The scoring of whole trees over a post-order plan (working storage).
   PlannedScoring planned;
   // The final sets of the last MakeFullFS made through RefreshFullFS.

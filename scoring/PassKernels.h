@@ -127,6 +127,27 @@ inline void PolyCharge(StateSet x, bool mx, StateSet y, bool my, bool share, Sta
   }
 }
 
+// The set and mark of a node standing for fixed tip f with polymorphic taxa
+// (o: the other descendant), the same for unordered and ordered characters:
+// o's set and mark when f is missing, else f's own set (narrowed to what it
+// shares with o when f is uncertain) and f's mark. The kernels below add
+// their own charge, made only when both f and o are non-empty.
+inline StateSet PolyFixedSet(StateSet f, bool mf, StateSet o, bool mo, StateSet mask, bool& mark) {
+  if (!f) {
+    mark = mo;
+    return o;
+  }
+  mark = mf;
+  StateSet shared = f & o;
+  return (IsUncertainSet(f, mf, mask) && shared) ? shared : f;
+}
+
+// The polymorphic kernels come in pairs, unordered and ordered (and each
+// with or without a fixed descendant). They share the rules that are the
+// same (PolyCharge, PolyFixedSet) and stay apart where the joins differ:
+// one kernel with the character type as a run-time choice would put a
+// branch in the innermost loop of every pass.
+
 // Unordered join with polymorphic taxa, no fixed descendant.
 inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr, StateSet mask, float w,
                               float& debt, bool& mark) {
@@ -146,16 +167,10 @@ inline StateSet UnordPolyJoin(StateSet l, bool ml, StateSet r, bool mr, StateSet
 // Unordered join with polymorphic taxa at a node standing for fixed tip f.
 inline StateSet UnordPolyJoinFixed(StateSet f, bool mf, StateSet o, bool mo, StateSet mask, float w,
                                    float& debt, bool& mark) {
-  if (!f) {
-    mark = mo;
-    return o;
-  }
-  StateSet shared = f & o;
-  StateSet x = (IsUncertainSet(f, mf, mask) && shared) ? shared : f;
-  mark = mf;
-  if (o) {
+  StateSet x = PolyFixedSet(f, mf, o, mo, mask, mark);
+  if (f && o) {
     bool unused = false;
-    PolyCharge(f, mf, o, mo, shared != 0, mask, false, w, debt, unused);
+    PolyCharge(f, mf, o, mo, (f & o) != 0, mask, false, w, debt, unused);
   }
   return x;
 }
@@ -233,14 +248,8 @@ inline StateSet OrdPolyDown(StateSet l, bool ml, StateSet r, bool mr, StateSet m
 // Ordered down step with polymorphic taxa at a node standing for fixed f.
 inline StateSet OrdPolyDownFixed(StateSet f, bool mf, StateSet o, bool mo, StateSet mask, float w,
                                  float& debt, bool& mark) {
-  if (!f) {
-    mark = mo;
-    return o;
-  }
-  StateSet shared = f & o;
-  StateSet x = (IsUncertainSet(f, mf, mask) && shared) ? shared : f;
-  mark = mf;
-  if (o) {
+  StateSet x = PolyFixedSet(f, mf, o, mo, mask, mark);
+  if (f && o) {
     if (!mf && !mo)
       OrdJoinCharged(f, o, mask, w, debt);
     else

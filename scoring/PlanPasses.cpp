@@ -5,6 +5,13 @@
 
 using scoring_kernels::StateSet;
 
+// Every loop here is one walk over the plan with one kernel in it, and the
+// loops look alike on purpose: a shared loop taking the kernel (or the
+// character type, the marks, a fixed node) as a run-time choice would put
+// that choice inside the innermost loop of TotalDebt, the hottest code of a
+// search. Each pair below differs in its kernel only and stays apart for
+// that reason.
+
 void PlanDownUnord(const PassPlan& plan, int c, float w, float& debt) {
   float d = debt;
   for (const PassStep& s : plan.steps) {
@@ -16,6 +23,9 @@ void PlanDownUnord(const PassPlan& plan, int c, float w, float& debt) {
   debt = d;
 }
 
+// With the working marks: kept apart from PlanDownUnord so that the plain
+// loop neither reads nor writes marks, and from PlanDownOrdPoly by its
+// kernels (speed, see the top of the file).
 void PlanDownUnordPoly(PassPlan& plan, int c, float w, StateSet mask, float& debt) {
   float d = debt;
   unsigned char* mk = plan.marks.data();
@@ -48,6 +58,7 @@ void PlanDownOrd(const PassPlan& plan, const DATA* data, int c, float w, StateSe
   debt = d;
 }
 
+// The ordered twin of PlanDownUnordPoly, apart for speed (see the top).
 void PlanDownOrdPoly(PassPlan& plan, int c, float w, StateSet mask, float& debt) {
   float d = debt;
   unsigned char* mk = plan.marks.data();
@@ -74,6 +85,10 @@ void PlanFinalUnord(const PassPlan& plan, int c) {
   }
 }
 
+// The sweeps keep a loop per fixed / not fixed node so that the rule of the
+// node is chosen once per node, not once per character; PlanSweepUnord and
+// PlanSweepUnordTotal differ only in where the steps are added up (per
+// character, or one sum in a register), apart for speed.
 void PlanSweepUnord(const PassPlan& plan, const int* chrs, int n, int* steps) {
   for (const PassStep& s : plan.steps) {
     StateSet* out = s.node_row;
@@ -116,6 +131,7 @@ int64_t PlanSweepUnordTotal(const PassPlan& plan, const int* chrs, int n) {
   return total;
 }
 
+// The ordered twin of PlanSweepUnord, apart for speed (see the top).
 void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs, const StateSet* masks,
                   int n, int* steps) {
   for (const PassStep& s : plan.steps) {
@@ -142,6 +158,7 @@ void PlanSweepOrd(const PassPlan& plan, const DATA* data, const int* chrs, const
   }
 }
 
+// The sweep form of PlanFinalUnord, with the same fixed / not fixed split.
 void PlanSweepFinalUnord(const PassPlan& plan, const int* chrs, int n) {
   for (auto it = plan.steps.rbegin(); it != plan.steps.rend(); ++it) {
     const PassStep& s = *it;

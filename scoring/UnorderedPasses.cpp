@@ -25,7 +25,10 @@ void DownPassUnordMachine(NODE* node, StateSet** ss, int c, float w, float& debt
 }
 
 // Post-order like DownPassUnordMachine; also writes the working mark of
-// every internal node (read back by its parent).
+// every internal node (read back by its parent). It stays apart from
+// DownPassUnordMachine and from DownPassOrdPolyMachine (OrderedPasses.cpp)
+// for speed: the plain walk touches no marks, and each walk calls its own
+// kernel without choosing it at every node.
 void DownPassUnordPolyMachine(NODE* node, StateSet** ss, int c, float w, StateSet mask, DATA* data,
                               float& debt) {
   NODE* l = node->ldesc;

@@ -33,15 +33,23 @@ void ClearAncestorConflicts(NODE* r) {
   }
 }
 
+// Makes top (whose anc is null, so that the path reversal stops there)
+// join target and the rest of its subtree, turned round along the path
+// from target's former ancestor up to top. target must be neither top nor
+// one of its descendants, and the links must be current.
+void HangOnBranchAbove(NODE* top, NODE* target) {
+  ClearAncestorConflicts(top);
+  NODE* former = target->anc;
+  RerootMachine(former, target);
+  top->ldesc = target;
+  top->rdesc = former;
+}
+
 // Roots the tree whose current root is root on the branch above target,
 // reusing the root's slot for the new root. target must be neither the root
 // nor one of its descendants, and the links must be current.
 void MoveRoot(NODE* root, NODE* target) {
-  ClearAncestorConflicts(root);
-  NODE* former = target->anc;
-  RerootMachine(former, target);
-  root->ldesc = target;
-  root->rdesc = former;
+  HangOnBranchAbove(root, target);
   root->anc = nullptr;
   root->sister = nullptr;
   GetAncs(root);
@@ -99,11 +107,7 @@ void RerootClade(NODE* tree, NODE* top, NODE* target, int* ntaxa) {
   if (top->tip || target == top->ldesc || target == top->rdesc) return;
   NODE* above = top->anc;
   top->anc = nullptr;  // the path reversal stops at top
-  ClearAncestorConflicts(top);
-  NODE* former = target->anc;
-  RerootMachine(former, target);
-  top->ldesc = target;
-  top->rdesc = former;
+  HangOnBranchAbove(top, target);
   top->anc = above;
   GetAncs(GetRoot(tree, ntaxa));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "util/Alloc.h"
+#include "util/OwnedHandle.h"
 
 namespace owned_detail {
 
@@ -19,6 +20,15 @@ inline float*** MakeCube(float***, int len, int width, int height) {
   return fcube(len, width, height);
 }
 
+// The release of a cube, with the counts it was made with.
+template <typename T>
+struct CubeFree {
+  int len;
+  int width;
+  int height;
+  void operator()(T*** q) const { free_cube(q, len, width); }
+};
+
 }  // namespace owned_detail
 
 // A cube of the allocation family (bcube, icube, ...) that knows its counts
@@ -28,7 +38,7 @@ inline float*** MakeCube(float***, int len, int width, int height) {
 // until Reset; a move leaves the source empty. Never free the pointer it
 // hands out.
 template <typename T>
-class OwnedCube {
+class OwnedCube : public OwnedHandle<T***, owned_detail::CubeFree<T>> {
  public:
   OwnedCube() = default;
   OwnedCube(int len, int width, int height) { Reset(len, width, height); }
@@ -37,26 +47,11 @@ class OwnedCube {
   // (negative counts count as 0). When the making throws the holder stays
   // empty.
   void Reset(int len, int width, int height) {
-    Release();
-    data_ = Holder(owned_detail::MakeCube(static_cast<T***>(nullptr), len, width, height),
-                   Free{len > 0 ? len : 0, width > 0 ? width : 0, height > 0 ? height : 0});
+    this->Release();
+    this->Hold(owned_detail::MakeCube(static_cast<T***>(nullptr), len, width, height),
+               {len > 0 ? len : 0, width > 0 ? width : 0, height > 0 ? height : 0});
   }
-  void Release() { data_.reset(); }
-
-  T*** get() const { return data_.get(); }
-  operator T***() const { return data_.get(); }
-  int len() const { return data_ ? data_.get_deleter().len : 0; }
-  int width() const { return data_ ? data_.get_deleter().width : 0; }
-  int height() const { return data_ ? data_.get_deleter().height : 0; }
-
- private:
-  // The release, with the counts it was made with.
-  struct Free {
-    int len;
-    int width;
-    int height;
-    void operator()(T*** q) const { free_cube(q, len, width); }
-  };
-  using Holder = std::unique_ptr<T**, Free>;
-  Holder data_;
+  int len() const { return this->Made() ? this->Made()->len : 0; }
+  int width() const { return this->Made() ? this->Made()->width : 0; }
+  int height() const { return this->Made() ? this->Made()->height : 0; }
 };

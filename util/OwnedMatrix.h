@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "util/Alloc.h"
+#include "util/OwnedHandle.h"
 
 namespace owned_detail {
 
@@ -24,6 +25,14 @@ inline float** MakeMatrix(float**, int rows, int cols) { return fmatrix(rows, co
 inline double** MakeMatrix(double**, int rows, int cols) { return dmatrix(rows, cols); }
 inline char** MakeMatrix(char**, int rows, int cols) { return smatrix(rows, cols); }
 
+// The release of a matrix, with the counts it was made with.
+template <typename T>
+struct MatrixFree {
+  int rows;
+  int cols;
+  void operator()(T** m) const { free_matrix(m, rows); }
+};
+
 }  // namespace owned_detail
 
 // A matrix of the allocation family (bmatrix, ullmatrix, smatrix, ...) that
@@ -33,7 +42,7 @@ inline char** MakeMatrix(char**, int rows, int cols) { return smatrix(rows, cols
 // Empty (null, 0 by 0) until Reset; a move leaves the source empty. Never
 // free the pointer it hands out.
 template <typename T>
-class OwnedMatrix {
+class OwnedMatrix : public OwnedHandle<T**, owned_detail::MatrixFree<T>> {
  public:
   OwnedMatrix() = default;
   OwnedMatrix(int rows, int cols) { Reset(rows, cols); }
@@ -41,24 +50,10 @@ class OwnedMatrix {
   // Frees the old matrix, then makes rows by cols elements (negative counts
   // count as 0). When the making throws the holder stays empty.
   void Reset(int rows, int cols) {
-    Release();
-    data_ = Holder(owned_detail::MakeMatrix(static_cast<T**>(nullptr), rows, cols),
-                   Free{rows > 0 ? rows : 0, cols > 0 ? cols : 0});
+    this->Release();
+    this->Hold(owned_detail::MakeMatrix(static_cast<T**>(nullptr), rows, cols),
+               {rows > 0 ? rows : 0, cols > 0 ? cols : 0});
   }
-  void Release() { data_.reset(); }
-
-  T** get() const { return data_.get(); }
-  operator T**() const { return data_.get(); }
-  int rows() const { return data_ ? data_.get_deleter().rows : 0; }
-  int cols() const { return data_ ? data_.get_deleter().cols : 0; }
-
- private:
-  // The release, with the counts it was made with.
-  struct Free {
-    int rows;
-    int cols;
-    void operator()(T** m) const { free_matrix(m, rows); }
-  };
-  using Holder = std::unique_ptr<T*, Free>;
-  Holder data_;
+  int rows() const { return this->Made() ? this->Made()->rows : 0; }
+  int cols() const { return this->Made() ? this->Made()->cols : 0; }
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "util/Alloc.h"
+#include "util/OwnedHandle.h"
 
 namespace owned_detail {
 
@@ -16,6 +17,13 @@ inline float* MakeVector(float*, int n) { return fvector(n); }
 inline double* MakeVector(double*, int n) { return dvector(n); }
 inline char* MakeVector(char*, int n) { return svector(n); }
 
+// The release of a vector, with the length it was made with.
+template <typename T>
+struct VectorFree {
+  int n;
+  void operator()(T* v) const { free_vector(v); }
+};
+
 }  // namespace owned_detail
 
 // A vector of the allocation family (ivector, fvector, bvector, ...) that
@@ -24,7 +32,7 @@ inline char* MakeVector(char*, int n) { return svector(n); }
 // Empty (null, length 0) until Reset; a move leaves the source empty.
 // Never delete the pointer it hands out.
 template <typename T>
-class OwnedVector {
+class OwnedVector : public OwnedHandle<T*, owned_detail::VectorFree<T>> {
  public:
   OwnedVector() = default;
   explicit OwnedVector(int n) { Reset(n); }
@@ -32,21 +40,8 @@ class OwnedVector {
   // Frees the old vector, then makes n cleared elements (a count below 1
   // makes an empty block). When the making throws the holder stays empty.
   void Reset(int n) {
-    Release();
-    data_ = Holder(owned_detail::MakeVector(static_cast<T*>(nullptr), n), Free{n > 0 ? n : 0});
+    this->Release();
+    this->Hold(owned_detail::MakeVector(static_cast<T*>(nullptr), n), {n > 0 ? n : 0});
   }
-  void Release() { data_.reset(); }
-
-  T* get() const { return data_.get(); }
-  operator T*() const { return data_.get(); }
-  int size() const { return data_ ? data_.get_deleter().n : 0; }
-
- private:
-  // The release, with the length it was made with.
-  struct Free {
-    int n;
-    void operator()(T* v) const { free_vector(v); }
-  };
-  using Holder = std::unique_ptr<T, Free>;
-  Holder data_;
+  int size() const { return this->Made() ? this->Made()->n : 0; }
 };

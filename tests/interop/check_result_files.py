@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Failures  # noqa: E402
+
 try:
     import dendropy
     from Bio import Phylo
@@ -55,12 +58,8 @@ BEGIN TREES;
 END;
 """
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
+failures = Failures()
+check = failures.check
 
 
 def tree_file_descriptions(path):
@@ -177,10 +176,7 @@ def main():
         check_table(stem + "_results_MorvaKine.tsv", tree_file_descriptions(stem + "_trees_MorvaKine.nex"),
                     name + " table")
         check_consensus(stem + "_consensus_MorvaKine.nex", labels)
-    for failure in failures:
-        print("FAIL:", failure)
-    print("result files checked, %d problems" % len(failures))
-    return 1 if failures else 0
+    return failures.report("result files checked, %d problems" % len(failures))
 
 
 if __name__ == "__main__":

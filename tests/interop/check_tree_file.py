@@ -11,8 +11,12 @@ quotes, which Biopython keeps). In trees with ancestors, written as
 ancestor's label to a node with exactly one child. Exits 0 when all holds,
 1 otherwise, and 77 when a library is missing (the test is then skipped).
 """
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Failures  # noqa: E402
 
 try:
     import dendropy
@@ -119,13 +123,10 @@ def check(path):
 
 
 def main():
-    failures = []
+    failures = Failures()
     for path in sys.argv[1:]:
         failures += check(path)
-    for failure in failures:
-        print("FAIL:", failure)
-    print("%d files checked, %d problems" % (len(sys.argv) - 1, len(failures)))
-    return 1 if failures else 0
+    return failures.report("%d files checked, %d problems" % (len(sys.argv) - 1, len(failures)))
 
 
 if __name__ == "__main__":

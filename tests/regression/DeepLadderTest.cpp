@@ -22,7 +22,9 @@
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/ScratchFiles.h"
+#include "tests/support/TestTree.h"
 #include "tree/Cube.h"
 #include "tree/NODE.h"
 #include "tree/Reroot.h"
@@ -32,38 +34,10 @@
 
 namespace {
 
-// Silences what the walks print (the strat dating reports nothing here).
-class Quiet {
- public:
-  Quiet() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~Quiet() { std::cout.rdbuf(old_); }
-
- private:
-  std::stringstream text_;
-  std::streambuf* old_;
-};
-
-// A ladder of n taxa, its clades nested n-1 deep: (1,(2,(3,...(n-1,n))))
-// with the deep side on the right, ((((1,2),3),...),n) on the left. Walks
-// that go down the right last need no stack for that side once the
-// compiler turns the call into a jump, so both sides are walked.
-NODE* MakeLadder(int n, bool deep_left) {
-  NODE* tree = GetInitializedTree(&n);
-  for (int k = 1; k <= n - 1; ++k) {
-    NODE* node = &tree[n + k];
-    NODE* tip = &tree[k];
-    NODE* below = (k == n - 1) ? &tree[n] : &tree[n + k + 1];
-    node->ldesc = deep_left ? below : tip;
-    node->rdesc = deep_left ? tip : below;
-  }
-  GetAncs(&tree[n + 1]);
-  return tree;
-}
-
 // n taxa, an unordered, an ordered and a stratigraphic character: taxon t
 // has states t%2 and t%3 and is found in interval t%5.
 std::unique_ptr<DATA> MakeLadderData(int n) {
-  Quiet quiet;
+  testsupport::CoutCapture quiet;
   auto data = std::make_unique<DATA>(n, 3);
   data->AllocateTaxonLabels();
   data->DefaultTaxonLabels();
@@ -91,9 +65,12 @@ std::unique_ptr<DATA> MakeLadderData(int n) {
 int WalkLadder(int n, bool deep_left) {
   auto data = MakeLadderData(n);
   int* ntaxa = data->GetNTaxa();
-  NODE* tree = MakeLadder(n, deep_left);
+  // Walks that go down the right last need no stack for that side once the
+  // compiler turns the call into a jump, so both sides are walked.
+  const testsupport::TestTree tree = testsupport::LadderTree(n, deep_left);
   NODE* copy = GetInitializedTree(ntaxa);
-  Quiet quiet;
+  // Silences what the walks print (the strat dating reports nothing here).
+  testsupport::CoutCapture quiet;
   CopyTree(tree, copy, ntaxa);
   // The walks on the tree as read or built, before any reordering.
   ParsimonyClass parsimony;
@@ -124,18 +101,16 @@ int WalkLadder(int n, bool deep_left) {
   const bool written =
       WriteNexus().WriteNexusTreeFile(list, &one, ntaxa, data->taxon_labels, file.c_str());
   delete[] copy;
-  delete[] tree;
   if (balance < 0.99f || balance > 1.01f) return 2;
   return written && total > 0 && strat >= 0 ? 0 : 1;
 }
 
 int CubeOfLadder(int n, bool deep_left) {
-  NODE* tree = MakeLadder(n, deep_left);
+  const testsupport::TestTree tree = testsupport::LadderTree(n, deep_left);
   bool** cube = bmatrix(2 * n, n + 1);
   AddTreeToCube(tree, cube, &n);
   const bool whole = cube[2 * n - 1][0] || cube[n + 1][1];
   free_matrix(cube, 2 * n);
-  delete[] tree;
   return whole ? 0 : 1;
 }
 

@@ -9,12 +9,28 @@ namespace testsupport {
 // Throws std::runtime_error when it cannot be made.
 std::string MakeScratchDir(const std::string& stem);
 
+// Works in the folder dir while the object lives (the current directory),
+// then goes back to the folder it was in. Throws std::runtime_error when it
+// cannot change to dir; ends the program when it cannot go back.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& dir);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::string old_;
+};
+
 // A fresh empty file in the system's temporary folder (TMPDIR or /tmp),
 // removed again when the object goes; throws std::runtime_error when it
 // cannot be made.
 class TempFile {
  public:
   explicit TempFile(const std::string& stem);
+  // The same, holding content (written as bytes).
+  TempFile(const std::string& stem, const std::string& content);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;

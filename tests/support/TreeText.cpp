@@ -68,11 +68,7 @@ void BuildTree(NODE* tree, int n, const std::string& text) {
   GetAncs(&tree[root]);
 }
 
-TestTree ParseTree(int n, const std::string& text) {
-  TestTree t = FreshTree(n);
-  BuildTree(t.get(), n, text);
-  return t;
-}
+TestTree ParseTree(int n, const std::string& text) { return TestTree(n, text); }
 
 std::string Describe(NODE* tree, int n) {
   std::string out;

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "../scoring/ScoringFixtures.h"
 #include "analysis/CharacterChanges.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/RandomTree.h"
+#include "tests/support/TestTree.h"
 #include "tree/TreeStore.h"
 
-using scoring_test::MakeData;
-using scoring_test::MakeRandomTree;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::MakeRandomTree;
+using testsupport::TestTree;
 
 namespace {
 

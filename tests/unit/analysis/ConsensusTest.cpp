@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "../scoring/ScoringFixtures.h"
 #include "analysis/Consensus.h"
 #include "output/ConsensusFile.h"
 #include "tests/support/RandomTree.h"
+#include "tests/support/TestTree.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
-using scoring_test::TestTree;
+using testsupport::TestTree;
 
 namespace {
 

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "../scoring/ScoringFixtures.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_P(StratRetention, ComparesDebtWithFirstAppearancesAndGaps) {
   auto data = MakeData(k.rows, {4}, 1);
   TestTree tree(static_cast<int>(k.rows.size()), k.tree);
   ParsimonyClass pc;
-  pc.TotalDebt(tree.Root(), data.get());
+  pc.TotalDebt(tree.root(), data.get());
   EXPECT_FLOAT_EQ(pc.SingleChrStratRetentionIndex(tree.nodes, 1, data.get()), k.expected);
 }
 

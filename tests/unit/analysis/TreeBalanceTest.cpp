@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../scoring/ScoringFixtures.h"
 #include "analysis/TreeBalance.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::TestTree;
+using testsupport::TestTree;
 
 namespace {
 
@@ -19,7 +19,7 @@ class Colless : public ::testing::TestWithParam<BalanceCase> {};
 
 TEST_P(Colless, NormalisedImbalance) {
   TestTree tree(GetParam().ntaxa, GetParam().tree);
-  EXPECT_FLOAT_EQ(CollessTreeBalance(tree.nodes, &tree.ntaxa), GetParam().colless);
+  EXPECT_FLOAT_EQ(CollessTreeBalance(tree.nodes, &tree.n), GetParam().colless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Colless,

@@ -2,38 +2,43 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "data/DATA.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
 #include "util/RunAbort.h"
 
 namespace datatest {
 
-// Writes text to a fresh file under the test temporary directory; returns
-// its path.
-inline std::string WriteTemp(const std::string& text) {
-  static int serial = 0;
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string path = testing::TempDir() + "data_" + info->test_suite_name() + "_" + info->name() +
-                     "_" + std::to_string(serial++) + ".txt";
-  for (char& c : path) {
-    if (c == '/' && &c != &path[0]) continue;
-    if (!std::isalnum((unsigned char)c) && c != '.' && c != '_' && c != '/') c = '_';
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return path;
-}
+using testsupport::Captured;
 
-// What reading a matrix text gave: the output and whether the run ended.
-struct ReadResult {
+// What running a step printed, and whether a RunAbort ended it (with its
+// status).
+struct Outcome {
   std::string out;
   bool aborted = false;
   int status = 0;
+};
+
+// Runs f, capturing standard output and catching the RunAbort that ends it.
+template <typename F>
+Outcome RunCaptured(F f) {
+  Outcome r;
+  testsupport::CoutCapture capture;
+  try {
+    f();
+  } catch (const RunAbort& e) {
+    r.aborted = true;
+    r.status = e.status;
+  }
+  r.out = capture.Text();
+  return r;
+}
+
+// What reading a matrix text gave: the output, whether the run ended, and
+// what the reader returned.
+struct ReadResult : Outcome {
   bool read = false;
 };
 
@@ -41,27 +46,28 @@ struct ReadResult {
 // the cells written as format says, capturing standard output.
 inline ReadResult ReadRows(DATA& d, int ntaxa, int nchrs, const std::string& text, long offset = 0,
                            const MatrixFormat& format = MatrixFormat()) {
-  std::string path = WriteTemp(text);
+  const testsupport::TempFile file("morvakine_data", text);
+  std::string path = file.path();
   d.SetNTaxa(ntaxa);
   d.SetNChrs(nchrs);
   ReadResult r;
-  testing::internal::CaptureStdout();
-  try {
-    r.read = d.MakeMatrixFromFile(&path[0], offset, format);
-  } catch (const RunAbort& e) {
-    r.aborted = true;
-    r.status = e.status;
-  }
-  r.out = testing::internal::GetCapturedStdout();
+  static_cast<Outcome&>(r) =
+      RunCaptured([&] { r.read = d.MakeMatrixFromFile(&path[0], offset, format); });
   return r;
 }
 
-// Captures what f writes to standard output.
+// Expects step(d), on a DATA made without counts, to report what it lacks
+// in turn: "<what> without nchrs", then (the characters counted) ntaxa,
+// then (the taxa counted) matrix.
 template <typename F>
-std::string Captured(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
+void ExpectNeedsCountsAndMatrix(const std::string& what, F step) {
+  const std::string prefix = "\n\n***\t" + what + " without ";
+  DATA d;
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "nchrs\n");
+  d.SetNChrs(2);
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "ntaxa\n");
+  d.SetNTaxa(2);
+  EXPECT_EQ(Captured([&] { step(d); }), prefix + "matrix\n");
 }
 
 }  // namespace datatest

@@ -9,8 +9,10 @@
 #include "util/RunAbort.h"
 
 using datatest::Captured;
+using datatest::Outcome;
 using datatest::ReadResult;
 using datatest::ReadRows;
+using datatest::RunCaptured;
 
 namespace {
 
@@ -130,16 +132,10 @@ TEST(MatrixParsing, StateWithoutSymbolEndsTheRun) {
   for (int s : {34, 63, -1}) {
     DATA d;
     char text[2] = {'x', '\0'};
-    testing::internal::CaptureStdout();
-    int status = -1;
-    try {
-      d.StateToChr(&s, text);
-    } catch (const RunAbort& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n\n\t\t****\tError converting state " + std::to_string(s) + " to char\n");
-    EXPECT_EQ(status, 1);
+    const Outcome r = RunCaptured([&] { d.StateToChr(&s, text); });
+    EXPECT_EQ(r.out, "\n\n\t\t****\tError converting state " + std::to_string(s) + " to char\n");
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.status, 1);
   }
 }
 
@@ -231,7 +227,8 @@ TEST(MatrixParsing, RowsAreReadFromTheByteOffset) {
   EXPECT_STREQ(d.taxon_labels[1], "x");
   EXPECT_EQ(*d.GetMatrix(2, 1), Set({1}));
   // The one-argument form reads from the start of the file.
-  std::string path = datatest::WriteTemp("p 1A\nq 2B\n");
+  const testsupport::TempFile file("morvakine_data", "p 1A\nq 2B\n");
+  std::string path = file.path();
   DATA e;
   e.SetNTaxa(2);
   e.SetNChrs(2);
@@ -245,15 +242,10 @@ TEST(MatrixParsing, FileThatCannotBeOpenedEndsTheRun) {
   d.SetNTaxa(1);
   d.SetNChrs(1);
   char path[] = "/nonexistent/dir/none.nex";
-  testing::internal::CaptureStdout();
-  int status = -1;
-  try {
-    d.MakeMatrixFromFile(path, 0);
-  } catch (const RunAbort& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening data file.\n");
-  EXPECT_EQ(status, 1);
+  const Outcome r = RunCaptured([&] { d.MakeMatrixFromFile(path, 0); });
+  EXPECT_EQ(r.out, "Error opening data file.\n");
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(MatrixParsing, NoMatrixWithoutCounts) {

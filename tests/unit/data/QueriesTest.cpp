@@ -141,13 +141,11 @@ TEST(StateQueries, NumbersOfStatesFromTheTaxonRows) {
 }
 
 TEST(StateQueries, NumbersOfStatesNeedCountsAndMatrix) {
-  const std::string prefix = "\n\n***\tCan't get number of states array without ";
+  datatest::ExpectNeedsCountsAndMatrix("Can't get number of states array",
+                                       [](DATA& d) { d.MakeNStates(); });
   DATA none;
-  EXPECT_EQ(Captured([&] { none.MakeNStates(); }), prefix + "nchrs\n");
   none.SetNChrs(2);
-  EXPECT_EQ(Captured([&] { none.MakeNStates(); }), prefix + "ntaxa\n");
   none.SetNTaxa(2);
-  EXPECT_EQ(Captured([&] { none.MakeNStates(); }), prefix + "matrix\n");
   // Pattern counts without a matrix are refused instead of read from nothing.
   EXPECT_EQ(Captured([&] { none.MakePattern(); }),
             "\n\n***\tCan't get pattern counts without matrix\n");

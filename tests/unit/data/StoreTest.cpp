@@ -80,24 +80,17 @@ TEST(DataStore, CountsThatCannotBeHeldEndTheRun) {
     DATA d;
     d.SetNTaxa(c[0]);
     d.SetNChrs(c[1]);
-    testing::internal::CaptureStdout();
-    int status = -1;
-    try {
-      d.AllocateMatrix();
-    } catch (const RunAbort& e) {
-      status = e.status;
-    }
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << c[0] << " " << c[1];
+    const datatest::Outcome r = datatest::RunCaptured([&] { d.AllocateMatrix(); });
+    const std::string& out = r.out;
+    EXPECT_TRUE(r.aborted) << c[0] << " " << c[1];
+    EXPECT_EQ(r.status, 1) << c[0] << " " << c[1];
     EXPECT_NE(out.find("***\tCan't allocate matrix for " + std::to_string(c[0]) + " taxa"),
               std::string::npos)
         << out;
     EXPECT_EQ(d.PassMatrix(), nullptr);
   }
   // The two-count constructor refuses them too, without leaking its holders.
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(DATA(-5, 2), RunAbort);
-  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(datatest::RunCaptured([] { DATA(-5, 2); }).aborted);
 }
 
 TEST(DataStore, ArraysAreFreedWithTheirOwnSizes) {

@@ -102,13 +102,11 @@ TEST(StratRanges, ChoiceOfTheCharacter) {
 }
 
 TEST(StratRanges, PreconditionsAndBadDesignation) {
-  const std::string prefix = "\n\n***\tCan't get strat ranges array without ";
-  DATA d;
-  EXPECT_EQ(Captured([&] { d.MakeStrat(); }), prefix + "nchrs\n");
-  d.SetNChrs(2);
-  EXPECT_EQ(Captured([&] { d.MakeStrat(); }), prefix + "ntaxa\n");
-  d.SetNTaxa(2);
-  EXPECT_EQ(Captured([&] { d.MakeStrat(); }), prefix + "matrix\n");
+  datatest::ExpectNeedsCountsAndMatrix("Can't get strat ranges array",
+                                       [](DATA& d) { d.MakeStrat(); });
+  // The first and last appearance characters are made under the same checks.
+  datatest::ExpectNeedsCountsAndMatrix("Can't get strat ranges array",
+                                       [](DATA& d) { d.MakeStratSVP(); });
   // A designated character outside the matrix gives no ranges.
   DATA e;
   ReadRows(e, 2, 2, "a 01\nb 10\n");

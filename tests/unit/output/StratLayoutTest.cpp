@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "../scoring/ScoringFixtures.h"
 #include "data/DATA.h"
 #include "output/StratLayout.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/RandomTree.h"
+#include "tests/support/TestTree.h"
 #include "tree/GeneralTree.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -33,10 +35,10 @@ struct Drawn {
 Drawn Draw(DATA* data, TestTree& tree) {
   ParsimonyClass parsimony;
   Drawn d;
-  d.strat_debt = parsimony.GetStratDebt(tree.Root(), data);
+  d.strat_debt = parsimony.GetStratDebt(tree.root(), data);
   const GeneralTree plot = TreeFromArray(tree.nodes, data->GetNTaxa(), data->GetFInt(0));
   std::vector<int> fa(1, -1), la(1, -1);
-  for (int t = 1; t <= tree.ntaxa; ++t) {
+  for (int t = 1; t <= tree.n; ++t) {
     fa.push_back(*data->GetFInt(t));
     la.push_back(*data->GetLInt(t));
   }
@@ -135,7 +137,7 @@ TEST(StratLayout, GhostLengthIsTheStratDebtOnRandomTrees) {
     rows[0] = "00";  // one dated taxon at least
     auto data = MakeData(rows, {0, kStrat}, 2);
     TestTree tree(n, "(1,2)");
-    scoring_test::MakeRandomTree(tree.nodes, n);
+    testsupport::MakeRandomTree(tree.nodes, n);
     for (int t = 1; t <= n; ++t)
       if (std::rand() % 3 == 0 && !tree.nodes[t].sister->fixed) tree.nodes[t].fixed = true;
     const Drawn d = Draw(data.get(), tree);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,15 @@ class WriteNexusFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testsupport::MakeScratchDir("morvakine_writer");
-    ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    in_ = std::make_unique<testsupport::InFolder>(dir_);
   }
   void TearDown() override {
     for (const char* f : {"trees.nex", "treefile.nex"}) std::remove(f);
-    EXPECT_EQ(chdir(old_cwd_), 0);
+    in_.reset();
     rmdir(dir_.c_str());
   }
   std::string dir_;
-  char old_cwd_[4096];
+  std::unique_ptr<testsupport::InFolder> in_;
 };
 
 char* kLabels[] = {nullptr, const_cast<char*>("Alpha"), const_cast<char*>("Beta"),

@@ -76,16 +76,10 @@ class CommandLineRun : public ::testing::Test {
   // "trees_temp.nex" would be left there and fail the test.
   int Run(const std::string& trigger, std::string& out) {
     EXPECT_TRUE(SetCommandLineFileNames(run_));
-    char cwd[4096];
-    EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
-    EXPECT_EQ(chdir(dir_.c_str()), 0);
-    int status = 0;
-    {
-      StopWhenPrinted capture(trigger);
-      status = RunAnalysis(run_);
-      out = capture.text;
-    }
-    EXPECT_EQ(chdir(cwd), 0);
+    const testsupport::InFolder in(dir_);
+    StopWhenPrinted capture(trigger);
+    const int status = RunAnalysis(run_);
+    out = capture.text;
     return status;
   }
 

@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "RunTestUtil.h"
 #include "run/CommandLine.h"
 #include "run/QuietOutput.h"
 
 namespace {
 
-ParsedCommandLine Parse(std::vector<const char*> args) {
-  args.insert(args.begin(), "morvakine");
-  return ParseCommandLine(static_cast<int>(args.size()), args.data());
-}
+using runtest::Parse;
 
 TEST(ParseCommandLine, NoArgumentsIsTheInteractiveRun) {
   EXPECT_EQ(Parse({}).action, CommandLineAction::kInteractive);
@@ -81,12 +79,7 @@ TEST(ParseCommandLine, UsageFaults) {
       {{"--seed", "3"}, "no NEXUS file given"},
       {{"a.nex", "b.nex"}, "only one NEXUS file can be given ('b.nex' is a second)"},
   };
-  for (const auto& c : cases) {
-    const ParsedCommandLine p = Parse(c.args);
-    EXPECT_EQ(p.action, CommandLineAction::kUsageError) << c.message;
-    EXPECT_EQ(p.message, c.message);
-    EXPECT_EQ(p.message.find('\n'), std::string::npos);
-  }
+  for (const auto& c : cases) runtest::ExpectUsageFault(c.args, c.message);
 }
 
 TEST(ParseDuration, SecondsAndUnits) {

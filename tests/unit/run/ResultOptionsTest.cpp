@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RunTestUtil.h"
 #include "nexus/ResultRequests.h"
 #include "run/CommandLine.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 using Score = ResultRequests::Score;
 
-ParsedCommandLine Parse(std::vector<const char*> args) {
-  args.insert(args.begin(), "morvakine");
-  return ParseCommandLine(static_cast<int>(args.size()), args.data());
-}
+using runtest::Parse;
 
 TEST(ResultOptions, FormsAndTheirRequests) {
   const struct {
@@ -87,11 +85,7 @@ TEST(ResultOptions, UsageFaults) {
       {{"--changes=first", "x.nex"},
        "bad value 'first' for '--changes': nothing or =all is needed"},
   };
-  for (const auto& c : cases) {
-    const ParsedCommandLine p = Parse(c.args);
-    EXPECT_EQ(p.action, CommandLineAction::kUsageError) << c.message;
-    EXPECT_EQ(p.message, c.message);
-  }
+  for (const auto& c : cases) runtest::ExpectUsageFault(c.args, c.message);
 }
 
 TEST(ResultOptions, CommandLineAddsToTheBlocksRequests) {

@@ -19,21 +19,17 @@
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/unit/run/RunTestUtil.h"
 
 using runtest::MakeData;
 using testsupport::CoutCapture;
+using testsupport::ReadFile;
 
 namespace {
 
 using Score = ResultRequests::Score;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Requested {
   Score score;
@@ -133,8 +129,7 @@ TEST(ResultCommands, ChangesBesideChannel) {
 class ResultRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvakine_results_XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = testsupport::MakeScratchDir("morvakine_results");
     std::snprintf(run_.stem, sizeof run_.stem, "%s/s", dir_.c_str());
     std::snprintf(run_.tree_file, sizeof run_.tree_file, "%s_trees_MorvaKine.nex", run_.stem);
     std::snprintf(run_.summary_file, sizeof run_.summary_file, "%s_sum_MorvaKine.txt", run_.stem);

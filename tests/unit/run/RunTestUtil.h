@@ -1,10 +1,9 @@
 #pragma once
 
-// Helpers shared by the tests of the settings and trees blocks and of the
-// analysis run.
+// Helpers shared by the tests of the command line, the settings and trees
+// blocks and the analysis run.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,12 +12,30 @@
 
 #include "data/DATA.h"
 #include "run/AnalysisRun.h"
+#include "run/CommandLine.h"
 #include "run/RunRecord.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
+#include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
 
 namespace runtest {
+
+// The program's command line with the given arguments, parsed.
+inline ParsedCommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "morvakine");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+// Expects the arguments to be refused as a usage error with the message,
+// which is one line.
+inline void ExpectUsageFault(const std::vector<const char*>& args, const std::string& message) {
+  const ParsedCommandLine p = Parse(args);
+  EXPECT_EQ(p.action, CommandLineAction::kUsageError) << message;
+  EXPECT_EQ(p.message, message);
+  EXPECT_EQ(p.message.find('\n'), std::string::npos) << message;
+}
 
 // A DATA object of the given taxon labels (one character, unused).
 inline std::unique_ptr<DATA> MakeData(const std::vector<std::string>& labels) {
@@ -50,25 +67,16 @@ inline std::unique_ptr<DATA> MakeOneCharacterData(int n, bool flat) {
 }
 
 // The fixed tips of a tree array, in taxon order.
-inline std::vector<int> FixedTips(NODE* tree, int ntaxa) {
-  std::vector<int> fixed;
-  for (int t = 1; t <= ntaxa; ++t) {
-    if (tree[t].fixed) fixed.push_back(t);
-  }
-  return fixed;
-}
+using testsupport::FixedTips;
 
 // Runs the analysis of the record with dir as the working directory (where
 // the search also leaves its intermediate tree file); out gets what it
 // printed. Returns the exit status.
 inline int RunAnalysisIn(const std::string& dir, RunRecord& run, std::string& out) {
-  char cwd[4096];
-  EXPECT_EQ(getcwd(cwd, sizeof cwd), cwd);
-  EXPECT_EQ(chdir(dir.c_str()), 0);
+  const testsupport::InFolder in(dir);
   testsupport::CoutCapture capture;
   const int status = RunAnalysis(run);
   out = capture.Text();
-  EXPECT_EQ(chdir(cwd), 0);
   return status;
 }
 

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ScoringFixtures.h"
+#include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/RandomTree.h"
+#include "tests/support/TestTree.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -93,22 +95,20 @@ std::unique_ptr<DATA> RandomData(int ntaxa, int nchrs, bool polymorphs) {
   return data;
 }
 
-struct RandomTree {
-  explicit RandomTree(int n) : ntaxa(n), nodes(GetInitializedTree(&ntaxa)) {
-    scoring_test::MakeRandomTree(nodes, ntaxa);
+// A random tree of n taxa.
+testsupport::TestTree RandomTree(int n) {
+  testsupport::TestTree tree = testsupport::FreshTree(n);
+  testsupport::MakeRandomTree(tree, n);
+  return tree;
+}
+
+// Fixes about one tip in five whose sister is not a fixed tip.
+void FixSomeTips(testsupport::TestTree& tree) {
+  for (int t = 1; t <= tree.n; ++t) {
+    NODE* s = tree[t].sister;
+    if (std::rand() % 5 == 0 && !(s->tip && s->fixed)) tree[t].fixed = true;
   }
-  ~RandomTree() { delete[] nodes; }
-  NODE* Root() { return GetRoot(nodes, &ntaxa); }
-  // Fixes about one tip in five whose sister is not a fixed tip.
-  void FixSomeTips() {
-    for (int t = 1; t <= ntaxa; ++t) {
-      NODE* s = nodes[t].sister;
-      if (std::rand() % 5 == 0 && !(s->tip && s->fixed)) nodes[t].fixed = true;
-    }
-  }
-  int ntaxa;
-  NODE* nodes;
-};
+}
 
 TEST(CrossCheck, MorphDebtIsTheSankoffMinimumAndStratDebtTheGhostRanges) {
   std::srand(20240611);
@@ -116,8 +116,8 @@ TEST(CrossCheck, MorphDebtIsTheSankoffMinimumAndStratDebtTheGhostRanges) {
     int ntaxa = 10 + std::rand() % 31;
     int nchrs = 2 + std::rand() % 15;
     auto data = RandomData(ntaxa, nchrs, false);
-    RandomTree tree(ntaxa);
-    NODE* root = tree.Root();
+    testsupport::TestTree tree = RandomTree(ntaxa);
+    NODE* root = tree.root();
 
     int morph = 0;
     for (int c = 2; c <= nchrs; ++c) {
@@ -158,9 +158,9 @@ TEST(CrossCheck, TotalDebtMatchesThePassesRunOneByOne) {
       float w[3] = {0.1f * k, k, 1000000.0f + k};
       data->SetChrWeight(c, w[rep % 3]);
     }
-    RandomTree tree(ntaxa);
-    tree.FixSomeTips();
-    NODE* root = tree.Root();
+    testsupport::TestTree tree = RandomTree(ntaxa);
+    FixSomeTips(tree);
+    NODE* root = tree.root();
 
     ParsimonyClass pc;
     float total = pc.TotalDebt(root, data.get());

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "ScoringFixtures.h"
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/RandomTree.h"
 #include "tree/NODE.h"
 #include "tree/OwnedTree.h"
 #include "tree/Reroot.h"
@@ -112,23 +112,19 @@ void AddStrataAndExclusions(DATA* data, unsigned seed, bool unordered_only) {
 struct Twins {
   std::unique_ptr<DATA> kept;
   std::unique_ptr<DATA> fresh;
-  NODE* nodes;
+  OwnedTree nodes;
   Twins(unsigned seed, int n, int nchrs, bool poly, bool whole)
       : kept(SeededData(seed, n, nchrs, poly, whole)),
-        fresh(SeededData(seed, n, nchrs, poly, whole)) {
+        fresh(SeededData(seed, n, nchrs, poly, whole)),
+        nodes(n) {
     std::srand(seed + 1);
-    int count = n;
-    nodes = GetInitializedTree(&count);
-    scoring_test::MakeRandomTree(nodes, n);
+    testsupport::MakeRandomTree(nodes, n);
   }
   // The same strata and exclusions on both matrices.
   void AddStrata(unsigned seed, bool unordered_only) {
     AddStrataAndExclusions(kept.get(), seed, unordered_only);
     AddStrataAndExclusions(fresh.get(), seed, unordered_only);
   }
-  ~Twins() { delete[] nodes; }
-  Twins(const Twins&) = delete;
-  Twins& operator=(const Twins&) = delete;
 };
 
 TEST(FinalSetRefresh, LeavesWhatMakeFullFSLeavesAsMarksChange) {
@@ -331,7 +327,7 @@ TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
     int count = n;
     OwnedTree other_tree(n);
     std::srand(6200 + rep);
-    scoring_test::MakeRandomTree(other_tree.get(), n);
+    testsupport::MakeRandomTree(other_tree.get(), n);
     ParsimonyClass updating;
     ParsimonyClass other;
     ParsimonyClass plain;
@@ -340,7 +336,7 @@ TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
       if (roll < 3) {
         Reroot(nodes, &nodes[1 + std::rand() % (2 * n - 2)], &count);
       } else if (roll == 3) {
-        scoring_test::MakeRandomTree(nodes, n);
+        testsupport::MakeRandomTree(nodes, n);
       } else if (roll == 4) {
         SwapRandomNode(nodes, n);
       } else if (roll == 5) {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ScoringFixtures.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -37,12 +38,12 @@ TEST_P(OrderedDown, ChargesDistanceAndSetsParent) {
   pc.chr = 1;
   pc.debt = 0.0f;
   if (k.poly)
-    pc.DownPassOrdPoly(tree.Root(), data.get());
+    pc.DownPassOrdPoly(tree.root(), data.get());
   else
-    pc.DownPassOrd(tree.Root(), data.get());
+    pc.DownPassOrd(tree.root(), data.get());
   EXPECT_FLOAT_EQ(pc.debt, k.debt);
-  EXPECT_EQ(*data->GetMatrix(tree.Root()->index, 1), k.set);
-  EXPECT_EQ(data->GetPolymorph(tree.Root()->index, 1), k.marked);
+  EXPECT_EQ(*data->GetMatrix(tree.root()->index, 1), k.set);
+  EXPECT_EQ(data->GetPolymorph(tree.root()->index, 1), k.marked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +83,16 @@ TEST(OrderedCombination, MedianOfThree) {
   pc.state_sets = data->PassMatrix();
   pc.chr = 1;
   TestTree tree(3, "((1,2),3)");
-  EXPECT_EQ(pc.OrdCombination(tree.Node(1), tree.Node(2), tree.Node(3), data.get()), S2);
+  EXPECT_EQ(pc.OrdCombination(&tree[1], &tree[2], &tree[3], data.get()), S2);
+}
+
+// The down and final passes of character 1 on the tree; the debt they add.
+float FinalPassDebt(DATA* data, TestTree& tree) {
+  ParsimonyClass pc;
+  int c = 1;
+  pc.debt = 0.0f;
+  pc.GetFinalSet(tree.root(), data, &c);
+  return pc.debt;
 }
 
 TEST(OrderedFinalPass, MovesNodesTowardsTheirAncestor) {
@@ -90,11 +100,7 @@ TEST(OrderedFinalPass, MovesNodesTowardsTheirAncestor) {
   // final set of the node is {2}, the root keeps its set.
   auto data = MakeData({"0", "2", "2"}, {1});
   TestTree tree(3, "((1,2),3)");
-  ParsimonyClass pc;
-  int c = 1;
-  pc.debt = 0.0f;
-  pc.GetFinalSet(tree.Root(), data.get(), &c);
-  EXPECT_FLOAT_EQ(pc.debt, 2.0f);
+  EXPECT_FLOAT_EQ(FinalPassDebt(data.get(), tree), 2.0f);
   EXPECT_EQ(*data->GetMatrix(4, 1), S2);
   EXPECT_EQ(*data->GetMatrix(5, 1), S2);
 }
@@ -103,11 +109,7 @@ TEST(OrderedFinalPass, LeavesNodeEqualToItsAncestor) {
   // (((1,1),3),1): node (1,1) has {1}, as has the root; it stays {1}.
   auto data = MakeData({"1", "1", "3", "1"}, {1});
   TestTree tree(4, "(((1,2),3),4)");
-  ParsimonyClass pc;
-  int c = 1;
-  pc.debt = 0.0f;
-  pc.GetFinalSet(tree.Root(), data.get(), &c);
-  EXPECT_FLOAT_EQ(pc.debt, 2.0f);
+  EXPECT_FLOAT_EQ(FinalPassDebt(data.get(), tree), 2.0f);
   EXPECT_EQ(*data->GetMatrix(5, 1), S1);
   EXPECT_EQ(*data->GetMatrix(6, 1), S1);
   EXPECT_EQ(*data->GetMatrix(7, 1), S1);

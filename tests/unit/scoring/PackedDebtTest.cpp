@@ -8,9 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "ScoringFixtures.h"
+#include "data/DATA.h"
 #include "scoring/PackedDebt.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/RandomTree.h"
+#include "tree/OwnedTree.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -90,10 +92,10 @@ TEST_P(PackedAgainstPlain, SameDebtAndSameSets) {
     int ntaxa = rep < 4 ? 4 + rep : 4 + std::rand() % 197;
     const int nchrs = 1 + std::rand() % 150;
     auto data = RandomData(ntaxa, nchrs, mix);
-    NODE* nodes = GetInitializedTree(&ntaxa);
+    OwnedTree nodes(ntaxa);
     // Several trees of one size in a row, as the search scores them.
     for (int tree = 0; tree < 3; ++tree) {
-      scoring_test::MakeRandomTree(nodes, ntaxa);
+      testsupport::MakeRandomTree(nodes, ntaxa);
       NODE* root = GetRoot(nodes, &ntaxa);
 
       ParsimonyClass plain;
@@ -132,7 +134,6 @@ TEST_P(PackedAgainstPlain, SameDebtAndSameSets) {
             << "rep " << rep << " chr " << e.chr;
       }
     }
-    delete[] nodes;
   }
 }
 
@@ -148,8 +149,8 @@ TEST(PackedDebt, SeesChangesBetweenTreesAndLeavesNoStaleRecord) {
   std::srand(99);
   int ntaxa = 30;
   auto data = RandomData(ntaxa, 40, Mix{false, false, false, 1});
-  NODE* nodes = GetInitializedTree(&ntaxa);
-  scoring_test::MakeRandomTree(nodes, ntaxa);
+  OwnedTree nodes(ntaxa);
+  testsupport::MakeRandomTree(nodes, ntaxa);
   NODE* root = GetRoot(nodes, &ntaxa);
   ParsimonyClass fast;
   ParsimonyClass plain;
@@ -194,7 +195,6 @@ TEST(PackedDebt, SeesChangesBetweenTreesAndLeavesNoStaleRecord) {
     made.insert(made.end(), r.begin(), r.end());
   }
   EXPECT_EQ(refreshed, made);
-  delete[] nodes;
 }
 
 }  // namespace
@@ -241,12 +241,12 @@ TEST(PackedDebt, RegraftCountIsTheDebtOfTheRearrangedTree) {
     int ntaxa = 4 + std::rand() % 60;
     const bool poly = rep % 5 == 4;
     auto data = RandomData(ntaxa, 1 + std::rand() % 90, Mix{poly, false, false, 1});
-    NODE* nodes = GetInitializedTree(&ntaxa);
-    NODE* copy = GetInitializedTree(&ntaxa);
+    OwnedTree nodes(ntaxa);
+    OwnedTree copy(ntaxa);
     PackedDebt packed;
     ParsimonyClass screen;
     for (int tree = 0; tree < 3; ++tree) {
-      scoring_test::MakeRandomTree(nodes, ntaxa);
+      testsupport::MakeRandomTree(nodes, ntaxa);
       NODE* root = GetRoot(nodes, &ntaxa);
       for (int side = 0; side < 2; ++side) {
         NODE* p = side == 0 ? root->ldesc : root->rdesc;
@@ -274,7 +274,5 @@ TEST(PackedDebt, RegraftCountIsTheDebtOfTheRearrangedTree) {
         ASSERT_EQ(packed.RegraftSteps(nodes, ntaxa, p->index, s->index), -1);
       }
     }
-    delete[] nodes;
-    delete[] copy;
   }
 }

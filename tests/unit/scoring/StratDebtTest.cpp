@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ScoringFixtures.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -19,19 +21,19 @@ TEST(StratDebt, ChargesGhostIntervalsAlongBranches) {
   auto data = StratData({"0", "3", "1"});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.Root(), data.get()), 4.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.root(), data.get()), 4.0f);
   EXPECT_EQ(*data->GetFInt(5), 0);
   EXPECT_EQ(*data->GetFInt(4), 0);
 
   data->SetChrWeight(1, 2.0f);
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.Root(), data.get()), 8.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.root(), data.get()), 8.0f);
 }
 
 TEST(StratDebt, SistersOfEqualAgeAddNothing) {
   auto data = StratData({"2", "2"});
   TestTree tree(2, "(1,2)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.Root(), data.get()), 0.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.root(), data.get()), 0.0f);
   EXPECT_EQ(*data->GetFInt(3), 2);
 }
 
@@ -49,7 +51,7 @@ TEST_P(FixedAncestor, ChargesOnlyOutsideTheAncestorsRange) {
   auto data = StratData({"{12}", GetParam().descendant});
   TestTree tree(2, "(1*,2)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.Root(), data.get()), GetParam().debt);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.root(), data.get()), GetParam().debt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixedAncestor,
@@ -63,9 +65,9 @@ TEST(StratDebt, FixedAncestorReplacesBothBranchCharges) {
   auto data = StratData({"{12}", "5", "0"});
   TestTree fixed(3, "((1*,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(fixed.Root(), data.get()), 3.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(fixed.root(), data.get()), 3.0f);
   TestTree open(3, "((1,2),3)");
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(open.Root(), data.get()), 5.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(open.root(), data.get()), 5.0f);
 }
 
 TEST(StratDebt, UndatedTipMovesParentToItsAncestor) {
@@ -73,15 +75,15 @@ TEST(StratDebt, UndatedTipMovesParentToItsAncestor) {
   auto data = StratData({"?", "3", "1"});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  pc.DateTree(tree.Root(), data.get());
+  pc.DateTree(tree.root(), data.get());
   EXPECT_TRUE(pc.undated);
   EXPECT_EQ(*data->GetFInt(5), 1);
   pc.debt = 0.0f;
-  pc.DoStratDebtInt(tree.Root(), data.get());
+  pc.DoStratDebtInt(tree.root(), data.get());
   EXPECT_FLOAT_EQ(pc.debt, 2.0f);
 
   // The down pass alone dates the parent 3.
-  pc.StratDownPassInt(tree.Root(), data.get());
+  pc.StratDownPassInt(tree.root(), data.get());
   EXPECT_EQ(*data->GetFInt(5), 3);
 }
 
@@ -89,7 +91,7 @@ TEST(StratDebt, AllUndatedGivesNoDatesAndNoDebt) {
   auto data = MakeData({"?0", "?1", "?0"}, {4, 0}, 1);
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.Root(), data.get()), 0.0f);
+  EXPECT_FLOAT_EQ(pc.GetStratDebt(tree.root(), data.get()), 0.0f);
   EXPECT_EQ(*data->GetFInt(4), -1);
   EXPECT_EQ(*data->GetFInt(5), -1);
 }
@@ -98,10 +100,11 @@ TEST(StratDebt, WithoutStratigraphicCharacterReportsAndReturnsZero) {
   auto data = MakeData({"0", "3", "1"});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  testing::internal::CaptureStdout();
-  float d = pc.GetStratDebt(tree.Root(), data.get());
-  pc.DoStratDebtInt(tree.Root(), data.get());
-  std::string out = testing::internal::GetCapturedStdout();
+  float d = -1.0f;
+  const std::string out = testsupport::Captured([&] {
+    d = pc.GetStratDebt(tree.root(), data.get());
+    pc.DoStratDebtInt(tree.root(), data.get());
+  });
   EXPECT_EQ(d, 0.0f);
   EXPECT_EQ(pc.debt, 0.0f);
   EXPECT_EQ(out, "\n\nNo Stratigraphic Character Present (DateNodes)\n");

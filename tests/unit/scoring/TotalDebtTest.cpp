@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ScoringFixtures.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -21,17 +23,17 @@ TEST(TotalDebt, SumsMorphAndStratDebt) {
   // Strat: node (1,2) 0 adds 3, node ((1,2),3) 0 adds 1, root 0 adds 2.
   // Chr 2: {0},{1},{1},(01) -> 1 + 0 + 0 (polymorphic pass, marked (01)
   // shares {1}: k - 1 = 1) = 2. Chr 3: 0,0,3,0 -> 3. Chr 4: 2,3,1,0 -> 3.
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 6.0f + 2.0f + 3.0f + 3.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 6.0f + 2.0f + 3.0f + 3.0f);
   EXPECT_FLOAT_EQ(pc.debt, 14.0f);
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 14.0f) << "same value twice";
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 14.0f) << "same value twice";
 
   data->ExcludeChr(1);
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 8.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 8.0f);
   data->IncludeChr(1);
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 14.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 14.0f);
 
   for (int c = 1; c <= 5; ++c) data->ExcludeChr(c);
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 0.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 0.0f);
 }
 
 TEST(TotalDebt, WeightsMultiplyEachCharacter) {
@@ -40,7 +42,7 @@ TEST(TotalDebt, WeightsMultiplyEachCharacter) {
   data->SetChrWeight(3, 2.5f);
   TestTree tree(4, "(((1,2),3),4)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 3.0f + 2.0f + 7.5f + 3.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 3.0f + 2.0f + 7.5f + 3.0f);
 }
 
 TEST(TotalDebt, LeavesNoWorkingMarks) {
@@ -51,7 +53,7 @@ TEST(TotalDebt, LeavesNoWorkingMarks) {
   pc.MakeFullFS(tree.nodes, data.get());
   EXPECT_TRUE(data->GetPolymorph(6, 1));
   // ...and TotalDebt clears every internal row.
-  pc.TotalDebt(tree.Root(), data.get());
+  pc.TotalDebt(tree.root(), data.get());
   for (int i = 5; i <= 7; ++i) EXPECT_FALSE(data->GetPolymorph(i, 1)) << i;
   for (int t = 1; t <= 3; ++t) EXPECT_TRUE(data->GetPolymorph(t, 1)) << t;
 }
@@ -61,16 +63,15 @@ TEST(TotalDebt, OnlyTheDesignatedStratigraphicCharacterAddsStratDebt) {
   auto data = MakeData({"00", "35", "13"}, {4, 4}, 1);
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 4.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 4.0f);
 }
 
 TEST(TotalDebt, StratTypeWithoutDesignationReportsAndAddsNothing) {
   auto data = MakeData({"01", "31", "10"}, {4, 0});
   TestTree tree(3, "((1,2),3)");
   ParsimonyClass pc;
-  testing::internal::CaptureStdout();
-  float d = pc.TotalDebt(tree.Root(), data.get());
-  std::string out = testing::internal::GetCapturedStdout();
+  float d = -1.0f;
+  const std::string out = testsupport::Captured([&] { d = pc.TotalDebt(tree.root(), data.get()); });
   EXPECT_FLOAT_EQ(d, 1.0f);
   EXPECT_EQ(out, "\n\nNo Stratigraphic Character Present (DateNodes)\n");
 }
@@ -81,7 +82,7 @@ TEST(TotalDebt, FixedTipsAreAncestorsInBothParts) {
   auto data = MakeData({"{12}0", "41", "00"}, {4, 0}, 1);
   TestTree fixed(3, "((1*,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.TotalDebt(fixed.Root(), data.get()), 1.0f + 2.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(fixed.root(), data.get()), 1.0f + 2.0f);
   EXPECT_EQ(*data->GetMatrix(5, 2), 1ULL);
   EXPECT_EQ(*data->GetFInt(5), 1);
 }
@@ -91,7 +92,7 @@ TEST(TotalDebt, ScoresAPartialTree) {
   auto data = MakeData({"0", "1", "1", "5"});
   TestTree tree(4, "((1,2),3)");
   ParsimonyClass pc;
-  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.Root(), data.get()), 1.0f);
+  EXPECT_FLOAT_EQ(pc.TotalDebt(tree.root(), data.get()), 1.0f);
 }
 
 }  // namespace

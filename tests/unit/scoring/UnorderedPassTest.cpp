@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ScoringFixtures.h"
 #include "scoring/ParsimonyClass.h"
+#include "tests/support/MatrixRows.h"
+#include "tests/support/TestTree.h"
 
-using scoring_test::MakeData;
-using scoring_test::TestTree;
+using testsupport::MakeData;
+using testsupport::TestTree;
 
 namespace {
 
@@ -21,7 +22,7 @@ PassResult RunDown(DATA* data, TestTree& tree, bool poly, float weight = 1.0f) {
   pc.state_sets = data->PassMatrix();
   pc.chr = 1;
   pc.debt = 0.0f;
-  NODE* root = tree.Root();
+  NODE* root = tree.root();
   if (poly)
     pc.DownPassUnordPoly(root, data);
   else
@@ -113,9 +114,9 @@ TEST(UnorderedFinalPass, NodesTakeTheirAncestorsSetWhereItFits) {
   pc.state_sets = data->PassMatrix();
   pc.chr = 1;
   pc.debt = 0.0f;
-  pc.DownPassUnord(tree.Root(), data.get());
+  pc.DownPassUnord(tree.root(), data.get());
   EXPECT_EQ(*data->GetMatrix(5, 1), S0 | S1);
-  pc.FinalPassUnord(tree.Root(), data.get());
+  pc.FinalPassUnord(tree.root(), data.get());
   EXPECT_EQ(*data->GetMatrix(4, 1), S1);
   EXPECT_EQ(*data->GetMatrix(5, 1), S1);
   EXPECT_FLOAT_EQ(pc.debt, 1.0f);
@@ -128,13 +129,13 @@ TEST(UnorderedFinalPass, WidensOrKeepsWhereAncestorDoesNotFit) {
   TestTree tree(4, "((1,2),(3,4))");
   ParsimonyClass pc;
   int c = 1;
-  pc.GetFinalSet(tree.Root(), data.get(), &c);
+  pc.GetFinalSet(tree.root(), data.get(), &c);
   EXPECT_EQ(*data->GetMatrix(5, 1), S0 | S1 | S2);
   EXPECT_EQ(*data->GetMatrix(6, 1), S0 | S1 | S2);
   EXPECT_EQ(*data->GetMatrix(7, 1), S2);
 
   TestTree fixed(4, "((1*,2),(3,4))");
-  pc.GetFinalSet(fixed.Root(), data.get(), &c);
+  pc.GetFinalSet(fixed.root(), data.get(), &c);
   EXPECT_EQ(*data->GetMatrix(6, 1), S0);
 }
 

@@ -12,20 +12,13 @@
 
 #include "SwapTestUtil.h"
 #include "search/AdditionSequence.h"
+#include "tests/support/EnvSwitch.h"
 #include "tree/TreeStore.h"
 #include "util/RandomDraws.h"
 
 using swaptest::MakeData;
-using swaptest::TempWorkDir;
 
 namespace {
-
-void PlainRand(bool on) {
-  if (on)
-    setenv("MORVAKINE_PLAIN_RAND", "1", 1);
-  else
-    unsetenv("MORVAKINE_PLAIN_RAND");
-}
 
 // A fixed script of sequence draws and skips over taxon counts below,
 // at and above the one-word marks of the skip.
@@ -45,7 +38,7 @@ std::vector<Step> Script(unsigned int seed) {
 // The sequences the script builds, then the next draw. Plain runs build the
 // skipped sequences too, into scratch storage.
 std::vector<int> RunScript(unsigned int seed, bool plain) {
-  PlainRand(plain);
+  const testsupport::EnvSwitch plain_rand("MORVAKINE_PLAIN_RAND", plain);
   random_draws::SeedSearchDraws(seed);
   std::vector<int> out;
   std::vector<int> seq(601, 0);
@@ -61,7 +54,6 @@ std::vector<int> RunScript(unsigned int seed, bool plain) {
     }
   }
   out.push_back(random_draws::SearchDraw());
-  PlainRand(false);
   return out;
 }
 
@@ -99,21 +91,9 @@ TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
       ranges.push_back({fa, fa + static_cast<int>(rng() % 3)});
     }
     auto data = MakeData(rows, {}, ranges);
-    swaptest::SearchOutcome got[2];
-    for (int plain = 0; plain < 2; ++plain) {
-      TempWorkDir dir;
-      PlainRand(plain == 1);
-      HeuristicSearchClass s(data->GetNTaxa());
-      s.SetSeed(21);
-      s.SetSearchReps(c.reps);
-      s.SetAncSearchType(!c.exhaustive);
-      s.SetAncSearchReps(c.anc_reps);
-      got[plain] = swaptest::RunSearch(s, data.get());
-      PlainRand(false);
-    }
-    EXPECT_EQ(got[0].out, got[1].out) << c.n;
-    EXPECT_EQ(got[0].trees, got[1].trees) << c.n;
-    EXPECT_FALSE(got[0].temp.empty());
-    EXPECT_EQ(got[0].temp, got[1].temp) << c.n;
+    SCOPED_TRACE(c.n);
+    const swaptest::SwitchedSearch r = swaptest::SearchWithSwitch(
+        data.get(), {21, c.reps, c.exhaustive, c.anc_reps}, "MORVAKINE_PLAIN_RAND");
+    swaptest::ExpectSameSearch(r.got[0], r.got[1]);
   }
 }

@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SwapTestUtil.h"
+#include "tests/support/EnvSwitch.h"
 #include "tree/TreeStore.h"
 
 using swaptest::Describe;
@@ -63,13 +65,6 @@ std::unique_ptr<DATA> RandomData(const FastPathCase& c) {
   return MakeData(rows, types, ranges);
 }
 
-std::string ReadFile(const char* path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct RunResult {
   std::string out;
   std::string trees;
@@ -80,9 +75,10 @@ struct RunResult {
 // One whole search of the case with the environment switch given (null:
 // both switches unset).
 RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const char* value = "1") {
-  unsetenv("MORVAKINE_PLAIN");
-  unsetenv("MORVAKINE_VERIFY");
-  if (env != nullptr) setenv(env, value, 1);
+  const testsupport::EnvSwitch plain("MORVAKINE_PLAIN", false);
+  const testsupport::EnvSwitch verify("MORVAKINE_VERIFY", false);
+  std::unique_ptr<testsupport::EnvSwitch> chosen;
+  if (env != nullptr) chosen = std::make_unique<testsupport::EnvSwitch>(env, value);
   int* n = data->GetNTaxa();
   HeuristicSearchClass s(n);
   s.SetSearchReps(3);
@@ -94,18 +90,12 @@ RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const c
   s.SetChannel(c.channel);
   for (int t : c.outgroup) s.SetOutgroup(t, true);
   s.outgroup_set = !c.outgroup.empty();
-  int size = *s.GetMaxTrees();
-  NODE** optimal = AllocateTreeList(&size, n);
-  int ntrees = 0;
-  testing::internal::CaptureStdout();
-  s.HeuristicSearch(data, optimal, ntrees);
+  const swaptest::SearchOutcome got = swaptest::RunSearch(s, data);
   RunResult r;
-  r.out = testing::internal::GetCapturedStdout();
-  for (int i = 1; i <= ntrees; ++i) r.trees += Describe(optimal[i], *n) + "\n";
-  FreeTreeList(optimal, &size);
-  r.temp_file = ReadFile("trees_temp.nex");
+  r.out = got.out;
+  r.trees = got.trees;
+  r.temp_file = got.temp;
   r.screened_out = s.GetRootingsScreenedOut();
-  unsetenv(env != nullptr ? env : "MORVAKINE_PLAIN");
   return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "SwapTestUtil.h"
 #include "search/HeuristicSearchClass.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/TreeStore.h"
 
 using swaptest::Describe;
@@ -15,13 +16,6 @@ using swaptest::ParseTree;
 using swaptest::Rescore;
 
 namespace {
-
-// Quiet while alive.
-struct Quiet {
-  std::stringstream sink;
-  std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-  ~Quiet() { std::cout.rdbuf(old); }
-};
 
 // Three taxa of the same morphology found one after another (intervals 0,
 // 1, 2): as given, ((3,2),1) carries two intervals of ghost lineage; with
@@ -38,7 +32,7 @@ TEST(BestAncestorsOnTree, FindsTheChainOfAncestorsAndKeepsTheTree) {
     int kept = 0;
     float debt;
     {
-      Quiet quiet;
+      testsupport::CoutCapture quiet;
       debt = search.BestAncestorsOnTree(tree.get(), data.get(), kept);
     }
     EXPECT_FLOAT_EQ(debt, 0.0f);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SwapTestUtil.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/TreeStore.h"
 
 using swaptest::MakeData;
@@ -132,9 +133,7 @@ Outcome RunSearch(DATA* data, bool heuristic_anc, unsigned seed) {
   int ntrees = 0;
   {
     swaptest::TempWorkDir dir;
-    testing::internal::CaptureStdout();
-    search.HeuristicSearch(data, optimal, ntrees);
-    testing::internal::GetCapturedStdout();
+    testsupport::Captured([&] { search.HeuristicSearch(data, optimal, ntrees); });
   }
   Outcome out{SwapTestAccess::best_debt(search), ntrees >= 1, ntrees};
   for (int i = 1; i <= ntrees; ++i) {

@@ -8,6 +8,7 @@
 
 #include "DriverTestAccess.h"
 #include "SwapTestUtil.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/Files.h"
 #include "tree/Cube.h"
 #include "tree/OwnedTreeList.h"
@@ -32,16 +33,12 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 std::string Table(HeuristicSearchClass& s) {
-  testing::internal::CaptureStdout();
-  s.PrintIslandData();
-  return testing::internal::GetCapturedStdout();
+  return testsupport::Captured([&] { s.PrintIslandData(); });
 }
 
 // Runs a whole search and returns what it printed.
 std::string Search(HeuristicSearchClass& s, DATA* data, NODE** optimal, int& ntrees) {
-  testing::internal::CaptureStdout();
-  s.HeuristicSearch(data, optimal, ntrees);
-  return testing::internal::GetCapturedStdout();
+  return testsupport::Captured([&] { s.HeuristicSearch(data, optimal, ntrees); });
 }
 
 }  // namespace
@@ -59,9 +56,9 @@ TEST(SearchIslands, RecordsTableAndTemporaryTreeFile) {
   int ntrees = 0;
 
   BuildTree(A::island_tree(s, 1), *n, "((1,2),(3,4))");
-  testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal, ntrees, 1, 10.0f, 10.0f);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(
+      testsupport::Captured([&] { A::Close(s, data.get(), optimal, ntrees, 1, 10.0f, 10.0f); }),
+      "");
   EXPECT_EQ(ntrees, 1);
   EXPECT_EQ(Table(s),
             std::string(kTableHead) + "         1    10             1(1)          1         1\n");
@@ -70,14 +67,11 @@ TEST(SearchIslands, RecordsTableAndTemporaryTreeFile) {
   BuildTree(A::island_tree(s, 1), *n, "(1,(2,(3,4)))");
   BuildTree(A::island_tree(s, 2), *n, "(1,(3,(2,4)))");
   for (int rep = 0; rep < 2; rep++) {
-    testing::internal::CaptureStdout();
-    A::Close(s, data.get(), optimal, ntrees, 2, 12.0f, 10.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\t*** Unoptimal Island found with 2 trees of length 12\n");
+    EXPECT_EQ(
+        testsupport::Captured([&] { A::Close(s, data.get(), optimal, ntrees, 2, 12.0f, 10.0f); }),
+        "\t*** Unoptimal Island found with 2 trees of length 12\n");
   }
-  testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal, ntrees, 1, 12.0f, 10.0f);
-  testing::internal::GetCapturedStdout();
+  testsupport::Captured([&] { A::Close(s, data.get(), optimal, ntrees, 1, 12.0f, 10.0f); });
   EXPECT_EQ(ntrees, 1);
   EXPECT_EQ(A::n_islands(s), 3);
   A::CreditHit(s, 1);  // a later replicate meets stored tree 1
@@ -88,9 +82,8 @@ TEST(SearchIslands, RecordsTableAndTemporaryTreeFile) {
 
   BuildTree(A::island_tree(s, 1), *n, "(4,(3,(1,2)))");
   BuildTree(A::island_tree(s, 2), *n, "(4,(1,(2,3)))");
-  testing::internal::CaptureStdout();
-  A::Close(s, data.get(), optimal, ntrees, 2, 8.5f, 10.0f);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(
+      testsupport::Captured([&] { A::Close(s, data.get(), optimal, ntrees, 2, 8.5f, 10.0f); }), "");
   EXPECT_EQ(ntrees, 2);
   EXPECT_EQ(Describe(optimal[1], *n), "(4,(3,(1,2)))");
   EXPECT_EQ(Describe(optimal[2], *n), "(4,(1,(2,3)))");

@@ -2,27 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "DriverTestAccess.h"
 #include "SwapTestUtil.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/TreeStore.h"
 
 using swaptest::MakeData;
 using swaptest::ParseTree;
 using A = DriverTestAccess;
 
-namespace {
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
+using testsupport::Captured;
 
 TEST(SearchSettings, DefaultsOfANewSearch) {
   int n = 4;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SwapTestUtil.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -35,9 +36,16 @@ struct SwapFixture : swaptest::SearchFixture {
     A::best_debt(s()) = best < 0.0f ? d : best;
   }
   std::string Swap() {
-    testing::internal::CaptureStdout();
-    s().SingleHeuristicSearch(data.get(), ntrees);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::Captured([&] { s().SingleHeuristicSearch(data.get(), ntrees); });
+  }
+  // Stores the tree as the one optimal tree, held by island record 1 of
+  // the given debt.
+  void StoreOneOptimal(const std::string& text, float island_debt) {
+    auto tree = ParseTree(n(), text);
+    ntrees = 1;
+    A::StoreOptimal(s(), tree.get(), 1);
+    A::n_islands(s()) = 1;
+    A::island(s(), 1) = ISLAND{1, 1, 1, 1, 1, island_debt};
   }
 };
 
@@ -115,12 +123,8 @@ std::unique_ptr<DATA> PairData() { return MakeData({"10", "01", "10", "01"}); }
 
 TEST(Swap, ABetterTreeEmptiesTheIslandAndRestartsIt) {
   SwapFixture f(PairData());
-  // One stored optimal tree at the old best debt, held by island record 1.
-  auto old = ParseTree(4, "(1,(4,(2,3)))");
-  f.ntrees = 1;
-  A::StoreOptimal(f.s(), old.get(), 1);
-  A::n_islands(f.s()) = 1;
-  A::island(f.s(), 1) = ISLAND{1, 1, 1, 1, 1, 4.0f};
+  // One stored optimal tree at the old best debt.
+  f.StoreOneOptimal("(1,(4,(2,3)))", 4.0f);
   f.Start("(1,(2,(3,4)))");
   const std::string out = f.Swap();
   EXPECT_EQ(out,
@@ -138,11 +142,7 @@ TEST(Swap, ABetterTreeEmptiesTheIslandAndRestartsIt) {
 
 TEST(Swap, MeetingAStoredOptimalTreeEndsTheReplicate) {
   SwapFixture f(PairData());
-  auto best = ParseTree(4, "(1,(3,(2,4)))");
-  f.ntrees = 1;
-  A::StoreOptimal(f.s(), best.get(), 1);
-  A::n_islands(f.s()) = 1;
-  A::island(f.s(), 1) = ISLAND{1, 1, 1, 1, 1, 2.0f};
+  f.StoreOneOptimal("(1,(3,(2,4)))", 2.0f);
   f.Start("(1,(2,(3,4)))", 2.0f);
   const std::string out = f.Swap();
   EXPECT_EQ(out, "\tSwapping Tree 1 of 1\t*** Found a previous optimal cladogram\n");

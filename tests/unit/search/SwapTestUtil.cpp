@@ -9,7 +9,10 @@
 #include <stdexcept>
 
 #include "search/ISLAND.h"
+#include "tests/support/CoutCapture.h"
+#include "tests/support/EnvSwitch.h"
 #include "tests/support/Files.h"
+#include "tests/support/MatrixRows.h"
 #include "tests/support/ScratchFiles.h"
 #include "tree/Cube.h"
 #include "tree/OwnedTreeList.h"
@@ -21,23 +24,20 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
                                const std::vector<std::pair<int, int>>& ranges) {
   const int n = static_cast<int>(rows.size());
   const int morph = static_cast<int>(rows[0].size());
-  const int nchrs = morph + (ranges.empty() ? 0 : 1);
-  auto data = std::make_unique<DATA>(n, nchrs);
-  for (int t = 1; t <= n; ++t) {
-    for (int c = 1; c <= morph; ++c) {
-      const char sym = rows[t - 1][c - 1];
-      data->SetMatrix(t, c, sym == '?' ? 0ULL : 1ULL << (sym - '0'));
+  std::vector<int> all_types(morph, 0);
+  for (int c = 0; c < morph && c < static_cast<int>(types.size()); ++c) all_types[c] = types[c];
+  std::vector<std::string> cells = rows;
+  if (!ranges.empty()) {
+    // The range as an uncertain cell of its intervals ("?" when missing).
+    for (int t = 1; t <= n; ++t) {
+      std::string range;
+      for (int s = ranges[t - 1].first; s >= 0 && s <= ranges[t - 1].second; ++s)
+        range += static_cast<char>(s < 10 ? '0' + s : 'A' + (s - 10));
+      cells[t - 1] += range.empty() ? "?" : "{" + range + "}";
     }
-    if (!ranges.empty()) {
-      unsigned long long set = 0ULL;
-      for (int s = ranges[t - 1].first; s >= 0 && s <= ranges[t - 1].second; ++s) set |= 1ULL << s;
-      data->SetMatrix(t, nchrs, set);
-    }
+    all_types.push_back(4);
   }
-  for (int c = 1; c <= morph; ++c) data->SetChrType(c, types.empty() ? 0 : types[c - 1]);
-  if (!ranges.empty()) data->SetChrType(nchrs, 4);
-  data->MakeNStates();
-  if (!ranges.empty()) data->MakeStrat();
+  auto data = testsupport::MakeData(cells, all_types, ranges.empty() ? 0 : morph + 1);
   data->DefaultTaxonLabels();
   return data;
 }
@@ -52,23 +52,42 @@ SearchOutcome RunSearch(HeuristicSearchClass& s, DATA* data) {
   OwnedTreeList optimal(*s.GetMaxTrees(), n);
   int ntrees = 0;
   SearchOutcome got;
-  testing::internal::CaptureStdout();
-  s.HeuristicSearch(data, optimal, ntrees);
-  got.out = testing::internal::GetCapturedStdout();
+  got.out = testsupport::Captured([&] { s.HeuristicSearch(data, optimal, ntrees); });
   for (int i = 1; i <= ntrees; ++i) got.trees += Describe(optimal[i], n) + "\n";
   got.temp = testsupport::ReadFile("trees_temp.nex");
   return got;
 }
 
-TempWorkDir::TempWorkDir() {
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) != nullptr) old_ = cwd;
-  dir_ = testsupport::MakeScratchDir("morvakine_swap");
-  if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+SwitchedSearch SearchWithSwitch(DATA* data, const SearchSettings& settings, const char* name) {
+  SwitchedSearch r;
+  for (int on = 0; on < 2; ++on) {
+    TempWorkDir dir;
+    const testsupport::EnvSwitch env(name, on == 1);
+    HeuristicSearchClass s(data->GetNTaxa());
+    s.SetSeed(settings.seed);
+    if (settings.max_trees > 0) s.SetMaxTrees(settings.max_trees);
+    s.SetSearchReps(settings.reps);
+    s.SetAncSearchType(!settings.exhaustive);
+    s.SetAncSearchReps(settings.anc_reps);
+    r.got[on] = RunSearch(s, data);
+    r.judged[on] = s.GetTreesJudged();
+  }
+  return r;
 }
 
+void ExpectSameSearch(const SearchOutcome& a, const SearchOutcome& b) {
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.trees, b.trees);
+  EXPECT_FALSE(a.temp.empty());
+  EXPECT_EQ(a.temp, b.temp);
+}
+
+TempWorkDir::TempWorkDir()
+    : dir_(testsupport::MakeScratchDir("morvakine_swap")),
+      in_(std::make_unique<testsupport::InFolder>(dir_)) {}
+
 TempWorkDir::~TempWorkDir() {
-  if (!old_.empty() && chdir(old_.c_str()) != 0) std::abort();
+  in_.reset();
   std::string temp = dir_ + "/trees_temp.nex";
   std::remove(temp.c_str());
   rmdir(dir_.c_str());

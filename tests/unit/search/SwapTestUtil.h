@@ -12,6 +12,7 @@
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/support/TestTree.h"
 #include "tests/support/TreeText.h"
 #include "tree/NODE.h"
@@ -55,9 +56,32 @@ class TempWorkDir {
   ~TempWorkDir();
 
  private:
-  std::string old_;
   std::string dir_;
+  std::unique_ptr<testsupport::InFolder> in_;
 };
+
+// What a search of the switch tests sets: seed, replicates, the ancestor
+// search, and the most trees kept (0: the default).
+struct SearchSettings {
+  unsigned int seed;
+  int reps;
+  bool exhaustive;
+  int anc_reps;
+  int max_trees = 0;
+};
+
+// The same whole search by the settings on data, each in a fresh working
+// folder, with the environment switch name off (got[0]) and on (got[1]),
+// and the trees each judged.
+struct SwitchedSearch {
+  SearchOutcome got[2];
+  long long judged[2] = {0, 0};
+};
+SwitchedSearch SearchWithSwitch(DATA* data, const SearchSettings& settings, const char* name);
+
+// Expects two searches to have printed and returned the same and left the
+// same trees_temp.nex, which they made.
+void ExpectSameSearch(const SearchOutcome& a, const SearchOutcome& b);
 
 // A search object over the data with working storage for a search of
 // max_trees trees and the given channel (as SwapTestAccess::Allocate makes

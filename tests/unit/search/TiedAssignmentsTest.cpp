@@ -11,6 +11,7 @@
 
 #include "SwapTestUtil.h"
 #include "search/TiedAssignments.h"
+#include "tests/support/CoutCapture.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -18,7 +19,6 @@
 using swaptest::Describe;
 using swaptest::MakeData;
 using swaptest::ParseTree;
-using swaptest::TempWorkDir;
 using A = SwapTestAccess;
 using swaptest::RandomShape;
 
@@ -162,12 +162,13 @@ TEST(TiedAssignments, CountMatchesTheAssignmentsBothSearchesComplete) {
       const long long expected = TiedAssignmentCount(tree, at, depth, n);
       const long long before = s.GetTreesJudged();
       int ntrees = 0;
-      testing::internal::CaptureStdout();
-      if (heuristic)
-        s.HeuristicAncSearch(tree, root, depth, data.get(), ntrees);
-      else
-        s.FullAncSearch(tree, root, depth, data.get(), ntrees);
-      testing::internal::GetCapturedStdout();
+      {
+        testsupport::CoutCapture quiet;
+        if (heuristic)
+          s.HeuristicAncSearch(tree, root, depth, data.get(), ntrees);
+        else
+          s.FullAncSearch(tree, root, depth, data.get(), ntrees);
+      }
       EXPECT_EQ(s.GetTreesJudged() - before, expected)
           << Describe(tree, n) << " depth " << depth << (heuristic ? " heuristic" : " exhaustive");
     }
@@ -198,28 +199,10 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
   std::mt19937 rng(77);
   for (const Case& c : cases) {
     auto data = VariantData(c.v, c.n, rng);
-    swaptest::SearchOutcome got[2];
-    long long judged[2] = {0, 0};
-    for (int full = 0; full < 2; ++full) {
-      TempWorkDir dir;
-      if (full)
-        setenv("MORVAKINE_FULL_TIES", "1", 1);
-      else
-        unsetenv("MORVAKINE_FULL_TIES");
-      HeuristicSearchClass s(data->GetNTaxa());
-      s.SetSeed(5);
-      s.SetMaxTrees(c.max_trees);
-      s.SetSearchReps(c.reps);
-      s.SetAncSearchType(!c.exhaustive);
-      s.SetAncSearchReps(c.anc_reps);
-      got[full] = swaptest::RunSearch(s, data.get());
-      judged[full] = s.GetTreesJudged();
-    }
-    unsetenv("MORVAKINE_FULL_TIES");
-    EXPECT_EQ(got[0].out, got[1].out) << static_cast<int>(c.v);
-    EXPECT_EQ(got[0].trees, got[1].trees) << static_cast<int>(c.v);
-    EXPECT_FALSE(got[0].temp.empty());
-    EXPECT_EQ(got[0].temp, got[1].temp) << static_cast<int>(c.v);
-    EXPECT_EQ(judged[0], judged[1]) << static_cast<int>(c.v);
+    SCOPED_TRACE(static_cast<int>(c.v));
+    const swaptest::SwitchedSearch r = swaptest::SearchWithSwitch(
+        data.get(), {5, c.reps, c.exhaustive, c.anc_reps, c.max_trees}, "MORVAKINE_FULL_TIES");
+    swaptest::ExpectSameSearch(r.got[0], r.got[1]);
+    EXPECT_EQ(r.judged[0], r.judged[1]);
   }
 }

@@ -10,6 +10,7 @@
 #include "data/DATA.h"
 #include "nexus/BlockReaders.h"
 #include "tests/support/CoutCapture.h"
+#include "tests/support/ScratchFiles.h"
 #include "tests/support/TreeText.h"
 #include "tools/simulate/SimCharacters.h"
 #include "tools/simulate/SimNexusWriter.h"
@@ -62,8 +63,8 @@ TEST_P(SimReadBack, ReadersTakeInExactlyWhatWasSimulated) {
   std::ostringstream text;
   WriteSimNexus(text, options, tree, chars);
   const std::string content = text.str();
-  std::string path = testing::TempDir() + "sim_readback_" + c.name + ".nex";
-  std::ofstream(path, std::ios::binary) << content;
+  const testsupport::TempFile file(std::string("sim_readback_") + c.name, content);
+  std::string path = file.path();
 
   std::ifstream in(path);
   DATA data;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <set>
@@ -20,18 +21,13 @@ using treetest::TreeArray;
 
 namespace {
 
+using testsupport::FixedTips;
+
 // The cube of a tree of n taxa.
 struct CubeOf {
   OwnedMatrix<bool> cells;
   CubeOf(NODE* tree, int n) : cells(2 * n, n + 1) { AddTreeToCube(tree, cells, &n); }
 };
-
-std::set<int> FixedTips(NODE* tree, int n) {
-  std::set<int> fixed;
-  for (int t = 1; t <= n; ++t)
-    if (tree[t].fixed) fixed.insert(t);
-  return fixed;
-}
 
 }  // namespace
 
@@ -42,7 +38,7 @@ TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
   for (int n = 4; n <= 60; ++n) {
     TreeArray original = treetest::RandomTree(n, rng, true);
     const std::set<std::vector<bool>> expected = CladesRootedAtTaxonOne(original.get(), n);
-    const std::set<int> fixed_before = FixedTips(original.get(), n);
+    const std::vector<int> fixed_before = FixedTips(original.get(), n);
 
     TreeArray reference = treetest::RandomTree(n, rng, false);
     CopyTree(original.get(), reference.get(), &n);
@@ -60,11 +56,12 @@ TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
       EXPECT_EQ(Clades(work.get(), n), expected);
       CubeOf cube(work.get(), n);
       EXPECT_TRUE(CompareCubes(cube.cells, reference_cube.cells, &n));
-      for (int t : FixedTips(work.get(), n)) EXPECT_TRUE(fixed_before.count(t)) << t;
+      for (int t : FixedTips(work.get(), n))
+        EXPECT_NE(std::count(fixed_before.begin(), fixed_before.end(), t), 0) << t;
 
       // A second rerooting on the same taxon changes nothing at all.
       const std::string joins = Joins(work.get(), n);
-      const std::set<int> fixed = FixedTips(work.get(), n);
+      const std::vector<int> fixed = FixedTips(work.get(), n);
       Reroot(work.get(), &work[1], &n);
       EXPECT_EQ(Joins(work.get(), n), joins);
       EXPECT_EQ(FixedTips(work.get(), n), fixed);
@@ -77,8 +74,8 @@ TEST(CanonicalForm, RerootingOnTaxonOneFromEveryRooting) {
 TEST(CanonicalForm, DeepLadderThroughEveryOperation) {
   const int kTaxa = 1000;
   int n = kTaxa;
-  TreeArray ladder = treetest::PectinateTree(kTaxa);
-  TreeArray copy = treetest::PectinateTree(kTaxa);
+  TreeArray ladder = treetest::LadderTree(kTaxa);
+  TreeArray copy = treetest::LadderTree(kTaxa);
   const std::set<std::vector<bool>> expected = CladesRootedAtTaxonOne(ladder.get(), kTaxa);
   ASSERT_EQ(GetRoot(ladder.get(), &n), &ladder[n + 1]);
   GetAncs(&ladder[n + 1]);

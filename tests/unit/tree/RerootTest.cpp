@@ -17,13 +17,6 @@ namespace {
 // Root 5 = (6, 7), 6 = (1, 2), 7 = (3, 4).
 TreeArray FourTaxa() { return MakeTree(4, {{5, 6, 7}, {6, 1, 2}, {7, 3, 4}}); }
 
-std::vector<int> FixedTips(TreeArray& tree) {
-  std::vector<int> fixed;
-  for (int t = 1; t <= tree.n; ++t)
-    if (tree[t].fixed) fixed.push_back(t);
-  return fixed;
-}
-
 }  // namespace
 
 TEST(Reroot, FourTaxaOnTheBranchOfTipThree) {
@@ -85,7 +78,7 @@ TEST(Reroot, ConflictingAncestorsAcrossTheRootAreCleared) {
     for (int t : c.fixed) tree[t].Fix();
     int n = 4;
     Reroot(tree.get(), &tree[c.target], &n);
-    EXPECT_EQ(FixedTips(tree), c.fixed_after);
+    EXPECT_EQ(testsupport::FixedTips(tree, tree.n), c.fixed_after);
     EXPECT_EQ(CanonicalFormFaults(tree.get(), n), "");
   }
 }

@@ -98,13 +98,6 @@ TreeArray RandomTree(int n, std::mt19937& rng, bool fix_some) {
   return tree;
 }
 
-TreeArray PectinateTree(int n) {
-  std::vector<Join> joins;
-  for (int k = 1; k <= n - 2; ++k) joins.push_back({n + k, k, n + k + 1});
-  joins.push_back({2 * n - 1, n - 1, n});
-  return MakeTree(n, joins);
-}
-
 std::string Joins(NODE* tree, int n) {
   std::vector<NODE*> internal;
   for (NODE* node : PreOrder(GetRoot(tree, &n)))

@@ -31,7 +31,7 @@ TreeArray RandomTree(int n, std::mt19937& rng, bool fix_some);
 
 // Pectinate tree: slot n+1 is the root, each internal slot n+k joins tip k
 // with slot n+k+1, the last joins taxa n-1 and n.
-TreeArray PectinateTree(int n);
+using testsupport::LadderTree;
 
 // The joins of the internal slots reachable from the root, by slot:
 // e.g. "5=(3,6) 6=(4,7) 7=(1,2)".

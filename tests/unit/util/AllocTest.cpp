@@ -50,26 +50,16 @@ TEST(Alloc, ZeroAndNegativeCountsGiveEmptyArrays) {
   free_vector(v);
 }
 
-namespace {
-
-// A scratch file holding text in place of /proc/meminfo.
-struct Meminfo : testsupport::TempFile {
-  explicit Meminfo(const std::string& text) : TempFile("morvakine-meminfo") {
-    std::ofstream(path()) << text;
-  }
-};
-
-}  // namespace
-
 // Requests are measured against the memory available now, not the
 // physical memory: a machine whose memory is mostly in use has little.
 TEST(Alloc, AvailableMemoryIsWhatTheSystemCanStillGive) {
-  const Meminfo busy(
-      "MemTotal:       24680644 kB\nMemFree:          100000 kB\n"
-      "MemAvailable:     204800 kB\nBuffers:           12 kB\n");
+  const testsupport::TempFile busy("morvakine-meminfo",
+                                   "MemTotal:       24680644 kB\nMemFree:          100000 kB\n"
+                                   "MemAvailable:     204800 kB\nBuffers:           12 kB\n");
   EXPECT_EQ(AvailableMemory(busy.c_str()), 204800.0L * 1024);
   // Without the estimate (older systems), the physical memory.
-  const Meminfo old("MemTotal:       24680644 kB\nMemFree:  100 kB\n");
+  const testsupport::TempFile old("morvakine-meminfo",
+                                  "MemTotal:       24680644 kB\nMemFree:  100 kB\n");
   const long double physical =
       static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE);
   EXPECT_EQ(AvailableMemory(old.c_str()), physical);
@@ -114,9 +104,6 @@ TEST(Alloc, ShortfallIsReportedWithTheFiguresAndTheAdvice) {
       << report;
   EXPECT_NE(report.find(" MiB are available. Lower MAXTREES.\n"), std::string::npos) << report;
   // Plain exhaustion has no figures.
-  std::stringstream plain;
-  std::streambuf* old = std::cout.rdbuf(plain.rdbuf());
-  ReportOutOfMemory(std::bad_alloc());
-  std::cout.rdbuf(old);
-  EXPECT_EQ(plain.str().find("This step"), std::string::npos);
+  const std::string plain = testsupport::Captured([] { ReportOutOfMemory(std::bad_alloc()); });
+  EXPECT_EQ(plain.find("This step"), std::string::npos);
 }

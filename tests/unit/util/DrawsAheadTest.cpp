@@ -10,22 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/EnvSwitch.h"
 #include "util/AdditiveGenerator.h"
 #include "util/DrawsAhead.h"
 #include "util/RandomDraws.h"
 
 namespace {
 
-struct EnvSwitch {
-  EnvSwitch(const char* name, bool on) : name_(name) {
-    if (on)
-      setenv(name, "1", 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvSwitch() { unsetenv(name_); }
-  const char* name_;
-};
+using testsupport::EnvSwitch;
 
 struct DrawThreads {
   explicit DrawThreads(int n) { random_draws::SetDrawThreads(n); }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/EnvSwitch.h"
 #include "util/AdditiveGenerator.h"
 #include "util/RandomDraws.h"
 #include "util/SequenceWalk.h"
@@ -19,14 +20,9 @@ namespace {
 const unsigned int kSeeds[] = {0u,          1u,          2u,          7u,          12345u,
                                1766562443u, 2147483647u, 2147483648u, 3000000001u, 4294967295u};
 
-struct PlainRand {
-  explicit PlainRand(bool on) {
-    if (on)
-      setenv("MORVAKINE_PLAIN_RAND", "1", 1);
-    else
-      unsetenv("MORVAKINE_PLAIN_RAND");
-  }
-  ~PlainRand() { unsetenv("MORVAKINE_PLAIN_RAND"); }
+// The plain generator (rand()) while alive, or the copy.
+struct PlainRand : testsupport::EnvSwitch {
+  explicit PlainRand(bool on) : EnvSwitch("MORVAKINE_PLAIN_RAND", on) {}
 };
 
 }  // namespace

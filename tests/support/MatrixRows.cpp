@@ -1,12 +1,8 @@
-#include "ScoringFixtures.h"
+#include "tests/support/MatrixRows.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
-#include "tests/support/TreeText.h"
-#include "tree/TreeStore.h"
-
-namespace scoring_test {
+namespace testsupport {
 
 namespace {
 
@@ -65,10 +61,4 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
   return data;
 }
 
-TestTree::TestTree(int n, const std::string& text) : nodes(n), ntaxa(n) {
-  testsupport::BuildTree(nodes, ntaxa, text);
-}
-
-NODE* TestTree::Root() { return GetRoot(nodes, &ntaxa); }
-
-}  // namespace scoring_test
+}  // namespace testsupport
