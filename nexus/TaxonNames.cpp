@@ -34,6 +34,8 @@ std::string WithoutSerial(const std::string& label) {
 
 }  // namespace
 
+std::string TaxonNameAsRead(const std::string& name) { return AsRead(name); }
+
 bool SameTaxonName(const std::string& listed, const std::string& label) {
   if (AsRead(listed) == AsRead(label)) return true;
   // Labels hold at most kLabelSize-1 characters; longer names were cut.

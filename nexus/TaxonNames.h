@@ -8,3 +8,8 @@
 // underscores as blanks). A matrix label shortened to the label length
 // (with or without a "~2" ending) matches the longer name it was cut from.
 bool SameTaxonName(const std::string& listed, const std::string& label);
+
+// A taxon name as NEXUS reads it: a quoted name without its quotes (a
+// doubled quote inside as one), an unquoted name with its underscores as
+// blanks. Names that read the same name the same taxon.
+std::string TaxonNameAsRead(const std::string& name);
