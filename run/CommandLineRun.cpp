@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/DATA.h"
 #include "nexus/OutgroupNames.h"
@@ -128,13 +129,33 @@ bool SetCommandLineFileNames(RunRecord& run) {
   return true;
 }
 
-void ApplyCommandLineSettings(RunRecord& run) {
-  if (run.options == nullptr || run.search == nullptr) return;
+namespace {
+
+// A --outgroup name that names no taxon is a usage fault: the run would
+// otherwise search without the outgroup that was asked for. Says so with
+// the nearest taxon names; true when every name names a taxon.
+bool OutgroupNamesFound(const RunRecord& run) {
+  OutgroupLookup lookup(run.data.get());
+  for (const std::string& name : run.options->outgroup) {
+    if (lookup.Find(name) > 0) continue;
+    const std::vector<std::string> closest = lookup.Closest(name);
+    UsageFault("--outgroup '" + name + "' names no taxon of the matrix" +
+               (closest.empty() ? "" : " (the closest names: " + JoinNames(closest) + ")"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ApplyCommandLineSettings(RunRecord& run) {
+  if (run.options == nullptr || run.search == nullptr) return true;
   const CommandLineOptions& o = *run.options;
+  if (!OutgroupNamesFound(run)) return false;
   HeuristicSearchClass* search = run.search.get();
   if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
   run.requests.Add(o.results);
-  if (!HasSettings(o)) return;
+  if (!HasSettings(o)) return true;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
   if (o.reps) SetSearchRepsEchoed(search, *o.reps);
@@ -149,6 +170,7 @@ void ApplyCommandLineSettings(RunRecord& run) {
       AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
+  return true;
 }
 
 void PrintTreeFilePath(const RunRecord& run) {

@@ -17,8 +17,10 @@ bool SetCommandLineFileNames(RunRecord& run);
 // The command-line settings (--seed, --reps, --max-trees, --outgroup,
 // --anc-type), set through the setters of the MORVAKINE block with its
 // echo, and the intermediate tree file, on run.search. Does nothing in the
-// interactive run.
-void ApplyCommandLineSettings(RunRecord& run);
+// interactive run. False, after a usage fault on standard error and with
+// nothing set, when an --outgroup name names no taxon of the matrix (the
+// run then ends with status 2).
+bool ApplyCommandLineSettings(RunRecord& run);
 // The path of the tree file, on its own line after the line that says it
 // was written (command-line runs only).
 void PrintTreeFilePath(const RunRecord& run);

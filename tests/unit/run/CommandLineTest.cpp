@@ -133,6 +133,7 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
            "\tReading TAXA Block...\n"
            "\t\t***\tMAXTREES below 2 leaves no room\n"
            "\t\t\tRequested outgroup \"X\" not found in matrix\n"
+           "\t\t\t\tthe taxon names closest to it: Y; Z\n"
            "\n\n***********************************************\n"
            "Beginning Heuristic Search (2 RandSeqAdd reps)\n"
            "\nAddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
@@ -149,12 +150,31 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
   EXPECT_EQ(sink.str(),
             "\t\t***\tMAXTREES below 2 leaves no room\n"
             "\t\t\tRequested outgroup \"X\" not found in matrix\n"
+            "\t\t\t\tthe taxon names closest to it: Y; Z\n"
             "AddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
             "\t***\tSearch stopped by the time limit with 1 of 2 replicates complete\n"
             "\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n"
             "         1     5             1(1)          1         1\n"
             "\n\tOptimal trees written to file...\n\tx_trees_MorvaKine.nex\n"
             "\n\n Total Run-time:\t1 seconds");
+}
+
+// A run that scores given trees has the score table as its result: the
+// quiet run keeps it, and what follows it.
+TEST(QuietLineFilter, KeepsTheScoreTable) {
+  std::ostringstream sink;
+  {
+    QuietLineFilter filter(sink.rdbuf());
+    std::ostream out(&filter);
+    out << "\tReading TREES Block...\n"
+           "\n\tScoring the 1 trees of the TREES block as given (no search)\n"
+           "\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n"
+           "\t1\t29\t24\t5\n"
+           "\n\tOptimal trees written to file...\n";
+  }
+  EXPECT_EQ(sink.str(),
+            "\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n\t1\t29\t24\t5\n"
+            "\n\tOptimal trees written to file...\n");
 }
 
 }  // namespace
