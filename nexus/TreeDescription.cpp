@@ -1,6 +1,7 @@
 #include "nexus/TreeDescription.h"
 
 #include <cctype>
+#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -329,4 +330,29 @@ bool ReadCladeFromFile(std::istream& in, NODE* tree, int* ntaxa, char** labels,
   DescriptionReading names;
   names.labels = labels;
   return ReadTreeDescription(in, tree, ntaxa, names, fault);
+}
+
+NODE* ReadCompleteTree(std::istream& in, int* ntaxa, DescriptionReading& reading,
+                       std::string& fault) {
+  NODE* tree = GetInitializedTree(ntaxa);
+  if (ReadTreeDescription(in, tree, ntaxa, reading, &fault)) {
+    // In a fresh array a taxon the tree leaves out has a slot never linked.
+    int missing = 0;
+    for (int t = 1; t <= *ntaxa && missing == 0; ++t) {
+      if (tree[t].anc == nullptr) missing = t;
+    }
+    if (missing == 0) return tree;
+    fault = "taxon " + std::to_string(missing) + " is missing";
+  }
+  delete[] tree;
+  return nullptr;
+}
+
+void ReportIgnoredTreeParts(bool branch_lengths, bool node_labels, const char* where) {
+  if (!branch_lengths && !node_labels) return;
+  std::cout << "\t\t"
+            << (branch_lengths && node_labels ? "Branch lengths and node labels"
+                : branch_lengths              ? "Branch lengths"
+                                              : "Node labels")
+            << " in the trees of this " << where << " were read and ignored\n";
 }

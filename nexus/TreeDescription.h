@@ -42,3 +42,14 @@ bool ReadTreeDescription(std::istream& in, NODE* tree, int* ntaxa, DescriptionRe
 // 1..*ntaxa) are given, by taxon label.
 bool ReadCladeFromFile(std::istream& in, NODE* tree, int* ntaxa, char** labels = nullptr,
                        std::string* fault = nullptr);
+
+// A new tree array holding the description read when it is a complete
+// binary tree of all *ntaxa taxa; null (with fault set) otherwise. The
+// caller owns the array (delete[]).
+NODE* ReadCompleteTree(std::istream& in, int* ntaxa, DescriptionReading& reading,
+                       std::string& fault);
+
+// The transcript line that says what the trees kept held that the run does
+// not use (branch lengths, node labels), in the trees of the "block" or the
+// "file" (where); nothing when they held neither.
+void ReportIgnoredTreeParts(bool branch_lengths, bool node_labels, const char* where);

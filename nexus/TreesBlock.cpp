@@ -70,26 +70,14 @@ bool SkipTreeHeading(std::istream& in, std::string& fault) {
   return true;
 }
 
-// In a fresh tree array, the first taxon the tree read into it leaves out
-// (its slot was never linked); 0 when every taxon is in the tree.
-int MissingTaxon(NODE* tree, int ntaxa) {
-  for (int t = 1; t <= ntaxa; ++t) {
-    if (tree[t].anc == nullptr) return t;
-  }
-  return 0;
-}
-
 // Reads one TREE command into a new tree array; null (after a message
 // naming the command) when its description is not a complete tree.
 NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, DescriptionReading& names) {
   std::string fault;
-  NODE* tree = GetInitializedTree(ntaxa);
-  if (SkipTreeHeading(in, fault) && ReadTreeDescription(in, tree, ntaxa, names, &fault)) {
-    const int missing = MissingTaxon(tree, *ntaxa);
-    if (missing == 0) return tree;
-    fault = "taxon " + std::to_string(missing) + " is missing";
+  if (SkipTreeHeading(in, fault)) {
+    NODE* tree = ReadCompleteTree(in, ntaxa, names, fault);
+    if (tree != nullptr) return tree;
   }
-  delete[] tree;
   std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa
             << " taxa (" << fault << "); it is not used\n";
   // Pass over the rest of the command so its text is not taken for keywords.
@@ -113,17 +101,6 @@ bool ReadTranslate(std::istream& in, TranslateTable& table, DATA* data, bool& re
   }
   if (outcome == TranslateTable::Outcome::kFault) return SkipRestOfCommand(in);
   return outcome == TranslateTable::Outcome::kRead;
-}
-
-// The line that says what the kept trees held that the run does not use;
-// nothing when they held neither.
-void ReportSetAside(bool branch_lengths, bool node_labels) {
-  if (!branch_lengths && !node_labels) return;
-  std::cout << "\t\t"
-            << (branch_lengths && node_labels ? "Branch lengths and node labels"
-                : branch_lengths              ? "Branch lengths"
-                                              : "Node labels")
-            << " in the trees of this block were read and ignored\n";
 }
 
 // The forms of END; that close a TREES block.
@@ -183,7 +160,7 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
     list[k] = trees[k - 1];
   }
   *count = n;
-  ReportSetAside(branch_lengths, node_labels);
+  ReportIgnoredTreeParts(branch_lengths, node_labels, "block");
   std::cout << "\t\t" << n << " trees read from file.\n"
             << "\tTREES Block Read.\n";
 }

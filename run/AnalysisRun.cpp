@@ -37,7 +37,7 @@ int SearchAndWrite(RunRecord& run) {
     if (!data->has_strat) data->MakeStrat();
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
-  if (!ApplyCommandLineSettings(run)) return 2;
+  if (const int status = ApplyCommandLineSettings(run)) return status;
   if (!WeightsAreScorable(data)) return 1;
   const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
 

@@ -13,6 +13,8 @@
 #include "data/DATA.h"
 #include "nexus/OutgroupNames.h"
 #include "nexus/SettingEcho.h"
+#include "nexus/TreeFile.h"
+#include "nexus/UserTrees.h"
 #include "parallel/ParallelRanks.h"
 #include "run/AnalysisRun.h"
 #include "run/CommandLine.h"
@@ -103,6 +105,10 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     UsageFault("cannot open the NEXUS file '" + parsed.options.input + "'");
     return 2;
   }
+  if (!parsed.options.trees_file.empty() && !std::ifstream(parsed.options.trees_file).is_open()) {
+    UsageFault("cannot open the tree file '" + parsed.options.trees_file + "' of --trees");
+    return 2;
+  }
   if (OutFolderMissing(parsed.options.out_prefix)) {
     UsageFault("the folder of --out '" + parsed.options.out_prefix + "' does not exist");
     return 2;
@@ -146,16 +152,39 @@ bool OutgroupNamesFound(const RunRecord& run) {
   return true;
 }
 
+// --trees: the trees of the file replace those of the input's TREES block,
+// for scoring (the trees a SCORE command copied included) or, without
+// --score, as the start trees. False (after a "***" line) when the file
+// gives no tree to use.
+bool UseTreeFile(RunRecord& run) {
+  const std::string& path = run.options->trees_file;
+  if (!ReadTreeFile(path, usertrees, run.data.get(), &n_starttrees) || n_starttrees < 1) {
+    std::cout << "\n\t***\tNo tree of '" << path
+              << "' can be used. Nothing was scored, searched or written.\n";
+    return false;
+  }
+  if (run.requests.score != ResultRequests::Score::kOff) {
+    run.requests.score_trees_copied = false;
+    run.requests.score_trees.reset();
+    run.requests.score_tree_count = 0;
+  } else {
+    run.search->SetStartTrees(usertrees, &n_starttrees);
+    std::cout << "\t\tSetting the trees of '" << path << "' as start trees for analysis\n";
+  }
+  return true;
+}
+
 }  // namespace
 
-bool ApplyCommandLineSettings(RunRecord& run) {
-  if (run.options == nullptr || run.search == nullptr) return true;
+int ApplyCommandLineSettings(RunRecord& run) {
+  if (run.options == nullptr || run.search == nullptr) return 0;
   const CommandLineOptions& o = *run.options;
-  if (!OutgroupNamesFound(run)) return false;
+  if (!OutgroupNamesFound(run)) return 2;
   HeuristicSearchClass* search = run.search.get();
   if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
   run.requests.Add(o.results);
-  if (!HasSettings(o)) return true;
+  if (!o.trees_file.empty() && !UseTreeFile(run)) return 1;
+  if (!HasSettings(o)) return 0;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
   if (o.reps) SetSearchRepsEchoed(search, *o.reps);
@@ -170,7 +199,7 @@ bool ApplyCommandLineSettings(RunRecord& run) {
       AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
-  return true;
+  return 0;
 }
 
 void PrintTreeFilePath(const RunRecord& run) {

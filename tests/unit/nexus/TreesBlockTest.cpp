@@ -9,6 +9,7 @@
 
 #include "nexus/BlockReaders.h"
 #include "nexus/TreeDescription.h"
+#include "nexus/TreeFile.h"
 #include "output/WriteNexus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
@@ -362,6 +363,51 @@ TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
       EXPECT_EQ(FixedTips(list_[k], n), FixedTips(source[k], n));
       EXPECT_TRUE(CompareTopologies(list_[k], source[k], &n));
     }
+  }
+}
+
+// A tree file of its own (--trees): plain Newick one tree a line, or a
+// NEXUS file whose TREES block reads as the input's do.
+TEST(ReadTreeFile, NewickLinesAndNexusFiles) {
+  auto data = MakeData({"Alpha", "Beta", "Gamma"});
+  struct Case {
+    const char* text;
+    bool read;
+    std::vector<std::string> trees;  // the writer's text of each tree kept
+    std::vector<const char*> lines;  // lines the transcript holds
+  };
+  const std::vector<Case> cases = {
+      {"((Alpha:1,Beta:2):0.5,Gamma:1);\r\n\n(Gamma,(Beta,Alpha));\n((Alpha,Beta),Zeta);\n"
+       "((Alpha,Beta),Gamma); x\n(1,(2,3))",
+       true,
+       {"((1,2),3)", "(3,(2,1))", "(1,(2,3))"},
+       {"\t\t***\tLine 4 is not a complete tree of the 3 taxa ('Zeta' is neither",
+        "\t\t***\tLine 5 is not a complete tree of the 3 taxa (text follows the tree on its "
+        "line); it is not used\n",
+        "\t\tBranch lengths in the trees of this file were read and ignored\n"
+        "\t\t3 trees read from file.\n"}},
+      {"#nexus\n[ape]\nBEGIN TAXA; TAXLABELS Gamma Alpha Beta; END;\n"
+       "BEGIN TREES;\n\tTRANSLATE 1 Gamma, 2 Alpha, 3 Beta;\n\tTREE * UNTITLED = [&R] "
+       "(1,(2,3));\nEND;\n",
+       true,
+       {"(3,(1,2))"},
+       {"\tReading TREES Block...\n\t\t1 trees read from file.\n"}},
+      {"#NEXUS\nBEGIN TAXA; END;\n", false, {}, {"\t***\t'"}},
+      {"\n  \n", false, {}, {"' holds no tree description\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testsupport::TempFile file("morvakine_treefile");
+    std::ofstream(file.path(), std::ios::binary) << c.text;
+    NODE** list = nullptr;
+    int count = 0;
+    CoutCapture out;
+    EXPECT_EQ(ReadTreeFile(file.path(), list, data.get(), &count), c.read);
+    const std::string text = out.Text();
+    for (const char* line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << text;
+    ASSERT_EQ(count, static_cast<int>(c.trees.size()));
+    for (int k = 1; k <= count; ++k) EXPECT_EQ(WriterText(list[k], 3), c.trees[k - 1]);
+    FreeTreeList(list, &count);
   }
 }
 
