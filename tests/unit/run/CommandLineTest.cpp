@@ -22,7 +22,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   const ParsedCommandLine p =
       Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
              "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
-             "--threads", "8", "data.nex"});
+             "--threads", "8", "--trees", "ape.tre", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -35,6 +35,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.out_prefix, "res/run");
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.threads, 8);
+  EXPECT_EQ(o.trees_file, "ape.tre");
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
@@ -77,6 +78,8 @@ TEST(ParseCommandLine, UsageFaults) {
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
+      {{"--trees=", "x.nex"}, "bad value '' for '--trees': a file name is needed"},
+      {{"x.nex", "--trees"}, "option '--trees' needs a value (a file name)"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
       {{"--seed", "3"}, "no NEXUS file given"},
       {{"a.nex", "b.nex"}, "only one NEXUS file can be given ('b.nex' is a second)"},
