@@ -91,6 +91,16 @@ NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, DescriptionReadi
 // not used (refused set): their tips would name the wrong taxa.
 bool ReadTranslate(std::istream& in, TranslateTable& table, DATA* data, bool& refused) {
   while (std::isalpha(in.peek())) in.get();
+  if (data->taxon_labels == nullptr || data->taxon_labels.rows() < 2 ||
+      data->taxon_labels[1][0] == '\0') {
+    // A TREES block before the matrix: no label is known to map the keys
+    // to, so the numbers are read as matrix numbers, as they always were.
+    std::cout << "\t\t***\tThe TRANSLATE table comes before the matrix labels are known: "
+                 "it is passed over and tree numbers are matrix numbers\n";
+    table = TranslateTable();
+    refused = false;
+    return SkipRestOfCommand(in);
+  }
   std::string fault;
   const TranslateTable::Outcome outcome =
       table.Read(in, *data->GetNTaxa(), data->taxon_labels, fault);

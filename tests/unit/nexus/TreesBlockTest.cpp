@@ -254,6 +254,19 @@ TEST_F(TreesBlock, FaultyTranslateTablesRefuseTheTreesOfTheirBlock) {
   EXPECT_NE(out.find("The file ends before the END; of the TREES block"), std::string::npos);
 }
 
+// Before the matrix no label is known: the table is passed over with a
+// warning and the numbers are matrix numbers, as they were.
+TEST_F(TreesBlock, TranslateBeforeTheMatrixLabelsIsPassedOver) {
+  auto data = MakeData({"", "", ""});
+  const std::string out = Read("TRANSLATE 1 C, 2 B, 3 A;\nTREE t = ((1,2),3);\nEND;", data.get());
+  EXPECT_NE(out.find("\t\t***\tThe TRANSLATE table comes before the matrix labels are known: it "
+                     "is passed over and tree numbers are matrix numbers\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(count_, 1);
+  EXPECT_EQ(WriterText(list_[1], 3), "((1,2),3)");
+}
+
 // The tree file of a run beyond 999 taxa reads back: numbers of any length.
 TEST_F(TreesBlock, TreeFileOfMoreThan999TaxaReadsBack) {
   int n = 1203;
