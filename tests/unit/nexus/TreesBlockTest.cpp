@@ -348,11 +348,15 @@ TEST_F(TreesBlock, LongTranslateTableIsPassedOverWhole) {
 
 // What the writer puts in a tree file reads back into the same trees, tree
 // k into slot k, fixed tips included, whatever the labels in its TRANSLATE
-// table hold (quoted there, so a ';' or "END;" inside does not end it).
+// table hold (quoted there, so a ';' or "END;" inside does not end it): the
+// table maps every number to its own row.
 TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
   const std::vector<std::vector<std::string>> label_sets = {
       {"A", "B", "C", "D", "E"},
-      {"'Homo sapiens'", "semi;END;", "it's(a)[b],c", "\xC3\x86r\xC3\xB8_\xC3\xBC", "x;END;"}};
+      {"'Homo sapiens'", "semi;END;", "it's(a)[b],c", "\xC3\x86r\xC3\xB8_\xC3\xBC", "x;END;"},
+      // Labels that two rows share, or that read the same: each number of
+      // the table still names its own row.
+      {"dup", "a_b", "dup", "'a b'", "'a''b'"}};
   for (const std::vector<std::string>& names : label_sets) {
     SCOPED_TRACE(names[1]);
     auto data = MakeData(names);
