@@ -39,7 +39,14 @@ int TaxonNumber(const std::string& word, int ntaxa) {
 struct TableReading {
   int ntaxa = 0;
   char** labels = nullptr;
-  std::unordered_map<std::string, std::vector<int>> taxa_of_label;
+  // The rows of each label, and how many of them (from the first) entries
+  // have taken: a cursor, so that many rows of one label cost no more than
+  // one pass over them.
+  struct Rows {
+    std::vector<int> taxa;
+    std::size_t taken = 0;
+  };
+  std::unordered_map<std::string, Rows> taxa_of_label;
   std::vector<int> entry_of_taxon;
   std::vector<std::string> entries;  // "key value" as written, by entry number
 
@@ -59,15 +66,17 @@ struct TableReading {
     if (labels != nullptr) {
       if (taxa_of_label.empty()) {
         for (int t = 1; t <= ntaxa; ++t) {
-          if (labels[t] != nullptr) taxa_of_label[LooseTaxonName(labels[t])].push_back(t);
+          if (labels[t] != nullptr) taxa_of_label[LooseTaxonName(labels[t])].taxa.push_back(t);
         }
       }
       const auto found = taxa_of_label.find(loose);
       if (found != taxa_of_label.end()) {
-        for (int t : found->second) {
-          if (entry_of_taxon[static_cast<std::size_t>(t)] == 0) return t;
+        Rows& rows = found->second;
+        while (rows.taken < rows.taxa.size() &&
+               entry_of_taxon[static_cast<std::size_t>(rows.taxa[rows.taken])] != 0) {
+          ++rows.taken;
         }
-        return found->second.front();
+        return rows.taken < rows.taxa.size() ? rows.taxa[rows.taken] : rows.taxa.front();
       }
     }
     const int number = TaxonNumber(value, ntaxa);
