@@ -1,5 +1,6 @@
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "data/DATA.h"
 #include "nexus/BlockReaders.h"
@@ -202,6 +203,10 @@ void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
     search->outgroup_set = true;
   } else {
     std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
+    const std::vector<std::string> closest = lookup.Closest(name);
+    if (!closest.empty()) {
+      std::cout << "\t\t\t\tthe taxon names closest to it: " << JoinNames(closest) << "\n";
+    }
   }
 }
 

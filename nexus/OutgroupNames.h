@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class DATA;
 
@@ -25,8 +26,24 @@ class OutgroupLookup {
   explicit OutgroupLookup(const DATA* data) : data_(data) {}
   int Find(const std::string& name);
 
+  // The labels nearest to a name that matches none (a label that holds the
+  // name first, then fewest letters to change, add or drop; case and
+  // underscores against blanks left aside),
+  // at most count of them, nearest first and rows in matrix order among
+  // equals; for the message that says the name was not found (none for an
+  // empty name). Only the
+  // first kMostSuggested names of one lookup get them (empty afterwards):
+  // a list of thousands of wrong names over a large matrix would otherwise
+  // take minutes to report.
+  std::vector<std::string> Closest(const std::string& name, int count = 3);
+  static const int kMostSuggested = 100;
+
  private:
   const DATA* data_;
   bool made_ = false;
+  int suggested_ = 0;
   std::unordered_map<std::string, int> taxon_of_;
 };
+
+// Names joined by "; " for a message.
+std::string JoinNames(const std::vector<std::string>& names);

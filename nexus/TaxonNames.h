@@ -8,3 +8,4 @@
 // underscores as blanks). A matrix label shortened to the label length
 // (with or without a "~2" ending) matches the longer name it was cut from.
 bool SameTaxonName(const std::string& listed, const std::string& label);
+

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <initializer_list>
 #include <iostream>
 #include <limits>
@@ -7,16 +8,20 @@
 #include "data/DATA.h"
 #include "nexus/BlockReaders.h"
 #include "nexus/NexusStream.h"
+#include "nexus/NexusTokens.h"
+#include "nexus/TranslateTable.h"
 #include "nexus/TreeDescription.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 // A TREES block supplies user trees, usually pasted from an earlier run's
-// tree file or from a published analysis. Numbers in a description are
-// taxon numbers in matrix order (the TRANSLATE table is passed over); a
-// taxon may also be named by its matrix label. Only descriptions that give
-// a complete binary tree of every taxon are kept, so that a search started
-// from them never meets a broken tree.
+// tree file, from a published analysis or from another program (R's ape,
+// PAUP*, Mesquite, TNT). Without a TRANSLATE table, numbers in a
+// description are taxon numbers in matrix order; with one, tips are its
+// keys (the program's own tree file has the table of the matrix order, so
+// its numbers stay matrix numbers). A taxon may also be named by its matrix
+// label. Only descriptions that give a complete binary tree of every taxon
+// are kept, so that a search started from them never meets a broken tree.
 
 namespace {
 
@@ -41,50 +46,71 @@ bool SkipRestOfCommand(std::istream& in) {
   return false;
 }
 
-// After the TREE keyword: the tree's name and '=', then any bracketed
-// comments such as [&R], which are optional. False (with fault set) when
-// the command holds no '='; the ';' is then left unread.
+// After the TREE keyword: the tree's name (quoted names may hold '=' or
+// ';') and '=', then any bracketed comments such as [&R], which are
+// optional. False (with fault set) when the command holds no '='; the ';'
+// is then left unread.
 bool SkipTreeHeading(std::istream& in, std::string& fault) {
   int c;
-  while ((c = in.peek()) != std::char_traits<char>::eof() && c != '=' && c != ';') in.get();
+  while ((c = in.peek()) != std::char_traits<char>::eof() && c != '=' && c != ';') {
+    if (c == '\'') {
+      ReadTreesWord(in, true);
+    } else if (c == '[') {
+      SkipWhiteAndComments(in);
+    } else {
+      in.get();
+    }
+  }
   if (c != '=') {
     fault = "the TREE command has no '='";
     return false;
   }
   in.get();
-  SkipWhiteSpace(in);
-  while (in.peek() == '[') {
-    SkipPast(in, ']', kNoLimit);
-    SkipWhiteSpace(in);
-  }
+  SkipWhiteAndComments(in);
   return true;
-}
-
-// In a fresh tree array, the first taxon the tree read into it leaves out
-// (its slot was never linked); 0 when every taxon is in the tree.
-int MissingTaxon(NODE* tree, int ntaxa) {
-  for (int t = 1; t <= ntaxa; ++t) {
-    if (tree[t].anc == nullptr) return t;
-  }
-  return 0;
 }
 
 // Reads one TREE command into a new tree array; null (after a message
 // naming the command) when its description is not a complete tree.
-NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, char** labels) {
+NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, DescriptionReading& names) {
   std::string fault;
-  NODE* tree = GetInitializedTree(ntaxa);
-  if (SkipTreeHeading(in, fault) && ReadCladeFromFile(in, tree, ntaxa, labels, &fault)) {
-    const int missing = MissingTaxon(tree, *ntaxa);
-    if (missing == 0) return tree;
-    fault = "taxon " + std::to_string(missing) + " is missing";
+  if (SkipTreeHeading(in, fault)) {
+    NODE* tree = ReadCompleteTree(in, ntaxa, names, fault);
+    if (tree != nullptr) return tree;
   }
-  delete[] tree;
   std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa
             << " taxa (" << fault << "); it is not used\n";
   // Pass over the rest of the command so its text is not taken for keywords.
   SkipRestOfCommand(in);
   return nullptr;
+}
+
+// The TRANSLATE command after its first four letters, which the keyword
+// window read: the rest of the word, then the table. False when the file
+// ends in it. A refused table is reported and the block's trees are then
+// not used (refused set): their tips would name the wrong taxa.
+bool ReadTranslate(std::istream& in, TranslateTable& table, DATA* data, bool& refused) {
+  while (std::isalpha(in.peek())) in.get();
+  if (data->taxon_labels == nullptr || data->taxon_labels.rows() < 2 ||
+      data->taxon_labels[1][0] == '\0') {
+    // A TREES block before the matrix: no label is known to map the keys
+    // to, so the numbers are read as matrix numbers, as they always were.
+    std::cout << "\t\t***\tThe TRANSLATE table comes before the matrix labels are known: "
+                 "it is passed over and tree numbers are matrix numbers\n";
+    table = TranslateTable();
+    refused = false;
+    return SkipRestOfCommand(in);
+  }
+  std::string fault;
+  const TranslateTable::Outcome outcome =
+      table.Read(in, *data->GetNTaxa(), data->taxon_labels, fault);
+  refused = outcome != TranslateTable::Outcome::kRead;
+  if (refused) {
+    std::cout << "\t\t***\tThe TRANSLATE table cannot be used (" << fault
+              << "): the trees of this TREES block are not used\n";
+  }
+  if (outcome == TranslateTable::Outcome::kFault) return SkipRestOfCommand(in);
+  return outcome == TranslateTable::Outcome::kRead;
 }
 
 // The forms of END; that close a TREES block.
@@ -106,15 +132,27 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
 
   std::vector<NODE*> trees;
   int number = 0;
+  TranslateTable table;
+  bool table_refused = false;
+  bool branch_lengths = false;
+  bool node_labels = false;
   const BlockClose close = ReadBlockCommands(in, kTreesEnd, [&](const char* window) {
     if (WindowIs(window, {"TRAN", "Tran", "tran"})) {
-      // The table may be long (real files list hundreds of taxa); numbers
-      // are matrix numbers, so it is passed over whole.
-      return SkipRestOfCommand(in);
+      return ReadTranslate(in, table, data, table_refused);
     }
     if (WindowIs(window, {"TREE", "tree", "Tree"})) {
-      NODE* tree = ReadTreeCommand(in, ++number, ntaxa, data->taxon_labels);
-      if (tree != nullptr) trees.push_back(tree);
+      ++number;
+      // The refusal of the table was said once for all of them.
+      if (table_refused) return SkipRestOfCommand(in);
+      DescriptionReading names;
+      names.labels = data->taxon_labels;
+      names.translate = table.empty() ? nullptr : &table;
+      NODE* tree = ReadTreeCommand(in, number, ntaxa, names);
+      if (tree != nullptr) {
+        trees.push_back(tree);
+        branch_lengths = branch_lengths || names.branch_lengths;
+        node_labels = node_labels || names.node_labels;
+      }
     }
     return true;
   });
@@ -132,6 +170,7 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
     list[k] = trees[k - 1];
   }
   *count = n;
+  ReportIgnoredTreeParts(branch_lengths, node_labels, "block");
   std::cout << "\t\t" << n << " trees read from file.\n"
             << "\tTREES Block Read.\n";
 }

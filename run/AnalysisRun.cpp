@@ -39,7 +39,7 @@ int SearchAndWrite(RunRecord& run) {
     if (!data->has_strat) data->MakeStrat();
     run.search = std::make_unique<HeuristicSearchClass>(ntaxa);
   }
-  ApplyCommandLineSettings(run);
+  if (const int status = ApplyCommandLineSettings(run)) return status;
   // Only the rank that writes the result files clears what killed runs left.
   if (parallel::Rank() == 0) RemoveStaleRunTemporaries(run);
   if (!WeightsAreScorable(data)) return 1;

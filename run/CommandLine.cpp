@@ -72,6 +72,12 @@ bool SetOut(CommandLineOptions& o, const char* v) {
   return true;
 }
 
+bool SetTreesFile(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.trees_file = v;
+  return true;
+}
+
 bool SetQuiet(CommandLineOptions& o, const char*) {
   o.quiet = true;
   return true;
@@ -151,6 +157,10 @@ const OptionRow kOptions[] = {
      "result files PREFIX_trees_MorvaKine.nex and so on;\nwhen PREFIX is a folder, the files "
      "go there under\nthe input's stem",
      SetOut},
+    {"trees", "FILE", "a file name",
+     "the trees for --score or to start the search from,\nfrom a NEXUS file or a Newick file "
+     "(one tree a\nline), tips named by taxon label (in place of the\nTREES block and STARTTREES)",
+     SetTreesFile},
     {"quiet", nullptr, nullptr,
      "print only the replicate lines, warnings, errors and\nwhat follows the island table",
      SetQuiet},

@@ -18,6 +18,7 @@ struct CommandLineOptions {
   std::optional<bool> anc_heuristic;    // --anc-type: true heuristic, false exhaustive
   double time_limit_seconds = 0;        // --time-limit; 0 for none
   std::string out_prefix;               // --out; empty: beside the input
+  std::string trees_file;               // --trees; empty: the TREES block of the input
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
   int threads = 0;                      // --threads (0: not given)

@@ -8,10 +8,13 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/DATA.h"
 #include "nexus/OutgroupNames.h"
 #include "nexus/SettingEcho.h"
+#include "nexus/TreeFile.h"
+#include "nexus/UserTrees.h"
 #include "parallel/ParallelRanks.h"
 #include "run/AnalysisRun.h"
 #include "run/CommandLine.h"
@@ -102,6 +105,10 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     UsageFault("cannot open the NEXUS file '" + parsed.options.input + "'");
     return 2;
   }
+  if (!parsed.options.trees_file.empty() && !std::ifstream(parsed.options.trees_file).is_open()) {
+    UsageFault("cannot open the tree file '" + parsed.options.trees_file + "' of --trees");
+    return 2;
+  }
   if (OutFolderMissing(parsed.options.out_prefix)) {
     UsageFault("the folder of --out '" + parsed.options.out_prefix + "' does not exist");
     return 2;
@@ -128,13 +135,56 @@ bool SetCommandLineFileNames(RunRecord& run) {
   return true;
 }
 
-void ApplyCommandLineSettings(RunRecord& run) {
-  if (run.options == nullptr || run.search == nullptr) return;
+namespace {
+
+// A --outgroup name that names no taxon is a usage fault: the run would
+// otherwise search without the outgroup that was asked for. Says so with
+// the nearest taxon names; true when every name names a taxon.
+bool OutgroupNamesFound(const RunRecord& run) {
+  OutgroupLookup lookup(run.data.get());
+  for (const std::string& name : run.options->outgroup) {
+    if (lookup.Find(name) > 0) continue;
+    const std::vector<std::string> closest = lookup.Closest(name);
+    UsageFault("--outgroup '" + name + "' names no taxon of the matrix" +
+               (closest.empty() ? "" : " (the closest names: " + JoinNames(closest) + ")"));
+    return false;
+  }
+  return true;
+}
+
+// --trees: the trees of the file replace those of the input's TREES block,
+// for scoring (the trees a SCORE command copied included) or, without
+// --score, as the start trees. False (after a "***" line) when the file
+// gives no tree to use.
+bool UseTreeFile(RunRecord& run) {
+  const std::string& path = run.options->trees_file;
+  if (!ReadTreeFile(path, usertrees, run.data.get(), &n_starttrees) || n_starttrees < 1) {
+    std::cout << "\n\t***\tNo tree of '" << path
+              << "' can be used. Nothing was scored, searched or written.\n";
+    return false;
+  }
+  if (run.requests.score != ResultRequests::Score::kOff) {
+    run.requests.score_trees_copied = false;
+    run.requests.score_trees.reset();
+    run.requests.score_tree_count = 0;
+  } else {
+    run.search->SetStartTrees(usertrees, &n_starttrees);
+    std::cout << "\t\tSetting the trees of '" << path << "' as start trees for analysis\n";
+  }
+  return true;
+}
+
+}  // namespace
+
+int ApplyCommandLineSettings(RunRecord& run) {
+  if (run.options == nullptr || run.search == nullptr) return 0;
   const CommandLineOptions& o = *run.options;
+  if (!OutgroupNamesFound(run)) return 2;
   HeuristicSearchClass* search = run.search.get();
   if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
   run.requests.Add(o.results);
-  if (!HasSettings(o)) return;
+  if (!o.trees_file.empty() && !UseTreeFile(run)) return 1;
+  if (!HasSettings(o)) return 0;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
   if (o.reps) SetSearchRepsEchoed(search, *o.reps);
@@ -149,6 +199,7 @@ void ApplyCommandLineSettings(RunRecord& run) {
       AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
+  return 0;
 }
 
 void PrintTreeFilePath(const RunRecord& run) {

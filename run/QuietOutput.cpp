@@ -13,7 +13,7 @@ bool Holds(const std::string& line, const char* text) {
 }
 
 // Marks of the lines a quiet run keeps before the island table.
-const char* const kKeptMarks[] = {"***", "not found", "No valid matrix"};
+const char* const kKeptMarks[] = {"***", "not found", "names closest to", "No valid matrix"};
 // Search events written with "***" that are progress all the same.
 const char* const kProgressEvents[] = {"*** Random Addition Topology", "*** Unoptimal Island found",
                                        "*** Found a previous optimal",
@@ -28,7 +28,9 @@ QuietLineFilter::~QuietLineFilter() {
 
 bool QuietLineFilter::Keeps(const std::string& line) {
   if (all_from_here_) return true;
-  if (StartsWith(line, "\tIsland\tDebt")) {
+  // The island table, or the score table of a run that scores given trees
+  // (its result): everything from there on is kept.
+  if (StartsWith(line, "\tIsland\tDebt") || StartsWith(line, "\tTree\tTotal Debt")) {
     all_from_here_ = true;
     return true;
   }

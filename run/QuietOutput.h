@@ -6,9 +6,10 @@
 
 // The console of a quiet run (--quiet): standard output passes through a
 // line filter that keeps the replicate lines ("AddSeqRep ..."), every line
-// with a warning or an error ("***", "not found", "No valid matrix") and
-// everything from the island table on (the table, the stop and limit
-// lines, the file written, the run time). The rest of the progress (the
+// with a warning or an error ("***", "not found" and the names closest to
+// the one not found, "No valid matrix") and everything from the island
+// table on (the table, the stop and limit lines, the file written, the run
+// time), or from the score table on in a run that scores given trees. The rest of the progress (the
 // start-up box, the block echo, the search banner, the swap lines) is left
 // out, and so are empty lines before the island table.
 class QuietLineFilter : public std::streambuf {

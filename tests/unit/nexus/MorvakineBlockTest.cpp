@@ -126,7 +126,8 @@ TEST_F(MorvakineBlock, OutgroupNames) {
        {true, true, false}},
       {"outg  \ttaxC; END;", "\t\t\ttaxC\n", {false, false, true}},
       {"OUTGROUP TAXA taxC; END;",
-       "\t\t\tRequested outgroup \"TAXA\" not found in matrix\n\t\t\ttaxC\n",
+       "\t\t\tRequested outgroup \"TAXA\" not found in matrix\n"
+       "\t\t\t\tthe taxon names closest to it: taxA; taxB; taxC\n\t\t\ttaxC\n",
        {false, false, true}},
       {"OUTGROUP\ntaxA taxB; END;", "\t\t\ttaxB\n", {false, true, false}},
       {"Outgroup taxA\ttaxA; END;", "\t\t\ttaxA\n\t\t\ttaxA\n", {true, false, false}},
@@ -147,7 +148,8 @@ TEST_F(MorvakineBlock, OutgroupNames) {
 
 // A quoted name keeps its blanks and is compared with the label as the
 // rows gave it (quotes included); a whole number names the taxon of that
-// number unless a label is that number.
+// number unless a label is that number. A name not found is followed by
+// the labels nearest to it, one that holds the name first.
 TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
   std::unique_ptr<DATA> data = MakeData({"'Fallotaspis typica'", "Holmia_kjerulfi", "1"});
   const struct {
@@ -160,16 +162,22 @@ TEST(MorvakineOutgroup, QuotedNamesAndNumbers) {
        {true, true, false}},
       {"OUTGROUP Fallotaspis typica; END;",
        "\t\t\tRequested outgroup \"Fallotaspis\" not found in matrix\n"
-       "\t\t\tRequested outgroup \"typica\" not found in matrix\n",
+       "\t\t\t\tthe taxon names closest to it: 'Fallotaspis typica'; 1; Holmia_kjerulfi\n"
+       "\t\t\tRequested outgroup \"typica\" not found in matrix\n"
+       "\t\t\t\tthe taxon names closest to it: 'Fallotaspis typica'; 1; Holmia_kjerulfi\n",
        {false, false, false}},
       {"OUTGROUP 2 1; END;", "\t\t\tHolmia_kjerulfi\n\t\t\t1\n", {false, true, true}},
       {"OUTGROUP 4 0 02x; END;",
        "\t\t\tRequested outgroup \"4\" not found in matrix\n"
+       "\t\t\t\tthe taxon names closest to it: 1; Holmia_kjerulfi; 'Fallotaspis typica'\n"
        "\t\t\tRequested outgroup \"0\" not found in matrix\n"
-       "\t\t\tRequested outgroup \"02x\" not found in matrix\n",
+       "\t\t\t\tthe taxon names closest to it: 1; Holmia_kjerulfi; 'Fallotaspis typica'\n"
+       "\t\t\tRequested outgroup \"02x\" not found in matrix\n"
+       "\t\t\t\tthe taxon names closest to it: 1; Holmia_kjerulfi; 'Fallotaspis typica'\n",
        {false, false, false}},
       {"OUTGROUP 'Fallotaspis typica;' 2; END;",
        "\t\t\tRequested outgroup \"'Fallotaspis typica;'\" not found in matrix\n"
+       "\t\t\t\tthe taxon names closest to it: 'Fallotaspis typica'; Holmia_kjerulfi; 1\n"
        "\t\t\tHolmia_kjerulfi\n",
        {false, true, false}},
   };

@@ -92,14 +92,14 @@ class CommandLineRun : public ::testing::Test {
 TEST_F(CommandLineRun, SettingsAreEchoedAndTheFilesNamedAfterTheStem) {
   options_.seed = 4;
   options_.reps = 2;
-  options_.outgroup = {"T2", "Z"};
+  options_.outgroup = {"T2", "T3"};
   std::string out;
   ASSERT_EQ(Run("", out), 0) << out;
   EXPECT_NE(out.find("\tSettings from the command line...\n"
                      "\t\tBranch Swapping Reps set to 2\n"
                      "\t\tSetting outgroup to contain:\n"
                      "\t\t\tT2\n"
-                     "\t\t\tRequested outgroup \"Z\" not found in matrix\n"
+                     "\t\t\tT3\n"
                      "\t\tRandom number seed set to 4\n"),
             std::string::npos)
       << out;
@@ -110,6 +110,24 @@ TEST_F(CommandLineRun, SettingsAreEchoedAndTheFilesNamedAfterTheStem) {
       << out;
   EXPECT_TRUE(FileExists(dir_ + "/flat_trees_temp.nex"));
   EXPECT_EQ(ReadFile(dir_ + "/flat_trees_MorvaKine.nex").find("[MorvaKine"), std::string::npos);
+}
+
+// An --outgroup name that names no taxon is a usage fault (status 2) that
+// lists the nearest labels; nothing is searched or written.
+TEST_F(CommandLineRun, OutgroupNameOfNoTaxonIsAUsageFault) {
+  options_.outgroup = {"T2", "t_4x"};
+  std::string out;
+  std::ostringstream err;
+  std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+  const int status = Run("", out);
+  std::cerr.rdbuf(old);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err.str(),
+            "morvakine: --outgroup 't_4x' names no taxon of the matrix (the closest names: T4; "
+            "T1; T2)\n");
+  EXPECT_EQ(out.find("Setting outgroup"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Optimal trees"), std::string::npos) << out;
+  EXPECT_FALSE(FileExists(dir_ + "/flat_trees_MorvaKine.nex"));
 }
 
 // Three rooted trees are optimal; a limit of 2 keeps one of them.

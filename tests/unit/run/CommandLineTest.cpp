@@ -20,7 +20,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   const ParsedCommandLine p =
       Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
              "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
-             "--threads", "8", "data.nex"});
+             "--threads", "8", "--trees", "ape.tre", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -33,6 +33,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.out_prefix, "res/run");
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.threads, 8);
+  EXPECT_EQ(o.trees_file, "ape.tre");
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
@@ -75,6 +76,8 @@ TEST(ParseCommandLine, UsageFaults) {
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
+      {{"--trees=", "x.nex"}, "bad value '' for '--trees': a file name is needed"},
+      {{"x.nex", "--trees"}, "option '--trees' needs a value (a file name)"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
       {{"--seed", "3"}, "no NEXUS file given"},
       {{"a.nex", "b.nex"}, "only one NEXUS file can be given ('b.nex' is a second)"},
@@ -133,6 +136,7 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
            "\tReading TAXA Block...\n"
            "\t\t***\tMAXTREES below 2 leaves no room\n"
            "\t\t\tRequested outgroup \"X\" not found in matrix\n"
+           "\t\t\t\tthe taxon names closest to it: Y; Z\n"
            "\n\n***********************************************\n"
            "Beginning Heuristic Search (2 RandSeqAdd reps)\n"
            "\nAddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
@@ -149,12 +153,31 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
   EXPECT_EQ(sink.str(),
             "\t\t***\tMAXTREES below 2 leaves no room\n"
             "\t\t\tRequested outgroup \"X\" not found in matrix\n"
+            "\t\t\t\tthe taxon names closest to it: Y; Z\n"
             "AddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
             "\t***\tSearch stopped by the time limit with 1 of 2 replicates complete\n"
             "\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n"
             "         1     5             1(1)          1         1\n"
             "\n\tOptimal trees written to file...\n\tx_trees_MorvaKine.nex\n"
             "\n\n Total Run-time:\t1 seconds");
+}
+
+// A run that scores given trees has the score table as its result: the
+// quiet run keeps it, and what follows it.
+TEST(QuietLineFilter, KeepsTheScoreTable) {
+  std::ostringstream sink;
+  {
+    QuietLineFilter filter(sink.rdbuf());
+    std::ostream out(&filter);
+    out << "\tReading TREES Block...\n"
+           "\n\tScoring the 1 trees of the TREES block as given (no search)\n"
+           "\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n"
+           "\t1\t29\t24\t5\n"
+           "\n\tOptimal trees written to file...\n";
+  }
+  EXPECT_EQ(sink.str(),
+            "\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n\t1\t29\t24\t5\n"
+            "\n\tOptimal trees written to file...\n");
 }
 
 }  // namespace
