@@ -3,33 +3,11 @@
 #include <cmath>
 
 #include "tree/NODE.h"
+#include "tree/RandomJoin.h"
 #include "tree/TreeStore.h"
 
 void RandomTopology(NODE* tree, int ntaxa, FitTestDraws& draws) {
-  std::vector<NODE*> pool;
-  for (int t = 1; t <= ntaxa; ++t) {
-    tree[t].ldesc = tree[t].rdesc = nullptr;
-    tree[t].fixed = false;
-    pool.push_back(&tree[t]);
-  }
-  int next = 2 * ntaxa - 1;
-  while (pool.size() > 1) {
-    const std::size_t i = static_cast<std::size_t>(draws.Below(static_cast<int>(pool.size())));
-    NODE* a = pool[i];
-    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-    const std::size_t j = static_cast<std::size_t>(draws.Below(static_cast<int>(pool.size())));
-    NODE* b = pool[j];
-    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(j));
-    NODE* node = &tree[next--];
-    node->ldesc = a;
-    node->rdesc = b;
-    node->fixed = false;
-    pool.push_back(node);
-  }
-  NODE* root = pool[0];
-  root->anc = nullptr;
-  root->sister = nullptr;
-  GetAncs(root);
+  MakeRandomJoinTree(tree, ntaxa, [&](int n) { return draws.Below(n); });
 }
 
 namespace {
