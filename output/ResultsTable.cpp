@@ -13,7 +13,8 @@
 namespace {
 
 const char kHeader[] =
-    "tree\tisland\ttotal_debt\tmorph_debt\tstrat_debt\tCI\tRI\tRCI\tStratRI\tColless\t"
+    "tree\tisland\ttotal_debt\tmorph_debt\tstrat_debt\tmorph_debt_"
+    "noanc\tCI\tRI\tRCI\tStratRI\tColless\t"
     "SCI\tRelCompleteness\tGER\tMSMstar\tMIG\t"
     "SCI_noanc\tRelCompleteness_noanc\tGER_noanc\tMSMstar_noanc\tMIG_noanc";
 const char kFitTestHeader[] = "\tp_SCI\tp_MIG\tp_SCI_noanc\tp_MIG_noanc";
@@ -85,8 +86,8 @@ bool WriteResultsTable(const std::vector<ResultRow>& rows, const char* path) {
       const std::string names = JoinLabels(r.ancestors);
       out << r.tree << "\t" << (r.island > 0 ? std::to_string(r.island) : "") << "\t"
           << TableNumber(r.total) << "\t" << TableNumber(r.morph) << "\t"
-          << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.ci) << "\t"
-          << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
+          << (r.has_strat ? TableNumber(r.strat) : "") << "\t" << TableNumber(r.morph_noanc) << "\t"
+          << TableNumber(r.ci) << "\t" << TableNumber(r.ri) << "\t" << TableNumber(r.rci) << "\t"
           << (r.has_strat ? TableNumber(r.strat_ri) : "") << "\t" << TableNumber(r.colless)
           << FitFields(r.fit) << (fit_test ? PValueFields(r.p) : std::string()) << "\t"
           << r.ancestors.size() << "\t" << CleanField(names) << "\t" << CleanField(r.description)

@@ -13,6 +13,7 @@ struct ResultRow {
   int tree = 0;
   int island = 0;  // row of the island table; 0 when the tree was not searched for
   float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, colless = 0;
+  float morph_noanc = 0;      // the morph debt of the same topology without ancestors
   bool has_strat = false;     // strat debt and StratRI are defined
   TreeStratFit fit;           // stratigraphic fit, with and without ancestors
   bool has_fit_test = false;  // p holds the fit test's p-values

@@ -65,6 +65,7 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count,
     r.total = s.total;
     r.morph = s.morph;
     r.strat = s.strat;
+    r.morph_noanc = s.morph_noanc;
     r.ci = s.ci;
     r.ri = s.ri;
     r.rci = s.rci;

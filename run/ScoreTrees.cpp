@@ -91,12 +91,13 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
   }
   count = n;
 
-  std::cout << "\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt";
+  std::cout << "\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\tMorph Debt No Ancestors";
   if (ancestors) std::cout << "\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors";
   std::cout << "\n";
   for (int i = 1; i <= count; ++i) {
     const TreeScores& s = given[static_cast<std::size_t>(i)];
-    std::cout << "\t" << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat;
+    std::cout << "\t" << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat << "\t"
+              << s.morph_noanc;
     if (ancestors) {
       const TreeScores best = ScoreTreeCopy(trees[i], data, parsimony);
       std::cout << "\t" << best.total << "\t" << best.strat << "\t"

@@ -27,8 +27,9 @@ TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
   // A stratigraphic character the user excluded stays excluded.
   const bool included = strat && data->GetInc(chr);
   if (included) data->ExcludeChr(chr);
-  UnfixTree(tree, ntaxa);
   s.morph = parsimony.TotalDebt(root, data);
+  UnfixTree(tree, ntaxa);
+  s.morph_noanc = parsimony.TotalDebt(root, data);
   if (included) data->IncludeChr(chr);
   return s;
 }
@@ -52,7 +53,7 @@ bool WriteSummaryTable(NODE** trees, int ntrees, const char* input_name, const c
   ParsimonyClass parsimony;
   for (int i = 1; i <= ntrees; ++i) {
     const TreeScores s = ScoreTree(trees[i], data, parsimony);
-    out << i << "\t" << s.total << "\t" << s.morph << "\t" << s.strat << "\t" << s.ci << "\t"
+    out << i << "\t" << s.total << "\t" << s.morph_noanc << "\t" << s.strat << "\t" << s.ci << "\t"
         << s.ri << "\t" << s.rci << "\t" << s.strat_ri << "\t" << s.symm << "\n";
   }
   SafeFile file(path);

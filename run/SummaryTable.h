@@ -12,16 +12,19 @@ constexpr bool write_summary = true;
 constexpr bool write_summary = false;
 #endif
 
-// The eight scores of one tree, in the order of the table's columns.
+// The scores of one tree: the eight of the summary table's columns and the
+// morph debt with the tree's ancestors.
 struct TreeScores {
   float total = 0, morph = 0, strat = 0, ci = 0, ri = 0, rci = 0, strat_ri = 0, symm = 0;
+  float morph_noanc = 0;
 };
 
 // Scores one tree array: total debt with its fixed tips, strat debt, CI,
-// RI, RCI, StratRI, Colless balance, and morph debt, the debt of the tree
-// with the stratigraphic character left out and no tip serving as an
-// ancestor, so the tree is left unfixed. Without a stratigraphic character
-// the strat debt and its retention index are 0.
+// RI, RCI, StratRI, Colless balance, morph debt (the debt of the tree with
+// the stratigraphic character left out and its fixed tips as they are, so
+// that total = morph + strat) and morph_noanc, the same with no tip serving
+// as an ancestor, so the tree is left unfixed. Without a stratigraphic
+// character the strat debt and its retention index are 0.
 TreeScores ScoreTree(NODE* tree, DATA* data, ParsimonyClass& parsimony);
 // ScoreTree on a copy of the tree, which keeps its fixed tips.
 TreeScores ScoreTreeCopy(NODE* tree, DATA* data, ParsimonyClass& parsimony);

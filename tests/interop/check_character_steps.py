@@ -88,7 +88,7 @@ def main():
         debts = {}
         for line in run.stdout.splitlines():
             fields = line.split("\t")
-            if len(fields) == 5 and fields[1].isdigit():
+            if len(fields) == 6 and fields[1].isdigit():
                 debts[int(fields[1])] = float(fields[2])
         for k in range(NTREES):
             ours = {int(row["character"]): float(row["steps"]) for row in table

@@ -90,7 +90,7 @@ def check_table(path, descriptions, name):
         pandas = None
     if pandas is not None:
         frame = pandas.read_csv(path, sep="\t")
-        check(frame.shape == (len(descriptions), 23) and str(frame["total_debt"].dtype) != "object",
+        check(frame.shape == (len(descriptions), 24) and str(frame["total_debt"].dtype) != "object",
               "%s: pandas read %s, total_debt %s" % (name, frame.shape, frame["total_debt"].dtype))
         check(frame["SCI_noanc"].dtype.kind in "if" and frame["MIG"].dtype.kind in "if",
               "%s: pandas read the fit columns as %s, %s"
@@ -99,7 +99,7 @@ def check_table(path, descriptions, name):
         r = subprocess.run(["Rscript", "-e", 't <- read.delim("%s"); cat(nrow(t), ncol(t), '
                             'is.numeric(t$total_debt), is.numeric(t$CI), is.numeric(t$GER_noanc), "\\n")' % path],
                            capture_output=True, text=True)
-        check(r.stdout.split() == [str(len(descriptions)), "23", "TRUE", "TRUE", "TRUE"],
+        check(r.stdout.split() == [str(len(descriptions)), "24", "TRUE", "TRUE", "TRUE"],
               "%s: R read.delim gave %r %s" % (name, r.stdout, r.stderr[-300:]))
 
 

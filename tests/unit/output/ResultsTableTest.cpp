@@ -70,11 +70,12 @@ TEST(ResultsTable, OneHeaderAndRowsOfEqualWidth) {
   std::getline(text, two);
   EXPECT_FALSE(std::getline(text, rest));
   const auto h = Split(header);
-  ASSERT_EQ(h.size(), 23u);
+  ASSERT_EQ(h.size(), 24u);
   EXPECT_EQ(h[0], "tree");
-  EXPECT_EQ(h[10], "SCI");
-  EXPECT_EQ(h[19], "MIG_noanc");
-  EXPECT_EQ(h[22], "description");
+  EXPECT_EQ(h[5], "morph_debt_noanc");
+  EXPECT_EQ(h[11], "SCI");
+  EXPECT_EQ(h[20], "MIG_noanc");
+  EXPECT_EQ(h[23], "description");
   const auto a = Split(one);
   const auto b = Split(two);
   ASSERT_EQ(a.size(), h.size());
@@ -82,18 +83,18 @@ TEST(ResultsTable, OneHeaderAndRowsOfEqualWidth) {
   EXPECT_EQ(a[1], "2");
   EXPECT_EQ(a[2], "25");
   EXPECT_EQ(a[4], "0");
-  EXPECT_EQ(a[5], "");  // undefined CI
-  EXPECT_EQ(a[10], "0.5");
-  EXPECT_EQ(a[11], "");  // fit values left undefined
-  EXPECT_EQ(a[19], "5");
-  EXPECT_EQ(a[20], "2");
-  EXPECT_EQ(a[21], "Alpha; Be ta");
-  EXPECT_EQ(a[22], "((1,2))3");
+  EXPECT_EQ(a[6], "");  // undefined CI
+  EXPECT_EQ(a[11], "0.5");
+  EXPECT_EQ(a[12], "");  // fit values left undefined
+  EXPECT_EQ(a[20], "5");
+  EXPECT_EQ(a[21], "2");
+  EXPECT_EQ(a[22], "Alpha; Be ta");
+  EXPECT_EQ(a[23], "((1,2))3");
   EXPECT_EQ(b[1], "");  // not searched for
   EXPECT_EQ(b[4], "");  // no strat debt without a stratigraphic character
-  EXPECT_EQ(b[8], "");
-  EXPECT_EQ(b[10], "");  // no fit without dated taxa
-  EXPECT_EQ(b[20], "0");
+  EXPECT_EQ(b[9], "");
+  EXPECT_EQ(b[11], "");  // no fit without dated taxa
+  EXPECT_EQ(b[21], "0");
 }
 
 }  // namespace

@@ -190,9 +190,23 @@ TEST_F(ResultRun, ScoreWritesTheGivenTreesWithoutSearching) {
   ASSERT_EQ(Run(out), 0) << out;
   EXPECT_EQ(out.find("Beginning Heuristic Search"), std::string::npos) << out;
   // ((1,2),3): the node of 1 and 2 is dated 0; 2 lacks one interval, 3 two.
-  EXPECT_NE(out.find("\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\n\t1\t3\t0\t3\n\t2\t"),
+  EXPECT_NE(out.find("\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\tMorph Debt No "
+                     "Ancestors\n\t1\t3\t0\t3\t0\n\t2\t"),
             std::string::npos)
       << out;
+  // With or without ancestors, morph debt and strat debt make up the total.
+  std::istringstream lines(out.substr(out.find("\tMorph Debt No Ancestors\n") + 1));
+  std::string line;
+  std::getline(lines, line);
+  for (int tree = 1; tree <= 2; ++tree) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream f(line);
+    int number = 0;
+    float total = 0, morph = 0, strat = 0;
+    f >> number >> total >> morph >> strat;
+    EXPECT_EQ(number, tree);
+    EXPECT_EQ(total, morph + strat) << line;
+  }
   const std::string trees = File("_trees_MorvaKine.nex");
   EXPECT_NE(trees.find("Tree_1 = \t[&R]\t((1,2),3);"), std::string::npos) << trees;
   EXPECT_NE(trees.find("Tree_2 = \t[&R]\t((1)2,3);"), std::string::npos) << trees;
@@ -208,7 +222,7 @@ TEST_F(ResultRun, TableHasARowPerTree) {
   const std::string table = File("_results_MorvaKine.tsv");
   EXPECT_EQ(table.rfind("tree\tisland\ttotal_debt\t", 0), 0u) << table;
   // Given trees belong to no island.
-  EXPECT_NE(table.find("\n1\t\t3\t0\t3\t"), std::string::npos) << table;
+  EXPECT_NE(table.find("\n1\t\t3\t0\t3\t0\t"), std::string::npos) << table;
   EXPECT_NE(table.find("\t1\tB\t((1)2,3)\n"), std::string::npos) << table;
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
 }
@@ -223,10 +237,9 @@ TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
   // the ancestor of 2 saves one; 3 cannot save any: at the root, as the
   // ancestor of (1,2), it would come two intervals after its descendants.
   // So two assignments are equally good: 1 alone, and 1 with 3.
-  EXPECT_NE(
-      out.find(
-          "\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors\n\t1\t3\t0\t3\t2\t2\t2\tA"),
-      std::string::npos)
+  EXPECT_NE(out.find("\tBest Total Debt\tBest Strat "
+                     "Debt\tAssignments\tAncestors\n\t1\t3\t0\t3\t0\t2\t2\t2\tA"),
+            std::string::npos)
       << out;
   const std::string trees = File("_trees_MorvaKine.nex");
   const bool one = trees.find("Tree_1 = \t[&R]\t((2)1,3);") != std::string::npos &&
