@@ -1,5 +1,6 @@
 #include "run/ResultFiles.h"
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tree/GeneralTree.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
+#include "util/StopRequest.h"
 
 namespace {
 
@@ -92,24 +94,84 @@ void TaxonRanges(const DATA* data, std::vector<int>& fa, std::vector<int>& la) {
   }
 }
 
-bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
-  DATA* data = run.data.get();
+// The morph debt of the tree with its ancestors as they stand: the total
+// without the stratigraphic character, so that total = morph + strat.
+float MorphDebtWithAncestors(NODE* tree, DATA* data, ParsimonyClass& parsimony) {
+  int* ntaxa = data->GetNTaxa();
+  NODE* copy = GetInitializedTree(ntaxa);
+  CopyTree(tree, copy, ntaxa);
+  const int chr = data->GetStratChr();
+  const bool included = data->has_strat && chr > 0 && data->GetInc(chr);
+  if (included) data->ExcludeChr(chr);
+  const float morph = parsimony.TotalDebt(GetRoot(copy, ntaxa), data);
+  if (included) data->IncludeChr(chr);
+  delete[] copy;
+  return morph;
+}
+
+// "total debt T = morph debt M + strat debt S" for one tree.
+std::string DebtCaption(NODE* tree, DATA* data, bool timed) {
   ParsimonyClass parsimony;
   const TreeScores s = ScoreTreeCopy(tree, data, parsimony);
+  if (!timed) return "total debt " + TableNumber(s.total);
+  const float morph = MorphDebtWithAncestors(tree, data, parsimony);
+  std::string text = "total debt " + TableNumber(s.total) + " = morph debt " + TableNumber(morph) +
+                     " + strat debt " + TableNumber(s.total - morph);
+  // A stratigraphic character of weight other than 1 adds its weighted debt.
+  if (std::fabs(s.total - morph - s.strat) > 1e-3f)
+    text += " (" + TableNumber(s.strat) + " intervals, weighted)";
+  return text;
+}
+
+// The caption lines that say how final the trees are: complete or stopped,
+// and whether the tree limit dropped equally good trees.
+std::vector<std::string> RunNotes(const RunRecord& run, int count) {
+  std::vector<std::string> notes;
+  if (run.requests.score != ResultRequests::Score::kOff) {
+    notes.push_back("Trees given in the file, scored (no search).");
+    return notes;
+  }
+  switch (SearchStopReason()) {
+    case StopReason::kNone:
+      notes.push_back("Search complete.");
+      break;
+    case StopReason::kInterrupt:
+      notes.push_back("Search stopped early by an interrupt: the best trees found so far.");
+      break;
+    case StopReason::kTerminate:
+      notes.push_back(
+          "Search stopped early by a termination request: the best trees found so far.");
+      break;
+    case StopReason::kTimeLimit:
+      notes.push_back("Search stopped early at the time limit: the best trees found so far.");
+      break;
+  }
+  if (run.search != nullptr) {
+    const int limit = *run.search->GetMaxTrees();
+    if (count > 0 && count >= limit - 1) {
+      notes.push_back("The tree limit was reached (MAXTREES " + std::to_string(limit) +
+                      "): more equally good trees may exist.");
+    }
+  }
+  return notes;
+}
+
+bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
+  DATA* data = run.data.get();
   const bool timed = HasRanges(data);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) + ": " +
+                     DebtCaption(tree, data, timed);
+  picture.notes = RunNotes(run, count);
   // The dates are those the scoring gives the nodes; they stay in the
   // interval rows until the next dating.
+  ParsimonyClass parsimony;
   if (timed) parsimony.DateTree(GetRoot(tree, data->GetNTaxa()), data);
   const GeneralTree plot =
       TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
-  SvgPicture picture;
-  picture.title = run.input_name != nullptr ? run.input_name : "";
-  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) +
-                     ": total debt " + TableNumber(s.total) + ", morph debt " +
-                     TableNumber(s.morph);
-  if (timed) picture.subtitle += ", strat debt " + TableNumber(s.strat);
   picture.labels = LabelList(data);
   const std::string path = OutputName(run, "tree" + std::to_string(k)) + ".svg";
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
@@ -139,7 +201,11 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   picture.title = run.input_name != nullptr ? run.input_name : "";
   picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
+  picture.notes = RunNotes(run, consensus.ntrees);
   picture.labels = LabelList(data);
+  picture.ancestor_percent.assign(picture.labels.size(), -1);
+  for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)
+    picture.ancestor_percent[t] = Percent(consensus.ancestor_trees[t], consensus.ntrees);
   const std::string path = OutputName(run, "consensus") + ".svg";
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
