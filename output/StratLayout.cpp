@@ -311,7 +311,7 @@ class LayoutBuilder {
       }
       AddLine(x, y_[I(order_[I(n)].front())], x, y_[I(order_[I(n)].back())], 0,
               StratLayout::Kind::kSplit);
-      out_.marks.push_back({x, y, false, n});
+      out_.marks.push_back({x, y, false, n, node.support});
       for (int k : order_[I(n)]) DrawTimed(k, x, s);
       return;
     }
@@ -373,7 +373,7 @@ class LayoutBuilder {
     } else {
       AddLine(x, y_[I(order_[I(n)].front())], x, y_[I(order_[I(n)].back())], 0,
               StratLayout::Kind::kSplit);
-      out_.marks.push_back({x, y, false, n});
+      out_.marks.push_back({x, y, false, n, node.support});
     }
     for (int k : order_[I(n)]) {
       const double kx = At(k).children.empty() ? max_depth_ : depth_[I(k)];

@@ -59,7 +59,8 @@ struct StratLayout {
   struct Mark {
     double x, y;
     bool ancestry;
-    int node;  // the node of the tree (the split, or the descendant)
+    int node;          // the node of the tree (the split, or the descendant)
+    int support = -1;  // a split's percentage of trees (a consensus), -1 none
   };
   bool timed = false;
   int rows = 0;

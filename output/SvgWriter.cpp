@@ -27,6 +27,8 @@ const char kGhostColour[] = "#8c8c8c";
 const char kBarColour[] = "#1f4e9a";
 const char kAncestorColour[] = "#c0392b";
 const char kBandColour[] = "#eef1f5";
+const char kSupportColour[] = "#1b6e3c";
+const double kSupportSize = 10;
 const char kAxisCaption[] =
     "Stratigraphic interval, oldest on the left (the intervals as numbered in the matrix)";
 
@@ -54,9 +56,22 @@ bool MarkedAncestor(const SvgPicture& picture, const StratLayout::Label& label) 
   return label.ancestor || AncestorPercent(picture, label.taxon) > 0;
 }
 
-bool AnyAncestor(const StratLayout& layout, const SvgPicture& picture) {
-  for (const auto& label : layout.labels)
-    if (MarkedAncestor(picture, label)) return true;
+bool AnyAncestor(const std::vector<SvgPanel>& panels, const SvgPicture& picture) {
+  for (const SvgPanel& panel : panels)
+    for (const auto& label : panel.layout->labels)
+      if (MarkedAncestor(picture, label)) return true;
+  return false;
+}
+
+bool AnyTimed(const std::vector<SvgPanel>& panels) {
+  for (const SvgPanel& panel : panels)
+    if (panel.layout->timed) return true;
+  return false;
+}
+
+bool AnySupport(const std::vector<SvgPanel>& panels) {
+  for (const SvgPanel& panel : panels)
+    if (panel.support) return true;
   return false;
 }
 
@@ -67,20 +82,23 @@ double HeaderBottom(const SvgPicture& picture) {
 // One entry of the legend: a sample drawn at (x, y) (y the centre line),
 // then its text.
 struct LegendItem {
-  enum Sample { kRange, kGhost, kSplit, kAncestor, kAncestorShare } sample;
+  enum Sample { kRange, kGhost, kSplit, kAncestor, kAncestorShare, kSupport } sample;
   std::string text;
 };
 const double kSampleWidth = 34;
 const double kItemGap = 22;
 
-std::vector<LegendItem> LegendItems(const StratLayout& layout, const SvgPicture& picture) {
+std::vector<LegendItem> LegendItems(const std::vector<SvgPanel>& panels,
+                                    const SvgPicture& picture) {
   std::vector<LegendItem> items;
-  if (layout.timed) {
+  if (AnyTimed(panels)) {
     items.push_back({LegendItem::kRange, "observed range"});
     items.push_back({LegendItem::kGhost, "ghost lineage (not found; the strat debt)"});
   }
   items.push_back({LegendItem::kSplit, "split"});
-  if (AnyAncestor(layout, picture)) {
+  if (AnySupport(panels))
+    items.push_back({LegendItem::kSupport, "percentage of trees with the clade"});
+  if (AnyAncestor(panels, picture)) {
     if (picture.ancestor_percent.empty()) {
       items.push_back({LegendItem::kAncestor, "ancestor: its descendant leaves it at the dot"});
     } else {
@@ -121,10 +139,13 @@ double PlotBottom(const StratLayout& layout, const SvgGeometry& g) {
   return g.Y(std::max(0, layout.rows - 1)) + kRowHeight / 2;
 }
 
-// Below the rows: the axis (timed) and the caption under it.
-double LegendTop(const StratLayout& layout, const SvgGeometry& g) {
-  return PlotBottom(layout, g) + (layout.timed ? 68 : 22);
+// Below the rows: the axis and its caption (timed), then the next panel or the legend.
+double PanelBottom(const StratLayout& layout, const SvgGeometry& g) {
+  return PlotBottom(layout, g) + (layout.timed ? 46 : 4);
 }
+
+const double kHeadingHeight = 22;
+const double kPanelGap = 18;
 
 void Diamond(std::ostringstream& s, double cx, double cy, const char* colour) {
   s << "<polygon points=\"" << Num(cx - kDiamond) << "," << Num(cy) << " " << Num(cx) << ","
@@ -169,6 +190,11 @@ void WriteLegendSample(std::ostringstream& s, LegendItem::Sample sample, double 
     case LegendItem::kAncestorShare:
       Diamond(s, x + kSampleWidth - kDiamond, y, kAncestorColour);
       break;
+    case LegendItem::kSupport:
+      s << "<text x=\"" << Num(x + kSampleWidth) << "\" y=\"" << Num(y + 4)
+        << "\" text-anchor=\"end\" font-size=\"" << kSupportSize << "\" fill=\"" << kSupportColour
+        << "\">67</text>\n";
+      break;
   }
 }
 
@@ -190,56 +216,68 @@ SvgBox LabelBox(const StratLayout& layout, const SvgPicture& picture, const SvgG
           y + g.font * 0.3};
 }
 
-SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture) {
-  SvgGeometry g;
-  const double span = std::max(1.0, layout.x_max - layout.x_min);
-  // About kTimeWidth pixels of time, an interval between the two bounds.
-  g.interval = std::min(kMaxInterval, std::max(kMinInterval, kTimeWidth / span));
-  g.row = kRowHeight;
-  g.font = kFontSize;
-  g.left = kMargin;
-  g.top = HeaderBottom(picture) + kRowHeight / 2 + 6;
-  // The width follows what is drawn: the time axis and the labels past it.
-  double right = g.X(layout, layout.x_max);
-  for (const auto& label : layout.labels)
-    right = std::max(right, LabelBox(layout, picture, g, label).x1);
-  right = std::max(right, g.left + TextWidth(picture.title, kTitleSize) * 1.05);
-  right = std::max(right, g.left + TextWidth(picture.subtitle, kSmallSize));
+std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
+                                       const SvgPicture& picture) {
+  // One scale of time for all panels, so that they compare: about
+  // kTimeWidth pixels for the longest, an interval between the two bounds.
+  double span = 1.0;
+  for (const SvgPanel& panel : panels)
+    span = std::max(span, panel.layout->x_max - panel.layout->x_min);
+  std::vector<SvgGeometry> out;
+  double cursor = HeaderBottom(picture);
+  double right = kMargin + TextWidth(picture.title, kTitleSize) * 1.05;
+  right = std::max(right, kMargin + TextWidth(picture.subtitle, kSmallSize));
   for (const std::string& note : picture.notes)
-    right = std::max(right, g.left + TextWidth(note, kSmallSize));
-  if (layout.timed) right = std::max(right, g.left + TextWidth(kAxisCaption, kSmallSize));
+    right = std::max(right, kMargin + TextWidth(note, kSmallSize));
+  for (const SvgPanel& panel : panels) {
+    const StratLayout& layout = *panel.layout;
+    SvgGeometry g;
+    g.interval = std::min(kMaxInterval, std::max(kMinInterval, kTimeWidth / span));
+    g.row = kRowHeight;
+    g.font = kFontSize;
+    g.left = kMargin;
+    g.top = cursor + (panel.heading.empty() ? 0 : kHeadingHeight) + kRowHeight / 2 + 6;
+    // The width follows what is drawn: the time axis and the labels past it.
+    right = std::max(right, g.X(layout, layout.x_max));
+    for (const auto& label : layout.labels)
+      right = std::max(right, LabelBox(layout, picture, g, label).x1);
+    right = std::max(right, g.left + TextWidth(panel.heading, kFontSize) * 1.1);
+    if (layout.timed) right = std::max(right, g.left + TextWidth(kAxisCaption, kSmallSize));
+    cursor = PanelBottom(layout, g) + kPanelGap;
+    out.push_back(g);
+  }
   // The legend wraps rather than widen the picture past what it holds.
-  const std::vector<LegendItem> items = LegendItems(layout, picture);
-  const double legend_room = std::max(right - g.left, 480.0);
-  right = std::max(right, g.left + std::min(LegendWidth(items), legend_room));
-  g.width = std::ceil(right + kMargin);
-  const std::size_t legend_rows = LegendRows(items, g.width - 2 * kMargin).size();
-  g.height = std::ceil(LegendTop(layout, g) + kLegendStep * static_cast<double>(legend_rows));
-  return g;
+  const std::vector<LegendItem> items = LegendItems(panels, picture);
+  const double legend_room = std::max(right - kMargin, 480.0);
+  right = std::max(right, kMargin + std::min(LegendWidth(items), legend_room));
+  const double width = std::ceil(right + kMargin);
+  const std::size_t legend_rows = LegendRows(items, width - 2 * kMargin).size();
+  const double height = std::ceil(cursor + 4 + kLegendStep * static_cast<double>(legend_rows));
+  for (SvgGeometry& g : out) {
+    g.width = width;
+    g.height = height;
+  }
+  return out;
 }
 
-std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
-  const SvgGeometry g = MeasurePicture(layout, picture);
+SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture) {
+  return MeasurePanels({SvgPanel{&layout, "", false}}, picture).front();
+}
+
+namespace {
+
+// Panel k of a picture; ids stay unique: those of the second panel begin
+// with "p2-", and so on.
+void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& picture,
+                const SvgGeometry& g, std::size_t k) {
+  const std::string id = k == 0 ? "" : "p" + std::to_string(k + 1) + "-";
+  const StratLayout& layout = *panel.layout;
   const double plot_top = g.top - kRowHeight / 2;
   const double plot_bottom = PlotBottom(layout, g);
-  std::ostringstream s;
-  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << g.width
-    << "\" height=\"" << g.height << "\" viewBox=\"0 0 " << g.width << " " << g.height << "\">\n"
-    << "<title>" << XmlText(picture.title) << "</title>\n"
-    << "<rect x=\"0\" y=\"0\" width=\"" << g.width << "\" height=\"" << g.height
-    << "\" fill=\"#ffffff\"/>\n";
-  s << "<g font-family=\"Helvetica, Arial, 'Liberation Sans', 'DejaVu Sans', sans-serif\" "
-       "font-size=\""
-    << kSmallSize << "\">\n";
-  s << "<text x=\"" << Num(g.left) << "\" y=\"24\" font-size=\"" << kTitleSize
-    << "\" font-weight=\"bold\">" << XmlText(picture.title) << "</text>\n";
-  s << "<text x=\"" << Num(g.left) << "\" y=\"44\">" << XmlText(picture.subtitle) << "</text>\n";
-  for (std::size_t k = 0; k < picture.notes.size(); ++k) {
-    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(44 + kLineStep * (k + 1.0)) << "\">"
-      << XmlText(picture.notes[k]) << "</text>\n";
+  if (!panel.heading.empty()) {
+    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(plot_top - 12) << "\" font-size=\""
+      << kFontSize << "\" font-weight=\"bold\">" << XmlText(panel.heading) << "</text>\n";
   }
-
   // The time axis: a light band on every other interval, numbered below.
   const double axis_y = plot_bottom + 4;
   if (layout.timed && !layout.interval_x.empty()) {
@@ -283,9 +321,9 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
     s << "/>\n";
   }
   for (const auto& b : layout.bars) {
-    s << "<rect id=\"range-" << b.taxon << "\" x=\"" << Num(g.X(layout, b.x0)) << "\" y=\""
-      << Num(g.Y(b.y) - kBarHeight / 2) << "\" width=\"" << Num((b.x1 - b.x0) * g.interval)
-      << "\" height=\"" << Num(kBarHeight) << "\" fill=\""
+    s << "<rect id=\"" << id << "range-" << b.taxon << "\" x=\"" << Num(g.X(layout, b.x0))
+      << "\" y=\"" << Num(g.Y(b.y) - kBarHeight / 2) << "\" width=\""
+      << Num((b.x1 - b.x0) * g.interval) << "\" height=\"" << Num(kBarHeight) << "\" fill=\""
       << (b.ancestor ? kAncestorColour : kBarColour) << "\"/>\n";
   }
   for (const auto& m : layout.marks)
@@ -295,18 +333,61 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
     const SvgBox box = LabelBox(layout, picture, g, t);
     const bool ancestor = MarkedAncestor(picture, t);
     if (ancestor) Diamond(s, box.x0 - kDiamond - 3, g.Y(t.y), kAncestorColour);
-    s << "<text id=\"label-" << t.taxon << "\" x=\"" << Num(box.x0) << "\" y=\""
+    s << "<text id=\"" << id << "label-" << t.taxon << "\" x=\"" << Num(box.x0) << "\" y=\""
       << Num(g.Y(t.y) + g.font * 0.35) << "\"";
     if (ancestor) s << " fill=\"" << kAncestorColour << "\"";
     s << ">" << XmlText(LabelText(picture, t)) << "</text>\n";
   }
   s << "</g>\n";
 
+  if (panel.support) {
+    // Each split's support, left of it above the branch that leads to it,
+    // on a white ground so that it reads over any line.
+    for (const auto& m : layout.marks) {
+      if (m.ancestry || m.support < 0 || m.node == 0) continue;
+      const std::string text = std::to_string(m.support);
+      const double x = g.X(layout, m.x) - 2;
+      const double y = g.Y(m.y) - 3;
+      s << "<rect x=\"" << Num(x - TextWidth(text, kSupportSize) - 1) << "\" y=\""
+        << Num(y - kSupportSize * 0.8) << "\" width=\"" << Num(TextWidth(text, kSupportSize) + 2)
+        << "\" height=\"" << Num(kSupportSize * 0.9)
+        << "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+      s << "<text class=\"support\" x=\"" << Num(x) << "\" y=\"" << Num(y)
+        << "\" text-anchor=\"end\" font-size=\"" << kSupportSize << "\" fill=\"" << kSupportColour
+        << "\">" << text << "</text>\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture) {
+  const std::vector<SvgGeometry> geometry = MeasurePanels(panels, picture);
+  const SvgGeometry& g = geometry.front();
+  std::ostringstream s;
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << g.width
+    << "\" height=\"" << g.height << "\" viewBox=\"0 0 " << g.width << " " << g.height << "\">\n"
+    << "<title>" << XmlText(picture.title) << "</title>\n"
+    << "<rect x=\"0\" y=\"0\" width=\"" << g.width << "\" height=\"" << g.height
+    << "\" fill=\"#ffffff\"/>\n";
+  s << "<g font-family=\"Helvetica, Arial, 'Liberation Sans', 'DejaVu Sans', sans-serif\" "
+       "font-size=\""
+    << kSmallSize << "\">\n";
+  s << "<text x=\"" << Num(g.left) << "\" y=\"24\" font-size=\"" << kTitleSize
+    << "\" font-weight=\"bold\">" << XmlText(picture.title) << "</text>\n";
+  s << "<text x=\"" << Num(g.left) << "\" y=\"44\">" << XmlText(picture.subtitle) << "</text>\n";
+  for (std::size_t k = 0; k < picture.notes.size(); ++k) {
+    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(44 + kLineStep * (k + 1.0)) << "\">"
+      << XmlText(picture.notes[k]) << "</text>\n";
+  }
+  for (std::size_t k = 0; k < panels.size(); ++k) WritePanel(s, panels[k], picture, geometry[k], k);
+
   // The legend: a sample of each kind of line drawn, and its meaning.
   const std::vector<std::vector<LegendItem>> rows =
-      LegendRows(LegendItems(layout, picture), g.width - 2 * kMargin);
+      LegendRows(LegendItems(panels, picture), g.width - 2 * kMargin);
   s << "<g id=\"legend\">\n";
-  double y = LegendTop(layout, g);
+  double y = PanelBottom(*panels.back().layout, geometry.back()) + kPanelGap + 4;
   for (const auto& row : rows) {
     double x = g.left;
     for (const LegendItem& item : row) {
@@ -321,7 +402,16 @@ std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
   return s.str();
 }
 
-bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path) {
-  return WriteTextFile(path, PictureSvg(layout, picture), "the picture",
+std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture) {
+  return PanelsSvg({SvgPanel{&layout, "", false}}, picture);
+}
+
+bool WritePanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture,
+                    const char* path) {
+  return WriteTextFile(path, PanelsSvg(panels, picture), "the picture",
                        "the picture was not written");
+}
+
+bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path) {
+  return WritePanelsSvg({SvgPanel{&layout, "", false}}, picture, path);
 }

@@ -14,8 +14,8 @@
 // share one type style (genus and species names are italic by convention,
 // so italics cannot mark anything). A legend below the axis says so.
 // Elements a reader may want to find carry ids ("range-<taxon>",
-// "label-<taxon>", "legend") and classes ("ghost", "split", "connector",
-// "ancestry").
+// "label-<taxon>", "legend"; in a second panel "p2-range-<taxon>" and so on) and classes ("ghost",
+// "split", "connector", "ancestry", "support").
 struct SvgPicture {
   std::string title;                // first title line, e.g. the file name
   std::string subtitle;             // second title line, e.g. the debts
@@ -44,12 +44,29 @@ struct SvgBox {
   double x0, y0, x1, y1;
 };
 
+// One tree of a picture: its layout and, when a picture holds more than one
+// (a strict and a majority-rule consensus), its heading; support prints the
+// percentage of trees beside each split.
+struct SvgPanel {
+  const StratLayout* layout;
+  std::string heading;
+  bool support = false;
+};
+
+// The geometry of each panel, stacked from the top on one time scale; each
+// holds the width and height of the whole picture.
+std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
+                                       const SvgPicture& picture);
+// The geometry of a picture of one tree.
 SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture);
 // The text of a label as drawn (name, and any ancestor share).
 std::string LabelText(const SvgPicture& picture, const StratLayout::Label& label);
 SvgBox LabelBox(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g,
                 const StratLayout::Label& label);
 std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture);
+std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture);
 // Writes PictureSvg to path (replaced); false (after a "***" message naming
 // the file) when it cannot be written.
 bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path);
+bool WritePanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture,
+                    const char* path);

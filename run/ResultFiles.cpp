@@ -195,19 +195,35 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
   const bool timed = HasRanges(data);
-  GeneralTree plot = consensus.strict;
-  if (timed) DateFromTaxa(plot, fa);
+  GeneralTree strict = consensus.strict;
+  GeneralTree majority = consensus.majority;
+  if (timed) {
+    DateFromTaxa(strict, fa);
+    DateFromTaxa(majority, fa);
+  }
+  // The majority-rule consensus holds the strict one's clades and maybe
+  // more: drawn below it when it has more, with each clade's percentage.
+  const bool both = majority.nodes.size() > strict.nodes.size();
   SvgPicture picture;
   picture.title = run.input_name != nullptr ? run.input_name : "";
-  picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
+  picture.subtitle = (both ? "Strict and majority-rule consensus of " : "Strict consensus of ") +
+                     std::to_string(consensus.ntrees) + " trees";
+  if (!both && consensus.ntrees > 1) picture.subtitle += " (the majority-rule one is the same)";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
   picture.notes = RunNotes(run, consensus.ntrees);
   picture.labels = LabelList(data);
   picture.ancestor_percent.assign(picture.labels.size(), -1);
   for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)
     picture.ancestor_percent[t] = Percent(consensus.ancestor_trees[t], consensus.ntrees);
+  const StratLayout strict_layout = LayOutTree(strict, fa, la, timed);
+  const StratLayout majority_layout = LayOutTree(majority, fa, la, timed);
+  std::vector<SvgPanel> panels{{&strict_layout, both ? "Strict consensus" : "", false}};
+  if (both) {
+    panels.push_back({&majority_layout,
+                      "Majority-rule consensus (clades in more than half of the trees)", true});
+  }
   const std::string path = OutputName(run, "consensus") + ".svg";
-  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
   return true;
 }

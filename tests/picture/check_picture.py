@@ -16,6 +16,11 @@ Fixtures (each scored as given, SCORE; SVG;):
   (splits and connectors) share a pixel column.
 - sisters: six taxa all in interval 3 on a ladder: five splits of one date
   at five distinct columns.
+- consensus: three trees, one with Olda as the ancestor of Oldb; the strict
+  consensus ((Olda,Oldb),Young,Youngest) and below it the majority-rule
+  one, whose clade (Young,Youngest) is in 67% of the trees: two panels, the
+  oldest taxon's bar leftmost in both, the percentage printed and Olda in
+  the ancestor's colour.
 In every picture no label's ink runs past the picture's edge or onto
 another label or bar. Exits 0 when all holds, 1 otherwise, 77 when Chromium
 cannot be found.
@@ -46,27 +51,30 @@ BEGIN ASSUMPTIONS;
   TYPESET * UNTITLED = unord: 1, strat: 2;
 END;
 BEGIN TREES;
-  TREE given = [&R] %s;
+%s
 END;
 BEGIN MORVAKINE;
   SCORE;
-  SVG;
+  %s;
 END;
 """
 
 
-def fixture(rows, tree):
+def fixture(rows, trees, picture="SVG"):
     names = " ".join(name for name, _ in rows)
     matrix = "\n".join("%s 0 %s" % row for row in rows)
-    return (HEADER % (len(rows), names, matrix, tree)).encode("latin-1")
+    trees = "\n".join("  TREE t%d = [&R] %s;" % (k + 1, t) for k, t in enumerate(trees))
+    return (HEADER % (len(rows), names, matrix, trees, picture)).encode("latin-1")
 
 
 FIXTURES = {
     "three": fixture([("Alpha_major", "{01}"), ("Beta\xe9", "{34}"), ("Gamma", "{12}")],
-                     "((1,2),3)"),
+                     ["((1,2),3)"]),
     "ancestor": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
-                         ("Cousin", "2")], "(1,((3)2,4))"),
-    "sisters": fixture([("S%d" % k, "3") for k in range(1, 7)], "(((((1,2),3),4),5),6)"),
+                         ("Cousin", "2")], ["(1,((3)2,4))"]),
+    "sisters": fixture([("S%d" % k, "3") for k in range(1, 7)], ["(((((1,2),3),4),5),6)"]),
+    "consensus": fixture([("Olda", "0"), ("Oldb", "{12}"), ("Young", "{23}"), ("Youngest", "3")],
+                         ["((1,2),(3,4))", "((1,2),(3,4))", "(((2)1,3),4)"], "SVG=CONSENSUS"),
 }
 
 SVG = "{http://www.w3.org/2000/svg}"
@@ -239,6 +247,35 @@ def check_ancestor(p, check):
     check(all(b - a >= 6 for a, b in zip(starts, starts[1:])), "vertical lines closer than 6 px: %s" % starts)
 
 
+def check_consensus(p, check):
+    headings = [e.text for e in p.root.iter(SVG + "text") if e.get("font-weight") == "bold"]
+    check("Majority-rule consensus (clades in more than half of the trees)" in headings,
+          "consensus: no majority-rule panel (%s)" % headings)
+    second = {}
+    for element in p.root.iter(SVG + "rect"):
+        if element.get("id", "").startswith("p2-range-"):
+            second[int(element.get("id")[9:])] = tuple(float(element.get(k)) for k in ("x", "y", "width", "height"))
+    check(sorted(p.bars) == [1, 2, 3, 4] and sorted(second) == [1, 2, 3, 4],
+          "consensus: bars missing (%s, %s)" % (sorted(p.bars), sorted(second)))
+    for panel in (p.bars, second):
+        if panel:
+            check(min(panel, key=lambda t: panel[t][0]) == 1, "consensus: the oldest bar is not leftmost")
+            check(min(panel, key=lambda t: panel[t][1]) == 1, "consensus: the oldest taxon is not on top")
+    supports = [e for e in p.root.iter(SVG + "text") if e.get("class") == "support"]
+    check([e.text for e in supports] == ["67"] or sorted(e.text for e in supports) == ["100", "67"],
+          "consensus: supports %s" % [e.text for e in supports])
+    for e in supports:
+        x, y = float(e.get("x")), float(e.get("y"))
+        green = sum(1 for yy in range(int(y - 9), int(y + 1)) for xx in range(int(x - 16), int(x))
+                    if near(p.px[yy][xx], (0x1b, 0x6e, 0x3c), 60))
+        check(green > 5, "consensus: the percentage %s is not drawn" % e.text)
+    x, y, text = p.labels[1]
+    check("ancestor in 33% of trees" in text, "consensus: no ancestor share in %r" % text)
+    red = sum(1 for yy in range(int(y - 10), int(y + 2)) for xx in range(int(x), int(x + 60))
+              if is_ancestor(p.px[yy][xx]))
+    check(red > 10, "consensus: Olda's name not in the ancestor's colour")
+
+
 def check_sisters(p, check):
     lines = vertical_lines(p, is_line)
     check(len(lines) == 5, "%d node columns in the pixels, 5 expected: %s" % (len(lines), [(g[0], g[-1]) for g in lines]))
@@ -259,13 +296,15 @@ def main():
         if not ok:
             failures.append(what)
 
-    checks = {"three": check_three, "ancestor": check_ancestor, "sisters": check_sisters}
+    checks = {"three": check_three, "ancestor": check_ancestor, "sisters": check_sisters,
+              "consensus": check_consensus}
     with tempfile.TemporaryDirectory() as work:
         for name, text in FIXTURES.items():
             open(os.path.join(work, name + ".nex"), "wb").write(text)
             run = subprocess.run([sys.argv[1], name + ".nex"], cwd=work, capture_output=True,
                                  timeout=120)
-            svg_path = os.path.join(work, name + "_tree1_MorvaKine.svg")
+            svg_path = os.path.join(work, name + ("_consensus_MorvaKine.svg" if name == "consensus"
+                                                   else "_tree1_MorvaKine.svg"))
             if run.returncode != 0 or not os.path.exists(svg_path):
                 failures.append("%s: the run wrote no picture (status %d)\n%s"
                                 % (name, run.returncode, run.stdout.decode("latin-1")))

@@ -82,3 +82,41 @@ TEST(SvgText, NamesAsReadersPrintThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strict and a majority-rule consensus in one picture: stacked on one
+// time scale without overlap, each split of the second with its percentage.
+TEST(SvgWriter, ConsensusPanelsStackWithSupport) {
+  GeneralTree strict, majority;
+  strict.nodes.resize(4);
+  strict.nodes[0].children = {1, 2, 3};
+  for (int t = 1; t <= 3; ++t) strict.nodes[static_cast<std::size_t>(t)].taxon = t;
+  majority.nodes.resize(5);
+  majority.nodes[0].children = {1, 4};
+  majority.nodes[4].children = {2, 3};
+  majority.nodes[4].support = 67;
+  for (int t = 1; t <= 3; ++t) majority.nodes[static_cast<std::size_t>(t)].taxon = t;
+  const std::vector<int> fa{-1, 0, 2, 3}, la{-1, 1, 2, 4};
+  DateFromTaxa(strict, fa);
+  DateFromTaxa(majority, fa);
+  const StratLayout a = LayOutTree(strict, fa, la, true);
+  const StratLayout b = LayOutTree(majority, fa, la, true);
+  SvgPicture picture;
+  picture.labels = {"", "A", "B", "C"};
+  const std::vector<SvgPanel> panels{{&a, "Strict consensus", false},
+                                     {&b, "Majority-rule consensus", true}};
+  const std::vector<SvgGeometry> g = MeasurePanels(panels, picture);
+  ASSERT_EQ(g.size(), 2u);
+  EXPECT_GT(g[1].top, g[0].Y(a.rows - 1) + g[0].row * 2);  // below the first, its axis between
+  EXPECT_EQ(g[0].interval, g[1].interval);                 // one time scale
+  EXPECT_GT(g[0].height, g[1].Y(b.rows - 1));
+  const std::string svg = PanelsSvg(panels, picture);
+  EXPECT_NE(svg.find(">Strict consensus</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Majority-rule consensus</text>"), std::string::npos);
+  EXPECT_NE(svg.find("class=\"support\""), std::string::npos);
+  EXPECT_NE(svg.find(">67</text>"), std::string::npos);
+  EXPECT_NE(svg.find("percentage of trees with the clade"), std::string::npos);
+}
+
+}  // namespace
