@@ -29,8 +29,7 @@ const char kAncestorColour[] = "#c0392b";
 const char kBandColour[] = "#eef1f5";
 const char kSupportColour[] = "#1b6e3c";
 const double kSupportSize = 10;
-const char kAxisCaption[] =
-    "Stratigraphic interval, oldest on the left (the intervals as numbered in the matrix)";
+const double kScaleSize = 11;  // names and ages of the time scale
 
 std::string Num(double v) {
   char buffer[32];
@@ -139,9 +138,111 @@ double PlotBottom(const StratLayout& layout, const SvgGeometry& g) {
   return g.Y(std::max(0, layout.rows - 1)) + kRowHeight / 2;
 }
 
+bool Widened(const StratLayout& layout) {
+  for (std::size_t k = 1; k < layout.interval_x.size(); ++k)
+    if (layout.interval_x[k] - layout.interval_x[k - 1] > 1 + 1e-9) return true;
+  return false;
+}
+
+bool HasScale(const StratLayout& layout, const SvgPicture& picture) {
+  return layout.timed && !layout.interval_x.empty() && picture.timescale != nullptr;
+}
+
+std::string AxisCaption(const StratLayout& layout, const SvgPicture& picture) {
+  std::string text = HasScale(layout, picture)
+                         ? "Stratigraphic interval (number, name; ages in Ma at the boundaries)"
+                         : "Stratigraphic interval (as numbered in the matrix)";
+  text += ", oldest on the left";
+  if (Widened(layout)) text += "; an interval with nodes is drawn wider to give each its place";
+  return text;
+}
+
+// Whether the name of an interval fits across it; otherwise it is set upright.
+bool NameFits(const std::string& name, double width) {
+  return TextWidth(name, kScaleSize) <= width - 4;
+}
+
+// Height of the band of interval names below the axis.
+double NameBand(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g) {
+  double band = 18;
+  const int first = layout.first_interval;
+  const int last = first + static_cast<int>(layout.interval_x.size()) - 2;
+  for (int i = first; i <= last; ++i) {
+    const TimeScale::Unit* u = picture.timescale->Find(i);
+    if (u == nullptr || u->name.empty()) continue;
+    const double w = (layout.IntervalStart(i + 1) - layout.IntervalStart(i)) * g.interval;
+    if (!NameFits(u->name, w)) band = std::max(band, TextWidth(u->name, kScaleSize) + 8);
+  }
+  return band;
+}
+
+// Height the time scale adds below the interval numbers: a row of ages and
+// the band of names.
+double ScaleHeight(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g) {
+  return HasScale(layout, picture) ? 20 + NameBand(layout, picture, g) : 0;
+}
+
 // Below the rows: the axis and its caption (timed), then the next panel or the legend.
-double PanelBottom(const StratLayout& layout, const SvgGeometry& g) {
-  return PlotBottom(layout, g) + (layout.timed ? 46 : 4);
+double PanelBottom(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g) {
+  return PlotBottom(layout, g) + (layout.timed ? 46 + ScaleHeight(layout, picture, g) : 4);
+}
+
+std::string Age(double ma) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", ma);
+  std::string text = buffer;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+// The ages at the interval boundaries (a base, or the top of the interval
+// before), then each interval's name in a box, as geological time scales
+// are drawn.
+void WriteTimeScale(std::ostringstream& s, const StratLayout& layout, const SvgPicture& picture,
+                    const SvgGeometry& g, double y) {
+  const TimeScale& scale = *picture.timescale;
+  const int first = layout.first_interval;
+  const int last = first + static_cast<int>(layout.interval_x.size()) - 2;
+  double printed_to = -1e9;
+  for (int i = first; i <= last + 1; ++i) {
+    const TimeScale::Unit* u = i <= last ? scale.Find(i) : nullptr;
+    const TimeScale::Unit* before = i > first ? scale.Find(i - 1) : nullptr;
+    std::string age;
+    if (u != nullptr && u->dated) {
+      age = Age(u->base);
+    } else if (before != nullptr && before->dated) {
+      age = Age(before->top);
+    }
+    if (age.empty()) continue;
+    const double x = g.X(layout, layout.IntervalStart(i));
+    const double w = TextWidth(age, kScaleSize - 1);
+    if (x - w / 2 < printed_to + 4) continue;
+    s << "<text class=\"age\" x=\"" << Num(x) << "\" y=\"" << Num(y + 10) << "\" font-size=\""
+      << kScaleSize - 1 << "\" text-anchor=\"middle\">" << age << "</text>\n";
+    printed_to = x + w / 2;
+  }
+  const double top = y + 16;
+  const double band = NameBand(layout, picture, g);
+  for (int i = first; i <= last; ++i) {
+    const double x0 = g.X(layout, layout.IntervalStart(i));
+    const double x1 = g.X(layout, layout.IntervalStart(i + 1));
+    s << "<rect x=\"" << Num(x0) << "\" y=\"" << Num(top) << "\" width=\"" << Num(x1 - x0)
+      << "\" height=\"" << Num(band) << "\" fill=\""
+      << ((i - first) % 2 == 0 ? kBandColour : "#ffffff")
+      << "\" stroke=\"#b8bfc9\" stroke-width=\"0.5\"/>\n";
+    const TimeScale::Unit* u = scale.Find(i);
+    if (u == nullptr || u->name.empty()) continue;
+    const double cx = (x0 + x1) / 2;
+    if (NameFits(u->name, x1 - x0)) {
+      s << "<text class=\"unit\" x=\"" << Num(cx) << "\" y=\"" << Num(top + 13) << "\" font-size=\""
+        << kScaleSize << "\" text-anchor=\"middle\">" << XmlText(u->name) << "</text>\n";
+    } else {
+      s << "<text class=\"unit\" x=\"" << Num(cx + 4) << "\" y=\"" << Num(top + 4)
+        << "\" font-size=\"" << kScaleSize << "\" text-anchor=\"end\" transform=\"rotate(-90 "
+        << Num(cx + 4) << " " << Num(top + 4) << ")\">" << XmlText(u->name) << "</text>\n";
+    }
+  }
 }
 
 const double kHeadingHeight = 22;
@@ -242,8 +343,9 @@ std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
     for (const auto& label : layout.labels)
       right = std::max(right, LabelBox(layout, picture, g, label).x1);
     right = std::max(right, g.left + TextWidth(panel.heading, kFontSize) * 1.1);
-    if (layout.timed) right = std::max(right, g.left + TextWidth(kAxisCaption, kSmallSize));
-    cursor = PanelBottom(layout, g) + kPanelGap;
+    if (layout.timed)
+      right = std::max(right, g.left + TextWidth(AxisCaption(layout, picture), kSmallSize));
+    cursor = PanelBottom(layout, picture, g) + kPanelGap;
     out.push_back(g);
   }
   // The legend wraps rather than widen the picture past what it holds.
@@ -299,8 +401,10 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
     s << "<line x1=\"" << Num(g.X(layout, layout.interval_x.front())) << "\" y1=\"" << Num(axis_y)
       << "\" x2=\"" << Num(g.X(layout, layout.interval_x.back())) << "\" y2=\"" << Num(axis_y)
       << "\" stroke=\"" << kLineColour << "\" stroke-width=\"1\"/>\n";
-    s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(axis_y + 36) << "\">" << kAxisCaption
-      << "</text>\n";
+    if (HasScale(layout, picture)) WriteTimeScale(s, layout, picture, g, axis_y + 22);
+    s << "<text x=\"" << Num(g.left) << "\" y=\""
+      << Num(axis_y + 36 + ScaleHeight(layout, picture, g)) << "\">"
+      << XmlText(AxisCaption(layout, picture)) << "</text>\n";
   }
 
   for (const auto& l : layout.lines) {
@@ -387,7 +491,7 @@ std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& pic
   const std::vector<std::vector<LegendItem>> rows =
       LegendRows(LegendItems(panels, picture), g.width - 2 * kMargin);
   s << "<g id=\"legend\">\n";
-  double y = PanelBottom(*panels.back().layout, geometry.back()) + kPanelGap + 4;
+  double y = PanelBottom(*panels.back().layout, picture, geometry.back()) + kPanelGap + 4;
   for (const auto& row : rows) {
     double x = g.left;
     for (const LegendItem& item : row) {

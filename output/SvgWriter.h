@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output/StratLayout.h"
+#include "output/TimeScale.h"
 
 // Scales a layout to a picture and writes it as a self-contained SVG 1.1
 // document (no scripts, no external fonts or images). Time runs from left
@@ -24,6 +25,8 @@ struct SvgPicture {
   // By taxon: the percentage of trees in which it stands as an ancestor
   // (a consensus), -1 or absent for none; shown after the name.
   std::vector<int> ancestor_percent;
+  // Names and ages of the intervals for the axis (null: numbers only).
+  const TimeScale* timescale = nullptr;
 };
 
 // Pixel geometry of a picture, shared by the writer and the tests.

@@ -11,6 +11,7 @@
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
+#include "run/CommandLine.h"
 #include "run/RunRecord.h"
 #include "run/SummaryTable.h"
 #include "scoring/ParsimonyClass.h"
@@ -123,6 +124,12 @@ std::string DebtCaption(NODE* tree, DATA* data, bool timed) {
   return text;
 }
 
+// The time scale the command line gave, or null.
+const TimeScale* RunTimeScale(const RunRecord& run) {
+  return run.options != nullptr && !run.options->timescale_file.empty() ? &run.options->timescale
+                                                                        : nullptr;
+}
+
 // The caption lines that say how final the trees are: complete or stopped,
 // and whether the tree limit dropped equally good trees.
 std::vector<std::string> RunNotes(const RunRecord& run, int count) {
@@ -164,6 +171,7 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) + ": " +
                      DebtCaption(tree, data, timed);
   picture.notes = RunNotes(run, count);
+  picture.timescale = RunTimeScale(run);
   // The dates are those the scoring gives the nodes; they stay in the
   // interval rows until the next dating.
   ParsimonyClass parsimony;
@@ -211,6 +219,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   if (!both && consensus.ntrees > 1) picture.subtitle += " (the majority-rule one is the same)";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
   picture.notes = RunNotes(run, consensus.ntrees);
+  picture.timescale = RunTimeScale(run);
   picture.labels = LabelList(data);
   picture.ancestor_percent.assign(picture.labels.size(), -1);
   for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)

@@ -21,6 +21,8 @@ Fixtures (each scored as given, SCORE; SVG;):
   one, whose clade (Young,Youngest) is in 67% of the trees: two panels, the
   oldest taxon's bar leftmost in both, the percentage printed and Olda in
   the ancestor's colour.
+- scaled: the three-taxon tree drawn with --timescale: every interval's
+  name and the ages at the boundaries are in the picture and inked.
 In every picture no label's ink runs past the picture's edge or onto
 another label or bar. Exits 0 when all holds, 1 otherwise, 77 when Chromium
 cannot be found.
@@ -73,6 +75,7 @@ FIXTURES = {
     "ancestor": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
                          ("Cousin", "2")], ["(1,((3)2,4))"]),
     "sisters": fixture([("S%d" % k, "3") for k in range(1, 7)], ["(((((1,2),3),4),5),6)"]),
+    "scaled": fixture([("Alpha", "{01}"), ("Beta", "{34}"), ("Gamma", "{12}")], ["((1,2),3)"]),
     "consensus": fixture([("Olda", "0"), ("Oldb", "{12}"), ("Young", "{23}"), ("Youngest", "3")],
                          ["((1,2),(3,4))", "((1,2),(3,4))", "(((2)1,3),4)"], "SVG=CONSENSUS"),
 }
@@ -276,6 +279,27 @@ def check_consensus(p, check):
     check(red > 10, "consensus: Olda's name not in the ancestor's colour")
 
 
+SCALE = ("interval\tname\tbase\ttop\n0\tTremadocian\t485.4\t477.7\n1\tFloian\t477.7\t470\n"
+         "2\tDapingian\t470\t467.3\n3\tDarriwilian\t467.3\t458.4\n4\tSandbian\t458.4\t453\n")
+
+
+def check_scaled(p, check):
+    units = {e.text: e for e in p.root.iter(SVG + "text") if e.get("class") == "unit"}
+    ages = [e.text for e in p.root.iter(SVG + "text") if e.get("class") == "age"]
+    check(sorted(units) == ["Dapingian", "Darriwilian", "Floian", "Sandbian", "Tremadocian"],
+          "scaled: interval names %s" % sorted(units))
+    check(ages == ["485.4", "477.7", "470", "467.3", "458.4", "453"], "scaled: ages %s" % ages)
+    for name, e in units.items():
+        x, y = float(e.get("x")), float(e.get("y"))
+        if e.get("transform"):
+            box = (x - 12, y, x + 2, y + 60)
+        else:
+            box = (x - 20, y - 10, x + 20, y + 2)
+        ink = sum(1 for yy in range(int(box[1]), int(box[3])) for xx in range(int(box[0]), int(box[2]))
+                  if dark(p.px[yy][xx]))
+        check(ink > 15, "scaled: the name %s is not drawn" % name)
+
+
 def check_sisters(p, check):
     lines = vertical_lines(p, is_line)
     check(len(lines) == 5, "%d node columns in the pixels, 5 expected: %s" % (len(lines), [(g[0], g[-1]) for g in lines]))
@@ -297,12 +321,15 @@ def main():
             failures.append(what)
 
     checks = {"three": check_three, "ancestor": check_ancestor, "sisters": check_sisters,
-              "consensus": check_consensus}
+              "consensus": check_consensus, "scaled": check_scaled}
     with tempfile.TemporaryDirectory() as work:
         for name, text in FIXTURES.items():
             open(os.path.join(work, name + ".nex"), "wb").write(text)
-            run = subprocess.run([sys.argv[1], name + ".nex"], cwd=work, capture_output=True,
-                                 timeout=120)
+            args = [sys.argv[1], name + ".nex"]
+            if name == "scaled":
+                open(os.path.join(work, "scale.tsv"), "w").write(SCALE)
+                args[1:1] = ["--timescale", "scale.tsv"]
+            run = subprocess.run(args, cwd=work, capture_output=True, timeout=120)
             svg_path = os.path.join(work, name + ("_consensus_MorvaKine.svg" if name == "consensus"
                                                    else "_tree1_MorvaKine.svg"))
             if run.returncode != 0 or not os.path.exists(svg_path):

@@ -78,6 +78,9 @@ TEST(ParseCommandLine, UsageFaults) {
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
+      {{"--timescale=/nonexistent/scale.tsv", "x.nex"},
+       "bad value '/nonexistent/scale.tsv' for '--timescale': a time scale file (interval, name, "
+       "base age, top age; tab-separated) is needed (it cannot be opened)"},
       {{"--seed", "3"}, "no NEXUS file given"},
       {{"a.nex", "b.nex"}, "only one NEXUS file can be given ('b.nex' is a second)"},
   };
