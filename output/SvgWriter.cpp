@@ -148,13 +148,16 @@ bool HasScale(const StratLayout& layout, const SvgPicture& picture) {
   return layout.timed && !layout.interval_x.empty() && picture.timescale != nullptr;
 }
 
-std::string AxisCaption(const StratLayout& layout, const SvgPicture& picture) {
-  std::string text = HasScale(layout, picture)
-                         ? "Stratigraphic interval (number, name; ages in Ma at the boundaries)"
-                         : "Stratigraphic interval (as numbered in the matrix)";
-  text += ", oldest on the left";
-  if (Widened(layout)) text += "; an interval with nodes is drawn wider to give each its place";
-  return text;
+// The caption under the axis, a line each.
+std::vector<std::string> AxisCaption(const StratLayout& layout, const SvgPicture& picture) {
+  std::vector<std::string> lines{
+      HasScale(layout, picture)
+          ? "Stratigraphic interval (number, name; ages in Ma at the boundaries), oldest on the "
+            "left."
+          : "Stratigraphic interval (as numbered in the matrix), oldest on the left."};
+  if (Widened(layout))
+    lines.push_back("An interval with nodes is drawn wider to give each its place.");
+  return lines;
 }
 
 // Whether the name of an interval fits across it; otherwise it is set upright.
@@ -184,7 +187,9 @@ double ScaleHeight(const StratLayout& layout, const SvgPicture& picture, const S
 
 // Below the rows: the axis and its caption (timed), then the next panel or the legend.
 double PanelBottom(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g) {
-  return PlotBottom(layout, g) + (layout.timed ? 46 + ScaleHeight(layout, picture, g) : 4);
+  if (!layout.timed) return PlotBottom(layout, g) + 4;
+  const double lines = static_cast<double>(AxisCaption(layout, picture).size());
+  return PlotBottom(layout, g) + 28 + kLineStep * lines + ScaleHeight(layout, picture, g);
 }
 
 std::string Age(double ma) {
@@ -343,8 +348,10 @@ std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
     for (const auto& label : layout.labels)
       right = std::max(right, LabelBox(layout, picture, g, label).x1);
     right = std::max(right, g.left + TextWidth(panel.heading, kFontSize) * 1.1);
-    if (layout.timed)
-      right = std::max(right, g.left + TextWidth(AxisCaption(layout, picture), kSmallSize));
+    if (layout.timed) {
+      for (const std::string& line : AxisCaption(layout, picture))
+        right = std::max(right, g.left + TextWidth(line, kSmallSize));
+    }
     cursor = PanelBottom(layout, picture, g) + kPanelGap;
     out.push_back(g);
   }
@@ -402,9 +409,12 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
       << "\" x2=\"" << Num(g.X(layout, layout.interval_x.back())) << "\" y2=\"" << Num(axis_y)
       << "\" stroke=\"" << kLineColour << "\" stroke-width=\"1\"/>\n";
     if (HasScale(layout, picture)) WriteTimeScale(s, layout, picture, g, axis_y + 22);
-    s << "<text x=\"" << Num(g.left) << "\" y=\""
-      << Num(axis_y + 36 + ScaleHeight(layout, picture, g)) << "\">"
-      << XmlText(AxisCaption(layout, picture)) << "</text>\n";
+    double y = axis_y + 36 + ScaleHeight(layout, picture, g);
+    for (const std::string& line : AxisCaption(layout, picture)) {
+      s << "<text x=\"" << Num(g.left) << "\" y=\"" << Num(y) << "\">" << XmlText(line)
+        << "</text>\n";
+      y += kLineStep;
+    }
   }
 
   for (const auto& l : layout.lines) {
