@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 
+#include "output/TimeScale.h"
 #include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
@@ -28,6 +29,9 @@ struct ResultRequests {
   bool svg_first = false;
   bool svg_all = false;
   bool svg_consensus = false;
+  // TIMESCALE=FILE: names and ages of the intervals for the pictures' axis,
+  // read when the command is (null: none, or the file could not be read).
+  std::shared_ptr<const TimeScale> timescale;
 
   bool AnyFile() const { return table || consensus || svg_first || svg_all || svg_consensus; }
   // Adds the requests of other (those of the command line to the file's).
@@ -43,13 +47,15 @@ struct ResultRequests {
     svg_first = svg_first || other.svg_first;
     svg_all = svg_all || other.svg_all;
     svg_consensus = svg_consensus || other.svg_consensus;
+    if (other.timescale != nullptr) timescale = other.timescale;
   }
 };
 
 // Carries out the result command in the keyword window (the last four
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
-// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; (first four letters, in
+// TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; TIMESCALE=FILE; (a file
+// name with blanks in single or double quotes; first four letters, in
 // upper case, lower case or capitalised; the three-letter SVG is known by
 // the character that follows it).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);

@@ -124,10 +124,12 @@ std::string DebtCaption(NODE* tree, DATA* data, bool timed) {
   return text;
 }
 
-// The time scale the command line gave, or null.
+// The time scale the command line gave, else the one of the MORVAKINE
+// block (TIMESCALE), or null.
 const TimeScale* RunTimeScale(const RunRecord& run) {
-  return run.options != nullptr && !run.options->timescale_file.empty() ? &run.options->timescale
-                                                                        : nullptr;
+  if (run.options != nullptr && !run.options->timescale_file.empty())
+    return &run.options->timescale;
+  return run.requests.timescale.get();
 }
 
 // The caption lines that say how final the trees are: complete or stopped,
