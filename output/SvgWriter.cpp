@@ -156,7 +156,9 @@ std::vector<std::string> AxisCaption(const StratLayout& layout, const SvgPicture
             "left."
           : "Stratigraphic interval (as numbered in the matrix), oldest on the left."};
   if (Widened(layout))
-    lines.push_back("An interval with nodes is drawn wider to give each its place.");
+    lines.push_back(
+        "Nodes of one interval stand in the order of descent, not of age; such an interval is "
+        "drawn wider to hold them.");
   return lines;
 }
 
@@ -442,7 +444,10 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
   }
   for (const auto& m : layout.marks)
     if (m.ancestry) AncestryDot(s, g.X(layout, m.x), g.Y(m.y));
-  s << "<g font-size=\"" << g.font << "\">\n";
+  // The names in italics, as genus and species names are printed: one style
+  // for all, so that the style marks nothing; ancestors have their colour and
+  // diamond.
+  s << "<g font-size=\"" << g.font << "\" font-style=\"italic\">\n";
   for (const auto& t : layout.labels) {
     const SvgBox box = LabelBox(layout, picture, g, t);
     const bool ancestor = MarkedAncestor(picture, t);
@@ -450,7 +455,12 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
     s << "<text id=\"" << id << "label-" << t.taxon << "\" x=\"" << Num(box.x0) << "\" y=\""
       << Num(g.Y(t.y) + g.font * 0.35) << "\"";
     if (ancestor) s << " fill=\"" << kAncestorColour << "\"";
-    s << ">" << XmlText(LabelText(picture, t)) << "</text>\n";
+    s << ">" << XmlText(DisplayName(RawLabel(picture, t.taxon)));
+    const int percent = AncestorPercent(picture, t.taxon);
+    if (percent > 0) {
+      s << "<tspan font-style=\"normal\"> (ancestor in " << percent << "% of trees)</tspan>";
+    }
+    s << "</text>\n";
   }
   s << "</g>\n";
 

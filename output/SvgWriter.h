@@ -12,8 +12,9 @@
 // bars, ghost lineages dashed and lighter; an ancestor has its own colour
 // for its bar, its name and the connectors to its descendants, a diamond
 // before its name and a dot where each descendant leaves it; all names
-// share one type style (genus and species names are italic by convention,
-// so italics cannot mark anything). A legend below the axis says so.
+// share one type style, italics (genus and species names are italic by
+// convention, so the style cannot mark anything). A legend below the axis
+// says what the marks mean.
 // Elements a reader may want to find carry ids ("range-<taxon>",
 // "label-<taxon>", "legend"; in a second panel "p2-range-<taxon>" and so on) and classes ("ghost",
 // "split", "connector", "ancestry", "support").

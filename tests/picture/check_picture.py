@@ -119,7 +119,7 @@ class Picture:
                                                   for k in ("x", "y", "width", "height"))
             elif ident.startswith("label-"):
                 self.labels[int(ident[6:])] = (float(element.get("x")), float(element.get("y")),
-                                               element.text)
+                                               "".join(element.itertext()))
             elif element.get("class") == "ghost":
                 self.ghosts.append(tuple(float(element.get(k)) for k in ("x1", "y1", "x2", "y2")))
             elif element.get("class") in ("split", "connector"):
@@ -187,7 +187,13 @@ def check_three(p, check):
         return
     check(p.labels[1][2] == "Alpha major", "underscores shown: %r" % p.labels[1][2])
     check(p.labels[2][2] == "Beta\u00e9", "the Latin-1 name is not Beta\u00e9: %r" % p.labels[2][2])
-    check("italic" not in p.text, "italics in the picture")
+    # One style for all names: italics set on the group that holds them,
+    # none of a label's own.
+    styled = [e for e in p.root.iter(SVG + "text")
+              if e.get("id", "").startswith("label-") and e.get("font-style")]
+    groups = [g for g in p.root.iter(SVG + "g") if g.get("font-style") == "italic"
+              and any(e.get("id", "").startswith("label-") for e in g)]
+    check(not styled and len(groups) == 1, "names do not share one style")
     check((p.width, p.height) == p.size, "screenshot of another size")
     for taxon in p.bars:
         cx, cy = p.centre(taxon)

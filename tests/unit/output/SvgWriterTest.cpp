@@ -38,8 +38,12 @@ TEST(SvgWriter, SelfContainedDocumentWithEscapedLabels) {
   EXPECT_NE(svg.find("id=\"range-2\""), std::string::npos);
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
   EXPECT_NE(svg.find("Search complete."), std::string::npos);
-  // One type style for every name; blanks for underscores, the whole name.
-  EXPECT_EQ(svg.find("italic"), std::string::npos);
+  // One type style for every name (italics, set once for all of them, so
+  // no name has a style of its own); blanks for underscores, the whole name.
+  const std::size_t italic = svg.find("font-style=\"italic\"");
+  EXPECT_NE(italic, std::string::npos);
+  EXPECT_EQ(svg.find("font-style", italic + 1), std::string::npos);
+  EXPECT_LT(italic, svg.find("id=\"label-1\""));
   EXPECT_NE(svg.find(">Beta gamma delta epsilon zeta eta</text>"), std::string::npos);
   EXPECT_NE(svg.find("id=\"legend\""), std::string::npos);
   // The picture is wide enough for the longest label past the last bar.
