@@ -217,7 +217,8 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   SvgPicture picture;
   picture.title = run.input_name != nullptr ? run.input_name : "";
   picture.subtitle = (both ? "Strict and majority-rule consensus of " : "Strict consensus of ") +
-                     std::to_string(consensus.ntrees) + " trees";
+                     std::to_string(consensus.ntrees) +
+                     (consensus.ntrees == 1 ? " tree" : " trees");
   if (!both && consensus.ntrees > 1) picture.subtitle += " (the majority-rule one is the same)";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
   picture.notes = RunNotes(run, consensus.ntrees);
