@@ -26,6 +26,7 @@ const char kLineColour[] = "#222222";
 const char kGhostColour[] = "#8c8c8c";
 const char kBarColour[] = "#1f4e9a";
 const char kAncestorColour[] = "#c0392b";
+const char kAncestorTint[] = "#f6d5d0";
 const char kBandColour[] = "#eef1f5";
 const char kSupportColour[] = "#1b6e3c";
 const double kSupportSize = 10;
@@ -255,6 +256,13 @@ void WriteTimeScale(std::ostringstream& s, const StratLayout& layout, const SvgP
 const double kHeadingHeight = 22;
 const double kPanelGap = 18;
 
+// An ancestor's range: an open bar in its colour, so that it stands apart
+// from the solid bars in a grey print too.
+std::string AncestorBar() {
+  return std::string("fill=\"") + kAncestorTint + "\" stroke=\"" + kAncestorColour +
+         "\" stroke-width=\"2\"";
+}
+
 void Diamond(std::ostringstream& s, double cx, double cy, const char* colour) {
   s << "<polygon points=\"" << Num(cx - kDiamond) << "," << Num(cy) << " " << Num(cx) << ","
     << Num(cy - kDiamond) << " " << Num(cx + kDiamond) << "," << Num(cy) << " " << Num(cx) << ","
@@ -285,8 +293,8 @@ void WriteLegendSample(std::ostringstream& s, LegendItem::Sample sample, double 
       break;
     case LegendItem::kAncestor:
       s << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y - 6 - kBarHeight / 2) << "\" width=\""
-        << Num(kSampleWidth) << "\" height=\"" << Num(kBarHeight) << "\" fill=\"" << kAncestorColour
-        << "\"/>\n";
+        << Num(kSampleWidth) << "\" height=\"" << Num(kBarHeight) << "\" " << AncestorBar()
+        << "/>\n";
       s << "<line x1=\"" << Num(x + 14) << "\" y1=\"" << Num(y - 6) << "\" x2=\"" << Num(x + 14)
         << "\" y2=\"" << Num(y + 6) << "\" stroke=\"" << kAncestorColour
         << "\" stroke-width=\"2\"/>\n";
@@ -439,8 +447,8 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
   for (const auto& b : layout.bars) {
     s << "<rect id=\"" << id << "range-" << b.taxon << "\" x=\"" << Num(g.X(layout, b.x0))
       << "\" y=\"" << Num(g.Y(b.y) - kBarHeight / 2) << "\" width=\""
-      << Num((b.x1 - b.x0) * g.interval) << "\" height=\"" << Num(kBarHeight) << "\" fill=\""
-      << (b.ancestor ? kAncestorColour : kBarColour) << "\"/>\n";
+      << Num((b.x1 - b.x0) * g.interval) << "\" height=\"" << Num(kBarHeight) << "\" "
+      << (b.ancestor ? AncestorBar() : std::string("fill=\"") + kBarColour + "\"") << "/>\n";
   }
   for (const auto& m : layout.marks)
     if (m.ancestry) AncestryDot(s, g.X(layout, m.x), g.Y(m.y));

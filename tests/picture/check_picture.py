@@ -238,7 +238,13 @@ def check_ancestor(p, check):
         return
     ax, ay, aw, ah = p.bars[2]
     dx, dy, dw, dh = p.bars[3]
-    check(near(p.px[int(ay + ah / 2)][int(ax + aw / 2)], ANCESTOR), "the ancestor's bar is not in its colour")
+    # The ancestor's bar is open (its outline in its colour, light inside),
+    # so it differs from the solid bars in grey too.
+    mid = int(ax + aw / 2)
+    check(near(p.px[int(ay)][mid], ANCESTOR) and near(p.px[int(ay + ah) - 1][mid], ANCESTOR),
+          "the ancestor's bar is not outlined in its colour")
+    inside = p.px[int(ay + ah / 2)][mid]
+    check(sum(inside) > 3 * 180, "the ancestor's bar is not open: %s" % (inside,))
     # The connector: a vertical run of the ancestor's colour from the
     # ancestor's bar down to the descendant's row, inside the bar.
     columns = p.vertical_columns(ANCESTOR, int(ay + ah) + 1, int(dy) - 1)
