@@ -83,6 +83,59 @@ void EchoSvg(const char* value) {
   }
 }
 
+// Whether the next characters are word (in any case): they are read when
+// they are, and the stream is put back where it was when not.
+bool FollowedBy(std::istream& in, const char* word) {
+  const std::streampos start = in.tellg();
+  if (start == std::streampos(-1)) return false;
+  for (const char* w = word; *w != '\0'; ++w) {
+    const int c = in.get();
+    if (c == kEof || std::toupper(c) != *w) {
+      in.clear();
+      in.seekg(start);
+      return false;
+    }
+  }
+  return true;
+}
+
+// TIMESCALE=FILE: the file is read at once, so that a fault in it shows in
+// the echo of the block, before the search; the run goes on without it.
+void ReadTimeScaleCommand(std::istream& in, ResultRequests& requests) {
+  const std::size_t kLongestName = 4096;
+  std::string value;
+  bool after_equals = false;
+  int c;
+  while ((c = in.get()) != kEof && c != ';') {
+    if (!after_equals) {
+      after_equals = c == '=';
+      continue;
+    }
+    if (value.size() < kLongestName) value += static_cast<char>(c);
+  }
+  const std::size_t a = value.find_first_not_of(" \t\r\n");
+  value = a == std::string::npos ? "" : value.substr(a, value.find_last_not_of(" \t\r\n") - a + 1);
+  if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  if (value.empty()) {
+    std::cout << "\t\t***\tTIMESCALE needs a file name (TIMESCALE=FILE;); the command is ignored"
+              << std::endl;
+    return;
+  }
+  auto scale = std::make_shared<TimeScale>();
+  std::string reason;
+  if (!ReadTimeScale(value, *scale, reason)) {
+    std::cout << "\t\t***\tThe time scale file '" << value << "' was not read (" << reason
+              << "): the pictures show interval numbers only" << std::endl;
+    return;
+  }
+  requests.timescale = scale;
+  std::cout << "\t\tTime scale of " << scale->units.size() << " intervals read from '" << value
+            << "' for the pictures" << std::endl;
+}
+
 }  // namespace
 
 bool SetScoreRequest(const char* value, ResultRequests& requests) {
@@ -148,6 +201,11 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     ReadCommandValue(in, has_value);
     requests.consensus = true;
     std::cout << "\t\tStrict and majority-rule consensus requested" << std::endl;
+  } else if (WindowIs(window, {"TIME", "time", "Time"})) {
+    // "time" is a common word (in a comment, say): only TIMESCALE is the
+    // command, and the stream goes back to where it was otherwise.
+    if (!FollowedBy(in, "SCALE")) return false;
+    ReadTimeScaleCommand(in, requests);
   } else if (WindowIs(window, {"SVG;", "svg;", "Svg;"})) {
     SetSvgRequest("", requests);
     EchoSvg("");

@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 
+#include "output/TimeScale.h"
 #include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
@@ -35,6 +36,9 @@ struct ResultRequests {
   // The permutation test of the stratigraphic fit over this many random
   // trees (0: none).
   int fit_test = 0;
+  // TIMESCALE=FILE: names and ages of the intervals for the pictures' axis,
+  // read when the command is (null: none, or the file could not be read).
+  std::shared_ptr<const TimeScale> timescale;
 
   bool AnyFile() const {
     return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
@@ -56,6 +60,7 @@ struct ResultRequests {
     changes_first = changes_first || other.changes_first;
     changes_all = changes_all || other.changes_all;
     if (other.fit_test > fit_test) fit_test = other.fit_test;
+    if (other.timescale != nullptr) timescale = other.timescale;
   }
 };
 
@@ -63,7 +68,8 @@ struct ResultRequests {
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
 // TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; CHANGES; CHANGES=ALL;
-// (first four letters, in upper case, lower case or capitalised; the
+// TIMESCALE=FILE; (a file name with blanks in single or double quotes;
+// first four letters, in upper case, lower case or capitalised; the
 // three-letter SVG is known by the character that follows it, CHANGES from
 // CHANNEL by the G that follows CHAN).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);

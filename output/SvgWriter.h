@@ -4,24 +4,38 @@
 #include <vector>
 
 #include "output/StratLayout.h"
+#include "output/TimeScale.h"
 
 // Scales a layout to a picture and writes it as a self-contained SVG 1.1
 // document (no scripts, no external fonts or images). Time runs from left
-// (oldest) to right along an axis of numbered intervals; ghost lineages are
-// dashed and lighter; ancestors' bars and labels have their own colour and
-// their labels are in italics. Elements a reader may want to find carry
-// ids: "range-<taxon>", "label-<taxon>".
+// (oldest) to right along an axis of numbered intervals; observed ranges are
+// bars, ghost lineages dashed and lighter; an ancestor has its own colour
+// for its bar, its name and the connectors to its descendants, a diamond
+// before its name and a dot where each descendant leaves it; all names
+// share one type style, italics (genus and species names are italic by
+// convention, so the style cannot mark anything). A legend below the axis
+// says what the marks mean.
+// Elements a reader may want to find carry ids ("range-<taxon>",
+// "label-<taxon>", "legend"; in a second panel "p2-range-<taxon>" and so on) and classes ("ghost",
+// "split", "connector", "ancestry", "support").
 struct SvgPicture {
   std::string title;                // first title line, e.g. the file name
   std::string subtitle;             // second title line, e.g. the debts
-  std::vector<std::string> labels;  // by taxon number
+  std::vector<std::string> notes;   // further caption lines
+  std::vector<std::string> labels;  // by taxon number, as the matrix holds them
+  // By taxon: the percentage of trees in which it stands as an ancestor
+  // (a consensus), -1 or absent for none; shown after the name.
+  std::vector<int> ancestor_percent;
+  // Names and ages of the intervals for the axis (null: numbers only).
+  const TimeScale* timescale = nullptr;
 };
 
 // Pixel geometry of a picture, shared by the writer and the tests.
 struct SvgGeometry {
   double left = 0, top = 0;  // position of x_min and of row 0
-  double interval = 0;       // pixels per interval (or per depth step)
+  double interval = 0;       // pixels per unit of x (an interval without nodes)
   double row = 0;            // pixels per row
+  double font = 0;           // size of the names
   double width = 0, height = 0;
   double X(const StratLayout& layout, double x) const {
     return left + (x - layout.x_min) * interval;
@@ -29,8 +43,34 @@ struct SvgGeometry {
   double Y(double y) const { return top + y * row; }
 };
 
+// The box a label's text takes in the picture (pixels): x0 < x1, y0 < y1.
+struct SvgBox {
+  double x0, y0, x1, y1;
+};
+
+// One tree of a picture: its layout and, when a picture holds more than one
+// (a strict and a majority-rule consensus), its heading; support prints the
+// percentage of trees beside each split.
+struct SvgPanel {
+  const StratLayout* layout;
+  std::string heading;
+  bool support = false;
+};
+
+// The geometry of each panel, stacked from the top on one time scale; each
+// holds the width and height of the whole picture.
+std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
+                                       const SvgPicture& picture);
+// The geometry of a picture of one tree.
 SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture);
+// The text of a label as drawn (name, and any ancestor share).
+std::string LabelText(const SvgPicture& picture, const StratLayout::Label& label);
+SvgBox LabelBox(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g,
+                const StratLayout::Label& label);
 std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture);
+std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture);
 // Writes PictureSvg to path (replaced); false (after a "***" message naming
 // the file) when it cannot be written.
 bool WritePictureSvg(const StratLayout& layout, const SvgPicture& picture, const char* path);
+bool WritePanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture,
+                    const char* path);

@@ -122,6 +122,18 @@ bool SetFitTest(CommandLineOptions& o, const char* v) {
   return true;
 }
 
+// The file is read here, so that a fault in it is found before the search.
+bool SetTimescale(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  std::string reason;
+  if (!ReadTimeScale(v, o.timescale, reason)) {
+    o.value_fault = reason;
+    return false;
+  }
+  o.timescale_file = v;
+  return true;
+}
+
 // One row per option: its long name, the name of its value in the help
 // (null for a switch), what a value must be (for the message on a bad one),
 // what it does, and the function that records it. --help and --version are
@@ -190,6 +202,10 @@ const OptionRow kOptions[] = {
      "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
      "(drawn from SEED)",
      SetFitTest},
+    {"timescale", "FILE", "a time scale file (interval, name, base age, top age; tab-separated)",
+     "names and ages of the intervals for the pictures'\ntime axis: one interval a line, its "
+     "number, name,\nbase and top age in Ma, tab-separated",
+     SetTimescale},
     {"help", nullptr, nullptr, "print this help and exit", nullptr},
     {"version", nullptr, nullptr, "print the version and exit", nullptr},
 };
@@ -290,7 +306,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fault("option '--" + name + "' needs a value (" + row->wanted + ")");
     }
     if (!row->apply(parsed.options, value.c_str())) {
-      return Fault("bad value '" + value + "' for '--" + name + "': " + row->wanted + " is needed");
+      const std::string& why = parsed.options.value_fault;
+      return Fault("bad value '" + value + "' for '--" + name + "': " + row->wanted + " is needed" +
+                   (why.empty() ? "" : " (" + why + ")"));
     }
   }
   if (!have_file) return Fault("no NEXUS file given");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nexus/ResultRequests.h"
+#include "output/TimeScale.h"
 
 // What the command line asked for. Every setting left unset keeps what the
 // NEXUS file (or the defaults) give.
@@ -23,6 +24,9 @@ struct CommandLineOptions {
   bool independent_replicates = false;  // --independent-replicates
   int threads = 0;                      // --threads (0: not given)
   ResultRequests results;               // --score, --table, --consensus, --svg
+  std::string timescale_file;           // --timescale; empty for none
+  TimeScale timescale;                  // the intervals' names and ages read from it
+  std::string value_fault;              // why a value that looked right was refused
 };
 
 enum class CommandLineAction {

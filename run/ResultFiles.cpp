@@ -1,5 +1,6 @@
 #include "run/ResultFiles.h"
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
+#include "run/CommandLine.h"
 #include "run/FitTest.h"
 #include "run/ResultNames.h"
 #include "run/RunRecord.h"
@@ -23,6 +25,7 @@
 #include "tree/NODE.h"
 #include "tree/OwnedTree.h"
 #include "tree/TreeStore.h"
+#include "util/StopRequest.h"
 
 namespace {
 
@@ -105,24 +108,78 @@ void TaxonRanges(const DATA* data, std::vector<int>& fa, std::vector<int>& la) {
   }
 }
 
-bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
-  DATA* data = run.data.get();
+// "total debt T = morph debt M + strat debt S" for one tree.
+std::string DebtCaption(NODE* tree, DATA* data, bool timed) {
   ParsimonyClass parsimony;
   const TreeScores s = ScoreTreeCopy(tree, data, parsimony);
+  if (!timed) return "total debt " + TableNumber(s.total);
+  const float morph = s.morph;  // with the tree's ancestors
+  std::string text = "total debt " + TableNumber(s.total) + " = morph debt " + TableNumber(morph) +
+                     " + strat debt " + TableNumber(s.total - morph);
+  // A stratigraphic character of weight other than 1 adds its weighted debt.
+  if (std::fabs(s.total - morph - s.strat) > 1e-3f)
+    text += " (" + TableNumber(s.strat) + " intervals, weighted)";
+  return text;
+}
+
+// The time scale the command line gave, else the one of the MORVAKINE
+// block (TIMESCALE), or null.
+const TimeScale* RunTimeScale(const RunRecord& run) {
+  if (run.options != nullptr && !run.options->timescale_file.empty())
+    return &run.options->timescale;
+  return run.requests.timescale.get();
+}
+
+// The caption lines that say how final the trees are: complete or stopped,
+// and whether the tree limit dropped equally good trees.
+std::vector<std::string> RunNotes(const RunRecord& run, int count) {
+  std::vector<std::string> notes;
+  if (run.requests.score != ResultRequests::Score::kOff) {
+    notes.push_back("Trees given in the file, scored (no search).");
+    return notes;
+  }
+  switch (SearchStopReason()) {
+    case StopReason::kNone:
+      notes.push_back("Search complete.");
+      break;
+    case StopReason::kInterrupt:
+      notes.push_back("Search stopped early by an interrupt: the best trees found so far.");
+      break;
+    case StopReason::kTerminate:
+      notes.push_back(
+          "Search stopped early by a termination request: the best trees found so far.");
+      break;
+    case StopReason::kTimeLimit:
+      notes.push_back("Search stopped early at the time limit: the best trees found so far.");
+      break;
+  }
+  if (run.search != nullptr) {
+    const int limit = *run.search->GetMaxTrees();
+    if (count > 0 && count >= limit - 1) {
+      notes.push_back("The tree limit was reached (MAXTREES " + std::to_string(limit) +
+                      "): more equally good trees may exist.");
+    }
+  }
+  return notes;
+}
+
+bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
+  DATA* data = run.data.get();
   const bool timed = HasRanges(data);
+  SvgPicture picture;
+  picture.title = run.input_name != nullptr ? run.input_name : "";
+  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) + ": " +
+                     DebtCaption(tree, data, timed);
+  picture.notes = RunNotes(run, count);
+  picture.timescale = RunTimeScale(run);
   // The dates are those the scoring gives the nodes; they stay in the
   // interval rows until the next dating.
+  ParsimonyClass parsimony;
   if (timed) parsimony.DateTree(GetRoot(tree, data->GetNTaxa()), data);
   const GeneralTree plot =
       TreeFromArray(tree, data->GetNTaxa(), timed ? data->GetFInt(0) : nullptr);
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
-  SvgPicture picture;
-  picture.title = run.input_name != nullptr ? run.input_name : "";
-  picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) +
-                     ": total debt " + TableNumber(s.total) + ", morph debt " +
-                     TableNumber(s.morph);
-  if (timed) picture.subtitle += ", strat debt " + TableNumber(s.strat);
   picture.labels = LabelList(data);
   const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
@@ -146,15 +203,37 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
   const bool timed = HasRanges(data);
-  GeneralTree plot = consensus.strict;
-  if (timed) DateFromTaxa(plot, fa);
+  GeneralTree strict = consensus.strict;
+  GeneralTree majority = consensus.majority;
+  if (timed) {
+    DateFromTaxa(strict, fa);
+    DateFromTaxa(majority, fa);
+  }
+  // The majority-rule consensus holds the strict one's clades and maybe
+  // more: drawn below it when it has more, with each clade's percentage.
+  const bool both = majority.nodes.size() > strict.nodes.size();
   SvgPicture picture;
   picture.title = run.input_name != nullptr ? run.input_name : "";
-  picture.subtitle = "Strict consensus of " + std::to_string(consensus.ntrees) + " trees";
+  picture.subtitle = (both ? "Strict and majority-rule consensus of " : "Strict consensus of ") +
+                     std::to_string(consensus.ntrees) +
+                     (consensus.ntrees == 1 ? " tree" : " trees");
+  if (!both && consensus.ntrees > 1) picture.subtitle += " (the majority-rule one is the same)";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
+  picture.notes = RunNotes(run, consensus.ntrees);
+  picture.timescale = RunTimeScale(run);
   picture.labels = LabelList(data);
+  picture.ancestor_percent.assign(picture.labels.size(), -1);
+  for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)
+    picture.ancestor_percent[t] = Percent(consensus.ancestor_trees[t], consensus.ntrees);
+  const StratLayout strict_layout = LayOutTree(strict, fa, la, timed);
+  const StratLayout majority_layout = LayOutTree(majority, fa, la, timed);
+  std::vector<SvgPanel> panels{{&strict_layout, both ? "Strict consensus" : "", false}};
+  if (both) {
+    panels.push_back({&majority_layout,
+                      "Majority-rule consensus (clades in more than half of the trees)", true});
+  }
   const std::string path = OutputName(run, "consensus", "svg");
-  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
   return true;
 }

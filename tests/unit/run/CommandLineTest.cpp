@@ -79,6 +79,9 @@ TEST(ParseCommandLine, UsageFaults) {
       {{"--trees=", "x.nex"}, "bad value '' for '--trees': a file name is needed"},
       {{"x.nex", "--trees"}, "option '--trees' needs a value (a file name)"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
+      {{"--timescale=/nonexistent/scale.tsv", "x.nex"},
+       "bad value '/nonexistent/scale.tsv' for '--timescale': a time scale file (interval, name, "
+       "base age, top age; tab-separated) is needed (it cannot be opened)"},
       {{"--seed", "3"}, "no NEXUS file given"},
       {{"a.nex", "b.nex"}, "only one NEXUS file can be given ('b.nex' is a second)"},
   };

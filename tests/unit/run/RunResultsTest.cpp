@@ -90,6 +90,49 @@ TEST(ResultCommands, BlockCommandsSetTheRequests) {
   }
 }
 
+// TIMESCALE=FILE reads the file when the command is read; a comment that
+// says "time" is no command, and a file that cannot be read is reported
+// and the run goes on with interval numbers.
+TEST(ResultCommands, TimeScaleReadWithTheBlock) {
+  char dir[] = "/tmp/morvakine_timescale_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/scale one.tsv";
+  std::ofstream(path) << "interval\tname\tbase\ttop\n1\tFloian\t477.7\t470\n2\tDapingian\n";
+  const struct {
+    std::string block;
+    bool read;
+    std::string echo;
+  } cases[] = {
+      {"[ this takes time; ] TimeScale = '" + path + "'; TABLE; END;", true,
+       "\t\tTime scale of 2 intervals read from '" + path +
+           "' for the pictures\n\t\tResults table requested\n"},
+      {"TIMESCALE=" + std::string(dir) + "/none.tsv; END;", false,
+       "\t\t***\tThe time scale file '" + std::string(dir) +
+           "/none.tsv' was not read (it cannot be opened): the pictures show interval numbers "
+           "only\n"},
+      {"TIMESCALE; TABLE; END;", false,
+       "\t\t***\tTIMESCALE needs a file name (TIMESCALE=FILE;); the command is ignored\n"
+       "\t\tResults table requested\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto data = MakeData({"A", "B", "C"});
+    HeuristicSearchClass search(data->GetNTaxa());
+    ResultRequests r;
+    std::istringstream in(c.block);
+    CoutCapture out;
+    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    EXPECT_EQ(r.timescale != nullptr, c.read);
+    if (c.read) {
+      ASSERT_NE(r.timescale->Find(2), nullptr);
+      EXPECT_EQ(r.timescale->Find(2)->name, "Dapingian");
+    }
+    EXPECT_EQ(out.Text(), "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
 TEST(ResultCommands, OptionValues) {
   ResultRequests r;
   EXPECT_TRUE(SetScoreRequest("", r));
