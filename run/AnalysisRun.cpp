@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "data/DATA.h"
@@ -72,7 +73,15 @@ int SearchAndWrite(RunRecord& run) {
   }
 
   WriteNexus writer;
-  writer.note = StoppedTreeFileNote(SearchStopReason());
+  std::string note;
+  if (const char* stopped = StoppedTreeFileNote(SearchStopReason())) note = stopped;
+  unsigned int seed = 0;
+  if (!scored && run.search->SeedFromClock(seed)) {
+    if (!note.empty()) note += "; ";
+    note += "Seed drawn from the clock: " + std::to_string(seed) +
+            " (SEED=" + std::to_string(seed) + "; repeats the search)";
+  }
+  if (!note.empty()) writer.note = note.c_str();
   if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, run.tree_file)) {
     return 1;
   }

@@ -131,6 +131,10 @@ class HeuristicSearchClass {
   std::string temp_tree_file = kTempTreeFile;
   std::vector<ISLAND> last_islands;
   float last_best_debt = 0.0f;
+  // The seed the clock gave the last search (seed_from_clock), printed and
+  // kept so that the run can be repeated.
+  bool seed_from_clock = false;
+  unsigned int clock_seed = 0;
   // Set when a stop request cut the replicate under way short.
   bool rep_cut_short = false;
   // True once a stop was requested (interrupt, time limit): the swap then
@@ -267,6 +271,11 @@ class HeuristicSearchClass {
   // last search, kept when its island table was printed.
   const std::vector<ISLAND>& LastIslands() const { return last_islands; }
   float LastBestDebt() const { return last_best_debt; }
+  // True, with the seed, when the clock seeded the last search (no SEED).
+  bool SeedFromClock(unsigned int& s) const {
+    s = clock_seed;
+    return seed_from_clock;
+  }
   int* GetMaxTrees();
   int* GetChannel();
   void SetStartTrees(NODE** trees, int* n);

@@ -161,10 +161,12 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   // it gets here.
   if (data == nullptr || optimal == nullptr || ntaxa == nullptr || *ntaxa < 2) return;
 
+  seed_from_clock = !seed_set;
   if (seed_set) {
     random_draws::SeedSearchDraws(seed);
   } else {
-    random_draws::SeedSearchDraws(static_cast<unsigned int>(time(nullptr)));
+    clock_seed = static_cast<unsigned int>(time(nullptr));
+    random_draws::SeedSearchDraws(clock_seed);
   }
 
   std::cout << "\n\n***********************************************\nBeginning Heuristic Search ("
@@ -176,6 +178,12 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   } else {
     std::cout << ")\n";
   }
+  // Without SEED the run could not be repeated unless the clock's seed is
+  // known.
+  if (seed_from_clock && search_reps > 0)
+    std::cout << "\tSEED was not given: the seed drawn from the clock is " << clock_seed
+              << " (SEED=" << clock_seed << "; or --seed " << clock_seed
+              << " repeats this search)\n";
 
   if (channel == 0) channel = max_trees;
   AllocateWorkingStorage(data);

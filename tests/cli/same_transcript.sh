@@ -22,7 +22,10 @@ import re, sys
 folder, stem = sys.argv[1], sys.argv[2]
 def read(path):
     with open(path, "rb") as f:
-        return re.sub(rb"Total Run-time:[^\n]*", b"<run time>", f.read())
+        text = re.sub(rb"Total Run-time:[^\n]*", b"<run time>", f.read())
+        # A run without SEED draws its seed from the clock, which may tick
+        # between the two runs.
+        return re.sub(rb"(seed drawn from the clock is |SEED=|--seed )[0-9]+", rb"\1<seed>", text)
 typed = read(folder + "/typed.txt")
 argument = read(folder + "/argument.txt")
 for dialogue in (b"\n\tEnter name of NEXUS file:\t",
@@ -37,8 +40,10 @@ if typed != argument:
                      % (typed.decode(), argument.decode()))
     sys.exit(1)
 PY
-  cmp "$scratch/$stem/typed/${stem}_trees_MorvaKine.nex" \
-    "$scratch/$stem/argument/${stem}_trees_MorvaKine.nex" || fail "$name: tree files differ"
+  unseeded() { sed -E 's/^\[Seed drawn from the clock: [0-9]+ \(SEED=[0-9]+;/[Seed <seed>;/' "$1"; }
+  cmp <(unseeded "$scratch/$stem/typed/${stem}_trees_MorvaKine.nex") \
+    <(unseeded "$scratch/$stem/argument/${stem}_trees_MorvaKine.nex") ||
+    fail "$name: tree files differ"
   cmp "$scratch/$stem/typed/trees_temp.nex" "$scratch/$stem/argument/${stem}_trees_temp.nex" ||
     fail "$name: intermediate files differ"
   [[ ! -e $scratch/$stem/argument/trees_temp.nex ]] ||

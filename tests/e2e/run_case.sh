@@ -32,9 +32,12 @@ if [[ -f $case_dir/args ]]; then
   mapfile -t args <"$case_dir/args"
 fi
 
-# Run-time figures differ from run to run.
+# Run-time figures differ from run to run, and so does the seed a run
+# without SEED draws from the clock (in the transcript and the tree file).
+clock_seed='s/(seed drawn from the clock is |Seed drawn from the clock: )[0-9]+ \(SEED=[0-9]+;( or --seed [0-9]+)?/\1<seed> (SEED=<seed>;\2/'
 normalize() {
-  sed -E 's/Total Run-time:.*/Total Run-time: <run time>/'
+  sed -E -e 's/Total Run-time:.*/Total Run-time: <run time>/' -e "$clock_seed" |
+    sed -E 's/or --seed [0-9]+ repeats/or --seed <seed> repeats/'
 }
 
 status=0
@@ -57,6 +60,7 @@ echo "$status" >"$actual/status"
   fi
   mkdir -p "$(dirname "$actual/files/$f")"
   cp "$work/$f" "$actual/files/$f"
+  if [[ $f == *.nex ]]; then sed -i -E "$clock_seed" "$actual/files/$f"; fi
 done
 
 expected=$case_dir/expected

@@ -103,7 +103,11 @@ TEST_F(AnalysisRun, DefaultRunWritesTheTreeFileOnly) {
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("\n\n Total Run-time:\t", at), at + tail.size());
   const std::string trees = ReadFile(run_.tree_file);
-  EXPECT_EQ(trees.rfind("#NEXUS\n\nBEGIN TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n", 0), 0u);
+  // Without SEED the tree file says which seed the clock gave.
+  EXPECT_EQ(trees.rfind("#NEXUS\n\n[Seed drawn from the clock: ", 0), 0u) << trees;
+  EXPECT_NE(trees.find("; repeats the search)]\n\nBEGIN TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n"),
+            std::string::npos)
+      << trees;
   EXPECT_NE(trees.find("\tTREE\tTree_1 = \t[&R]\t"), std::string::npos) << trees;
   EXPECT_EQ(FileExists(run_.summary_file), write_summary);
   EXPECT_EQ(run_.search, nullptr);

@@ -97,3 +97,29 @@ TEST(AdditionDraws, SearchWithCopyEqualsSearchWithRand) {
     swaptest::ExpectSameSearch(r.got[0], r.got[1]);
   }
 }
+
+// Without SEED the clock seeds the search: the seed is printed and kept, and
+// a search given that seed repeats the run.
+TEST(AdditionDraws, SeedFromTheClockIsPrintedAndRepeatsTheSearch) {
+  auto data = MakeData({"0011", "0101", "1100", "1111", "0000"}, {},
+                       {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {0, 0}});
+  swaptest::TempWorkDir dir;
+  HeuristicSearchClass clock(data->GetNTaxa());
+  clock.SetSearchReps(3);
+  const swaptest::SearchOutcome first = swaptest::RunSearch(clock, data.get());
+  unsigned int seed = 0;
+  ASSERT_TRUE(clock.SeedFromClock(seed));
+  const std::string s = std::to_string(seed);
+  EXPECT_NE(first.out.find("\tSEED was not given: the seed drawn from the clock is " + s +
+                           " (SEED=" + s + "; or --seed " + s + " repeats this search)\n"),
+            std::string::npos)
+      << first.out;
+  HeuristicSearchClass seeded(data->GetNTaxa());
+  seeded.SetSearchReps(3);
+  seeded.SetSeed(seed);
+  const swaptest::SearchOutcome again = swaptest::RunSearch(seeded, data.get());
+  EXPECT_FALSE(seeded.SeedFromClock(seed));
+  EXPECT_EQ(again.out.find("SEED was not given"), std::string::npos);
+  EXPECT_EQ(again.trees, first.trees);
+  EXPECT_EQ(again.temp, first.temp);
+}
