@@ -55,6 +55,10 @@ int SearchAndWrite(RunRecord& run) {
   } else {
     SearchRun search{
         *run.search, data, run.options != nullptr && run.options->independent_replicates, {}, 0.0f};
+    if (run.options != nullptr) {
+      search.jobs = run.options->jobs;
+      search.threads = run.options->threads;
+    }
     const bool writes = RunSearch(search, result, count, search_status);
     run.islands = std::move(search.islands);
     run.best_debt = search.best_debt;
