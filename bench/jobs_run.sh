@@ -62,7 +62,7 @@ main() {
       done
     fi
     local speedup efficiency
-    speedup=$(awk -v b="$base_wall" -v w="$wall" 'BEGIN {printf "%.2f", w > 0 ? b / w : 0}')
+    speedup=$(awk -v b="$base_wall" -v w="$wall" 'BEGIN {printf "%.2f", (w > 0 ? b / w : 0)}')
     efficiency=$(awk -v s="$speedup" -v n="$n" -v f="${counts[0]}" 'BEGIN {printf "%.0f %%", 100 * s * f / n}')
     echo "| $n | $wall | $cpu | $speedup | $efficiency | $rss | $same |"
   done

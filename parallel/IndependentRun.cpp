@@ -201,6 +201,10 @@ int LocalWorkers(const SearchRun& run, int reps) {
 // worker could be started.
 bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int reps,
                        const std::string& temp_file, NODE** result, int& count, int& status) {
+  // No thread of the run's own may be running when the workers are forked
+  // (a worker would hold a copy of its state without the thread): the
+  // draws ahead of an earlier search end here, as its own end ends them.
+  random_draws::StopDrawsAhead();
   // The workers share the cores: one thread each unless --threads says
   // otherwise. They take the setting with them when they are forked.
   const int threads_before = random_draws::DrawThreads();
