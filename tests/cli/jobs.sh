@@ -8,7 +8,8 @@
 #    prints the other replicates' lines as the whole run prints them, merges
 #    them, writes the files and ends with status 1;
 #  - the time limit, and SIGTERM and SIGINT sent to the run alone, reach the
-#    workers: the run stops with the stop's status, one stop line, a table
+#    workers, and SIGINT sent to the whole process group (Ctrl-C) is one
+#    stop, not two: the run stops with the stop's status, one stop line, a table
 #    that counts every replicate that printed lines, a tree file, and no
 #    worker left behind;
 #  - --jobs without --independent-replicates is a usage error.
@@ -65,20 +66,31 @@ in_folder usage "$long_run" --jobs 2 "$name"
 [[ $(cat "$scratch/usage.status") -eq 2 ]] || fail "--jobs alone: status $(cat "$scratch/usage.status")"
 expect_line "$scratch/usage.err" "--jobs needs --independent-replicates"
 
-# start FOLDER ARGS...: the program in the background in a fresh FOLDER; sets
-# job (its pid) and workers (its children, once it has started them).
+# start FOLDER ARGS...: the program in the background in a fresh FOLDER,
+# under timeout, or with group=1 as the leader of a process group of its
+# own (as a terminal's foreground job is); sets job (what to wait for),
+# job_program (the program's pid) and workers (its children, once it has
+# started them).
 start() {
   local folder=$scratch/$1
   shift
   mkdir -p "$folder"
   cp "$long_run" "$folder/"
-  (cd "$folder" && exec timeout 300 "$program" "$@" "$name" </dev/null >"$folder.out" 2>"$folder.err") &
+  if [[ ${group:-0} == 1 ]]; then
+    (cd "$folder" && exec setsid "$program" "$@" "$name" </dev/null >"$folder.out" 2>"$folder.err") &
+  else
+    (cd "$folder" && exec timeout 300 "$program" "$@" "$name" </dev/null >"$folder.out" 2>"$folder.err") &
+  fi
   job=$!
   workers=
   local i program_pid
   for ((i = 0; i < 300; i++)); do
     sleep 0.1
-    program_pid=$(pgrep -P "$job" | head -n 1 || true)
+    if [[ ${group:-0} == 1 ]]; then
+      program_pid=$job
+    else
+      program_pid=$(pgrep -P "$job" | head -n 1 || true)
+    fi
     [[ -n $program_pid ]] || continue
     workers=$(pgrep -P "$program_pid" | tr '\n' ' ' || true)
     [[ -z $workers ]] || break
@@ -131,6 +143,14 @@ for stop in "TERM:143:a termination request (SIGTERM)" "INT:130:an interrupt (SI
   finish "sig$sig"
   check_stop "sig$sig" "$status" "$reason"
 done
+# Ctrl-C at a terminal goes to the whole process group, workers too: each
+# takes it as the one stop, and the run is not ended as by a second Ctrl-C.
+group=1 start group --seed 3 --reps 100000 --jobs 3 --independent-replicates
+sleep 1
+kill -INT -- "-$job_program"
+finish group
+check_stop group 130 "an interrupt (SIGINT)"
+grep -q "Second interrupt" "$scratch/group.out" && fail "one Ctrl-C to the group ended the run at once"
 echo "time limit, SIGTERM and SIGINT stop the workers"
 
 # A worker killed a second into its first replicate (replicate 1 or 2).

@@ -22,7 +22,7 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   const ParsedCommandLine p =
       Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
              "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
-             "--threads", "8", "data.nex"});
+             "--threads", "8", "--independent-replicates", "--jobs=4", "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -35,11 +35,14 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.out_prefix, "res/run");
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.threads, 8);
+  EXPECT_TRUE(o.independent_replicates);
+  EXPECT_EQ(o.jobs, 4);
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
                bare.options.anc_heuristic);
   EXPECT_EQ(bare.options.threads, 0);  // not given: the machine's cores
+  EXPECT_EQ(bare.options.jobs, 0);     // the same
 }
 
 TEST(ParseCommandLine, FileNamesAfterTheOptionsEnd) {
@@ -76,6 +79,10 @@ TEST(ParseCommandLine, UsageFaults) {
        "bad value 'soon' for '--time-limit': a duration such as 3600, 90m or 2h is needed"},
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
+      {{"--jobs=0", "--independent-replicates", "x.nex"},
+       "bad value '0' for '--jobs': a whole number of at least 1 is needed"},
+      // An ordinary search's replicates follow one another.
+      {{"--jobs", "2", "x.nex"}, "--jobs needs --independent-replicates"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
       {{"--quiet=yes", "x.nex"}, "option '--quiet' takes no value"},
       {{"--seed", "3"}, "no NEXUS file given"},
@@ -113,7 +120,7 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   PrintHelp(out);
   const std::string text = out.str();
   for (const char* name : {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME",
-                           "--anc-type TYPE", "--time-limit DURATION", "--threads N",
+                           "--anc-type TYPE", "--time-limit DURATION", "--threads N", "--jobs N",
                            "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
