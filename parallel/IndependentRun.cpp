@@ -1,6 +1,7 @@
 #include "parallel/IndependentRun.h"
 
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "parallel/ReplicateMerge.h"
 #include "parallel/ReplicateOutcome.h"
 #include "parallel/ReplicateTranscript.h"
+#include "parallel/WorkerPool.h"
 #include "search/HeuristicSearchClass.h"
 #include "search/IslandTable.h"
 #include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
 #include "util/CoutCapture.h"
+#include "util/RandomDraws.h"
 #include "util/StopRequest.h"
 
 namespace {
@@ -43,12 +46,19 @@ class ReplicateRunner {
     search.SetTempTreeFile("");
   }
 
-  ReplicateOutcome Run(int r) {
+  // The outcome of a replicate that a stop request kept from beginning.
+  static ReplicateOutcome NotBegun(int r) {
     ReplicateOutcome o;
     o.rep = r;
     o.stop_reason = static_cast<int>(g_stop_request);
+    return o;
+  }
+
+  ReplicateOutcome Run(int r) {
     // Replicate 1 always runs: its banner opens the run's lines.
-    if (r > 1 && StopRequested()) return o;
+    if (r > 1 && StopRequested()) return NotBegun(r);
+    ReplicateOutcome o;
+    o.rep = r;
     search_.AllocateOutgroup();
     for (int t : outgroup_) search_.SetOutgroup(t, true);
     if (r <= n_starts_) {
@@ -98,42 +108,44 @@ class ReplicateRunner {
   std::vector<int> outgroup_;
 };
 
-void PrintLostReplicates(const std::vector<int>& lost, int reps) {
-  std::cout << "\n\t***\tA rank was lost: " << lost.size() << " of " << reps
+// The outcome of replicate r, asked for in replicate order: false when it
+// cannot be had (its rank or worker was lost).
+using OutcomeSource = std::function<bool(int r, ReplicateOutcome& outcome)>;
+
+void PrintLostReplicates(const std::string& who, const std::vector<int>& lost, int reps) {
+  std::cout << "\n\t***\t" << who << ": " << lost.size() << " of " << reps
             << " replicates were not gathered (";
   for (size_t i = 0; i < lost.size(); ++i) std::cout << (i > 0 ? ", " : "") << lost[i];
   std::cout << "); the results are those of the other replicates\n" << std::flush;
 }
 
-// Rank 0: its own replicates and the others' outcomes, in replicate order.
-int GatherAndMerge(SearchRun& run, ReplicateRunner& runner, int reps, const std::string& temp_file,
+// The process that writes: the outcomes in replicate order, printed,
+// merged and written as they come. `who` names what was lost.
+int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
+                   const OutcomeSource& next, const std::function<std::string()>& who,
                    NODE** result, int& count) {
   DATA* data = run.data;
   int* ntaxa = data->GetNTaxa();
-  const int ranks = parallel::Size();
   ReplicateMerge merge(*ntaxa, *run.search.GetMaxTrees());
-  std::vector<bool> lost_rank(static_cast<size_t>(ranks), false);
   std::vector<int> lost;
   int complete = 0;
   int stop_reason = 0;
   long long judged = 0;
   bool have_best = false;
+  bool banner_printed = false;
   float best = 0.0f;
   for (int r = 1; r <= reps; ++r) {
-    const int owner = (r - 1) % ranks;
     ReplicateOutcome o;
-    if (owner == 0) {
-      o = runner.Run(r);
-    } else {
-      std::string bytes;
-      if (lost_rank[owner] || !parallel::ReceiveFrom(owner, bytes) || !DecodeOutcome(bytes, o) ||
-          o.rep != r) {
-        lost_rank[owner] = true;
-        lost.push_back(r);
-        continue;
-      }
+    if (!next(r, o)) {
+      lost.push_back(r);
+      continue;
     }
-    if (r == 1) std::cout << BannerForReplicates(o.banner, reps);
+    // The banner of the first replicate gathered (replicate 1 but where it
+    // was lost) opens the run's lines.
+    if (!banner_printed && !o.banner.empty()) {
+      std::cout << BannerForReplicates(o.banner, reps);
+      banner_printed = true;
+    }
     std::cout << o.lines << std::flush;
     const size_t islands_before = merge.Islands().size();
     if (!merge.Add(o)) {
@@ -158,9 +170,9 @@ int GatherAndMerge(SearchRun& run, ReplicateRunner& runner, int reps, const std:
     }
   }
   merge.Finish(result, count);
-  if (!lost.empty()) PrintLostReplicates(lost, reps);
+  if (!lost.empty()) PrintLostReplicates(who(), lost, reps);
   if (stop_reason != 0 || StopRequested()) {
-    // Another rank's stop (its time limit, a signal it alone was sent)
+    // Another process's stop (its time limit, a signal it alone was sent)
     // stops the run as well.
     if (!StopRequested()) RequestStop(static_cast<StopReason>(stop_reason));
     ReportSearchStop(complete, reps, !merge.Islands().empty(), temp_file.c_str());
@@ -174,6 +186,52 @@ int GatherAndMerge(SearchRun& run, ReplicateRunner& runner, int reps, const std:
   (void)judged;
 #endif
   return lost.empty() ? 0 : 1;
+}
+
+// Worker processes for the replicates: none (0) in a process of an MPI
+// job, for a single replicate or where jobs is 1.
+int LocalWorkers(const SearchRun& run, int reps) {
+  if (parallel::UnderMpi()) return 0;
+  const int jobs = run.jobs > 0 ? run.jobs : LocalCores();
+  const int workers = jobs < reps ? jobs : reps;
+  return workers > 1 ? workers : 0;
+}
+
+// The replicates on local workers; false (nothing printed) when not one
+// worker could be started.
+bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int reps,
+                       const std::string& temp_file, NODE** result, int& count, int& status) {
+  // No thread of the run's own may be running when the workers are forked
+  // (a worker would hold a copy of its state without the thread): the
+  // draws ahead of an earlier search end here, as its own end ends them.
+  random_draws::StopDrawsAhead();
+  // The workers share the cores: one thread each unless --threads says
+  // otherwise. They take the setting with them when they are forked.
+  const int threads_before = random_draws::DrawThreads();
+  random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
+  WorkerPool pool(workers, reps, [&runner](int r) { return EncodeOutcome(runner.Run(r)); });
+  random_draws::SetDrawThreads(threads_before);
+  if (pool.Workers() == 0) return false;
+  const OutcomeSource from_workers = [&pool](int r, ReplicateOutcome& o) {
+    std::string bytes;
+    switch (pool.Take(r, bytes)) {
+      case WorkerPool::Result::kDone:
+        return DecodeOutcome(bytes, o) && o.rep == r;
+      case WorkerPool::Result::kNotBegun:
+        o = ReplicateRunner::NotBegun(r);
+        return true;
+      case WorkerPool::Result::kLost:
+        break;
+    }
+    return false;
+  };
+  const auto who = [&pool] {
+    const int n = pool.LostWorkers();
+    return n == 1 ? std::string("A worker process was lost")
+                  : std::to_string(n) + " worker processes were lost";
+  };
+  status = GatherAndMerge(run, reps, temp_file, from_workers, who, result, count);
+  return true;
 }
 
 }  // namespace
@@ -191,8 +249,14 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
     return true;
   }
   unsigned int seed = 0;
-  if (!search.GetSeed(seed)) seed = static_cast<unsigned int>(time(nullptr));
+  run.seed_from_clock = !search.GetSeed(seed);
+  if (run.seed_from_clock) seed = static_cast<unsigned int>(time(nullptr));
   seed = parallel::ShareSeed(seed);
+  run.clock_seed = seed;
+  if (run.seed_from_clock && parallel::Rank() == 0)
+    std::cout << "\n\tSEED was not given: the seed drawn from the clock is " << seed
+              << " (SEED=" << seed << "; or --seed " << seed << " repeats this search)\n"
+              << std::flush;
   const std::string temp_file = search.GetTempTreeFile();
   ReplicateRunner runner(search, data, reps, seed);
   if (parallel::Rank() != 0) {
@@ -202,6 +266,31 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
     parallel::FinishSends();
     return false;
   }
-  status = GatherAndMerge(run, runner, reps, temp_file, result, count);
+  const int workers = LocalWorkers(run, reps);
+  if (workers > 0 &&
+      GatherFromWorkers(run, runner, workers, reps, temp_file, result, count, status)) {
+    return true;
+  }
+  // Rank 0 runs its own replicates between taking the others' outcomes;
+  // alone, it runs them all.
+  const int ranks = parallel::Size();
+  std::vector<bool> lost_rank(static_cast<size_t>(ranks), false);
+  const OutcomeSource from_ranks = [&](int r, ReplicateOutcome& o) {
+    const int owner = (r - 1) % ranks;
+    if (owner == 0) {
+      o = runner.Run(r);
+      return true;
+    }
+    std::string bytes;
+    if (lost_rank[owner] || !parallel::ReceiveFrom(owner, bytes) || !DecodeOutcome(bytes, o) ||
+        o.rep != r) {
+      lost_rank[owner] = true;
+      return false;
+    }
+    return true;
+  };
+  status = GatherAndMerge(
+      run, reps, temp_file, from_ranks, [] { return std::string("A rank was lost"); }, result,
+      count);
   return true;
 }

@@ -53,9 +53,6 @@ int relay_fd = -1;
 volatile pid_t worker_pid = 0;
 const char kSeedMessage = 'S';
 const char kOutcomeMessage = 'O';
-// Far above any replicate's outcome (the trees of MAXTREES slots and the
-// printed lines).
-const size_t kMostOutcomeBytes = size_t{1} << 34;
 Discard discard;
 std::streambuf* saved_out = nullptr;
 // Sends under way and their bytes, kept until they are complete.
@@ -139,7 +136,7 @@ int Relay(int fd, pid_t pid) {
   bool seeded = false;
   char kind = 0;
   std::string payload;
-  while (relay_channel::ReadMessage(fd, kind, payload, kMostOutcomeBytes)) {
+  while (relay_channel::ReadMessage(fd, kind, payload, relay_channel::kMostMessageBytes)) {
     if (kind == kSeedMessage && payload.size() == sizeof(unsigned int)) {
       unsigned int seed = 0;
       std::memcpy(&seed, payload.data(), sizeof seed);
@@ -302,6 +299,8 @@ void FinishSends() {
   StopHeartbeat();
 }
 
+bool UnderMpi() { return started || relay_fd >= 0; }
+
 bool ReceiveFrom(int from, std::string& bytes) {
   if (from <= 0 || from >= size) return false;
   const auto timeout = std::chrono::seconds(RankTimeoutSeconds());
@@ -338,6 +337,7 @@ void StartHeartbeat() {}
 void SendToRoot(std::string) {}
 void FinishSends() {}
 bool ReceiveFrom(int, std::string&) { return false; }
+bool UnderMpi() { return false; }
 
 #endif
 

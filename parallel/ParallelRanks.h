@@ -19,6 +19,9 @@ class MpiScope {
 
 int Rank();
 int Size();
+// True in a process of an MPI job (a rank, or the worker of one), even a
+// job of one rank: such a process forks no local workers (WorkerPool).
+bool UnderMpi();
 // Rank 0's value, on every rank (every rank calls it).
 unsigned int ShareSeed(unsigned int seed);
 

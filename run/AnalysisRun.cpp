@@ -55,14 +55,24 @@ int SearchAndWrite(RunRecord& run) {
   const int failed_before = SafeFile::Failures();
   const bool scored = run.requests.score != ResultRequests::Score::kOff;
   int search_status = 0;
+  // Without SEED: the seed the clock gave the search (or its independent
+  // replicates), for the tree file.
+  bool seed_from_clock = false;
+  unsigned int clock_seed = 0;
   if (scored) {
     if (!ScoreGivenTrees(run, result, count)) return 1;
   } else {
     SearchRun search{
         *run.search, data, run.options != nullptr && run.options->independent_replicates, {}, 0.0f};
+    if (run.options != nullptr) {
+      search.jobs = run.options->jobs;
+      search.threads = run.options->threads;
+    }
     const bool writes = RunSearch(search, result, count, search_status);
     run.islands = std::move(search.islands);
     run.best_debt = search.best_debt;
+    seed_from_clock = search.seed_from_clock || run.search->SeedFromClock(clock_seed);
+    if (search.seed_from_clock) clock_seed = search.clock_seed;
     if (!writes) return search_status;
   }
   const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
@@ -75,11 +85,10 @@ int SearchAndWrite(RunRecord& run) {
   WriteNexus writer;
   std::string note;
   if (const char* stopped = StoppedTreeFileNote(SearchStopReason())) note = stopped;
-  unsigned int seed = 0;
-  if (!scored && run.search->SeedFromClock(seed)) {
+  if (seed_from_clock) {
     if (!note.empty()) note += "; ";
-    note += "Seed drawn from the clock: " + std::to_string(seed) +
-            " (SEED=" + std::to_string(seed) + "; repeats the search)";
+    note += "Seed drawn from the clock: " + std::to_string(clock_seed) +
+            " (SEED=" + std::to_string(clock_seed) + "; repeats the search)";
   }
   if (!note.empty()) writer.note = note.c_str();
   if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, run.tree_file)) {

@@ -66,6 +66,13 @@ bool SetTimeLimit(CommandLineOptions& o, const char* v) {
 
 bool SetThreads(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.threads, v, 1); }
 
+bool SetJobs(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 1) return false;
+  o.jobs = n;
+  return true;
+}
+
 bool SetOut(CommandLineOptions& o, const char* v) {
   if (*v == '\0') return false;
   o.out_prefix = v;
@@ -180,6 +187,10 @@ const OptionRow kOptions[] = {
      "each replicate r searches alone from seed SEED+r-1;\nthe islands of all are merged at the "
      "end (the mode\nof runs on several MPI ranks)",
      SetIndependentReplicates},
+    {"jobs", "N", "a whole number of at least 1",
+     "with --independent-replicates: N replicates at once,\neach in a process of its own "
+     "(default: the\nmachine's cores); the results are the same for\nevery N",
+     SetJobs},
     {"score", "[=ancestors]", "nothing, or =ancestors",
      "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each "
      "the\n"
@@ -312,6 +323,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!have_file) return Fault("no NEXUS file given");
+  if (parsed.options.jobs > 0 && !parsed.options.independent_replicates) {
+    // The replicates of an ordinary search each start from what the earlier
+    // ones left: they cannot run at once.
+    return Fault("--jobs needs --independent-replicates");
+  }
   parsed.action = CommandLineAction::kRun;
   return parsed;
 }

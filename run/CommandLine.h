@@ -23,6 +23,7 @@ struct CommandLineOptions {
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
   int threads = 0;                      // --threads (0: not given)
+  int jobs = 0;                         // --jobs (0: not given)
   ResultRequests results;               // --score, --table, --consensus, --svg
   std::string timescale_file;           // --timescale; empty for none
   TimeScale timescale;                  // the intervals' names and ages read from it

@@ -85,6 +85,11 @@ int RunFromCommandLine(int argc, const char* const* argv) {
                " MPI ranks needs --independent-replicates");
     return 2;
   }
+  if (parsed.action == CommandLineAction::kRun && parsed.options.jobs > 1 && parallel::UnderMpi()) {
+    // An MPI job spreads its replicates over its ranks, one process each.
+    UsageFault("--jobs cannot be used in an MPI job: start one rank per core instead");
+    return 2;
+  }
   switch (parsed.action) {
     case CommandLineAction::kInteractive:
       random_draws::SetDrawThreads(DefaultThreads());

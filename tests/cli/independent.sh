@@ -7,8 +7,9 @@
 #    (--reps 1 --seed SEED+r-1) prints for it, renumbered "r of N": nothing
 #    carries over from the replicates before it.
 #  - The merged island table counts every replicate once.
-#  - The time limit ends the run with status 3 after the replicate under way;
-#    the table counts the replicates that printed lines.
+#  - The time limit ends the run with status 3 after the replicate under way
+#    (one process: --jobs 1; tests/cli/jobs.sh stops workers); the table
+#    counts the replicates that printed lines.
 # Usage: independent.sh PROGRAM NEXUS_FILE SEED REPS...
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
@@ -67,7 +68,7 @@ mkdir -p "$scratch/stopped"
 cp "$input" "$scratch/stopped/$name"
 status=0
 (cd "$scratch/stopped" && "$program" --seed "$seed" --reps 100000 --time-limit 1 \
-  --independent-replicates "$name" </dev/null >"$scratch/stopped.txt") || status=$?
+  --independent-replicates --jobs 1 "$name" </dev/null >"$scratch/stopped.txt") || status=$?
 [[ $status -eq 3 ]] || fail "the time limit gave status $status"
 expect_line "$scratch/stopped.txt" "Search stopped by the time limit with "
 [[ -s $scratch/stopped/${stem}_trees_MorvaKine.nex ]] || fail "the stopped run wrote no tree file"

@@ -3,7 +3,8 @@
 #  - K = 1, 2 and 4 ranks print and write byte for byte what the run on one
 #    process prints and writes (transcript, tree file, intermediate file,
 #    status);
-#  - several ranks without --independent-replicates are a usage error;
+#  - several ranks without --independent-replicates are a usage error, and
+#    so is --jobs above 1 on them;
 #  - the time limit stops every rank, and the run writes what was gathered;
 #  - a rank whose worker dies is named with its replicates, the other
 #    replicates are merged, and the run ends with status 1; so is a rank
@@ -59,6 +60,10 @@ in_folder usage "$long_run" "${mpi[@]}" -np 2 "$program" --reps 2 "$name"
 [[ $(cat "$scratch/usage.status") -eq 2 ]] || fail "several ranks without the option: status $(cat "$scratch/usage.status")"
 [[ $(grep -c "needs --independent-replicates" "$scratch/usage.err") -eq 1 ]] ||
   fail "the usage error is not one line: $(cat "$scratch/usage.err")"
+in_folder jobs "$long_run" "${mpi[@]}" -np 2 "$program" --reps 2 --jobs 2 --independent-replicates "$name"
+[[ $(cat "$scratch/jobs.status") -eq 2 ]] || fail "--jobs 2 on several ranks: status $(cat "$scratch/jobs.status")"
+[[ $(grep -c "jobs cannot be used in an MPI job" "$scratch/jobs.err") -eq 1 ]] ||
+  fail "the --jobs usage error is not one line: $(cat "$scratch/jobs.err")"
 
 in_folder limit "$long_run" "${mpi[@]}" -np 2 "$program" --seed 3 --reps 1000 --time-limit 2 \
   --independent-replicates "$name"

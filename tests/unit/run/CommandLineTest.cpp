@@ -17,10 +17,13 @@ TEST(ParseCommandLine, NoArgumentsIsTheInteractiveRun) {
 }
 
 TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
-  const ParsedCommandLine p =
-      Parse({"--seed=7", "--reps", "3", "--max-trees=50", "--outgroup", "A b", "--outgroup=C",
-             "--anc-type", "exhaustive", "--time-limit=90m", "--out", "res/run", "--quiet",
-             "--threads", "8", "--trees", "ape.tre", "data.nex"});
+  const ParsedCommandLine p = Parse({"--seed=7",         "--reps",     "3",
+                                     "--max-trees=50",   "--outgroup", "A b",
+                                     "--outgroup=C",     "--anc-type", "exhaustive",
+                                     "--time-limit=90m", "--out",      "res/run",
+                                     "--quiet",          "--threads",  "8",
+                                     "--trees",          "ape.tre",    "--independent-replicates",
+                                     "--jobs=4",         "data.nex"});
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -34,11 +37,14 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.threads, 8);
   EXPECT_EQ(o.trees_file, "ape.tre");
+  EXPECT_TRUE(o.independent_replicates);
+  EXPECT_EQ(o.jobs, 4);
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
                bare.options.anc_heuristic);
   EXPECT_EQ(bare.options.threads, 0);  // not given: the machine's cores
+  EXPECT_EQ(bare.options.jobs, 0);     // the same
 }
 
 TEST(ParseCommandLine, FileNamesAfterTheOptionsEnd) {
@@ -75,6 +81,10 @@ TEST(ParseCommandLine, UsageFaults) {
        "bad value 'soon' for '--time-limit': a duration such as 3600, 90m, 2h or 1h30m is needed"},
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
+      {{"--jobs=0", "--independent-replicates", "x.nex"},
+       "bad value '0' for '--jobs': a whole number of at least 1 is needed"},
+      // An ordinary search's replicates follow one another.
+      {{"--jobs", "2", "x.nex"}, "--jobs needs --independent-replicates"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
       {{"--trees=", "x.nex"}, "bad value '' for '--trees': a file name is needed"},
       {{"x.nex", "--trees"}, "option '--trees' needs a value (a file name)"},
@@ -119,7 +129,7 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   PrintHelp(out);
   const std::string text = out.str();
   for (const char* name : {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME",
-                           "--anc-type TYPE", "--time-limit DURATION", "--threads N",
+                           "--anc-type TYPE", "--time-limit DURATION", "--threads N", "--jobs N",
                            "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
