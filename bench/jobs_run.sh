@@ -16,6 +16,7 @@
 set -euo pipefail
 main() {
   here=$(cd "$(dirname "$0")/.." && pwd)
+  . "$here/bench/run_common.sh"
   program=$(cd "$1" && pwd)/morvakine
   input=$(realpath "${2:-$here/datasets/graptolites/grapt040.nex}")
   [ $# -gt 2 ] && shift 2 || set --
@@ -25,13 +26,7 @@ main() {
   seed=${SEED:-1}
   name=$(basename "$input")
   stem=${name%%.*}
-  if [ -n "${KEEP:-}" ]; then
-    work=$KEEP
-    mkdir -p "$work"
-  else
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-  fi
+  bench_work_dir
   echo "$name, --independent-replicates --reps $reps --seed $seed"
   echo "Load before the runs: $(uptime | sed 's/.*load average/load average/')"
   echo

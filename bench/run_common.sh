@@ -1,4 +1,4 @@
-# Steps shared by the whole-run scripts (whole_run.sh, profile_run.sh),
+# Steps shared by the whole-run scripts (whole_run.sh, profile_run.sh, jobs_run.sh),
 # sourced by them: where the runs work, the data set they run on and the
 # machine load around them.
 

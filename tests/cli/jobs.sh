@@ -20,19 +20,12 @@ program=$(realpath "$1")
 long_run=$(realpath "$2")
 shift 2
 
-# in_folder FOLDER INPUT ARGS...: the program in a fresh FOLDER holding
-# INPUT; its transcript without the run-time line in FOLDER.cmp, its status
-# in FOLDER.status.
-in_folder() {
-  local folder=$scratch/$1 input=$2
-  shift 2
-  mkdir -p "$folder"
-  cp "$input" "$folder/"
-  local status=0
-  (cd "$folder" && timeout 600 "$program" "$@" </dev/null >"$folder.out" 2>"$folder.err") ||
-    status=$?
-  echo "$status" >"$folder.status"
-  without_run_time "$folder.out" >"$folder.cmp"
+# in_program_folder FOLDER INPUT ARGS...: the program in a fresh FOLDER
+# holding INPUT (in_folder); also its transcript without the run-time line
+# in FOLDER.cmp.
+in_program_folder() {
+  in_folder "$1" "$2" timeout 600 "$program" "${@:3}"
+  without_run_time "$scratch/$1.out" >"$scratch/$1.cmp"
 }
 
 while (($# >= 3)); do
@@ -41,12 +34,12 @@ while (($# >= 3)); do
   name=$(basename "$input")
   stem=${name%%.*}
   args=(--seed "$seed" --reps "$reps" --independent-replicates)
-  in_folder "$stem-j1" "$input" "${args[@]}" --jobs 1 "$name"
+  in_program_folder "$stem-j1" "$input" "${args[@]}" --jobs 1 "$name"
   [[ $(cat "$scratch/$stem-j1.status") -eq 0 ]] || fail "$name --jobs 1: status $(cat "$scratch/$stem-j1.status")"
   for variant in "j2:--jobs 2" "j4:--jobs 4" "cores:" "j2t2:--jobs 2 --threads 2"; do
     label=${variant%%:*}
     read -r -a extra <<<"${variant#*:}"
-    in_folder "$stem-$label" "$input" "${args[@]}" "${extra[@]}" "$name"
+    in_program_folder "$stem-$label" "$input" "${args[@]}" "${extra[@]}" "$name"
     cmp "$scratch/$stem-j1.status" "$scratch/$stem-$label.status" ||
       fail "$name ${extra[*]}: status $(cat "$scratch/$stem-$label.status")"
     diff "$scratch/$stem-j1.cmp" "$scratch/$stem-$label.cmp" >&2 ||
@@ -62,7 +55,7 @@ done
 name=$(basename "$long_run")
 stem=${name%%.*}
 
-in_folder usage "$long_run" --jobs 2 "$name"
+in_program_folder usage "$long_run" --jobs 2 "$name"
 [[ $(cat "$scratch/usage.status") -eq 2 ]] || fail "--jobs alone: status $(cat "$scratch/usage.status")"
 expect_line "$scratch/usage.err" "--jobs needs --independent-replicates"
 
@@ -154,7 +147,7 @@ grep -q "Second interrupt" "$scratch/group.out" && fail "one Ctrl-C to the group
 echo "time limit, SIGTERM and SIGINT stop the workers"
 
 # A worker killed a second into its first replicate (replicate 1 or 2).
-in_folder whole "$long_run" --seed 5 --reps 4 --jobs 2 --independent-replicates "$name"
+in_program_folder whole "$long_run" --seed 5 --reps 4 --jobs 2 --independent-replicates "$name"
 start killed --seed 5 --reps 4 --jobs 2 --independent-replicates
 sleep 1
 victim=${workers%% *}

@@ -32,3 +32,15 @@ wait_for_text() {
 without_run_time() {
   sed -E 's/Total Run-time:.*/Total Run-time: <run time>/' "$1"
 }
+
+# in_folder FOLDER INPUT COMMAND...: COMMAND in a fresh FOLDER holding INPUT;
+# stdout, stderr and the status in FOLDER.out, FOLDER.err, FOLDER.status.
+in_folder() {
+  local folder=$scratch/$1 input=$2
+  shift 2
+  mkdir -p "$folder"
+  cp "$input" "$folder/"
+  local status=0
+  (cd "$folder" && "$@" </dev/null >"$folder.out" 2>"$folder.err") || status=$?
+  echo "$status" >"$folder.status"
+}

@@ -18,18 +18,6 @@ shift 3
 mpi=("$mpiexec" --oversubscribe)
 if [[ $(id -u) -eq 0 ]]; then mpi+=(--allow-run-as-root); fi
 
-# in_folder FOLDER INPUT COMMAND...: COMMAND in a fresh FOLDER holding INPUT;
-# stdout, stderr and the status in FOLDER.out, FOLDER.err, FOLDER.status.
-in_folder() {
-  local folder=$scratch/$1 input=$2
-  shift 2
-  mkdir -p "$folder"
-  cp "$input" "$folder/"
-  local status=0
-  (cd "$folder" && "$@" </dev/null >"$folder.out" 2>"$folder.err") || status=$?
-  echo "$status" >"$folder.status"
-}
-
 while (($# >= 3)); do
   input=$1 seed=$2 reps=$3
   shift 3

@@ -31,6 +31,19 @@ namespace {
 
 using Score = ResultRequests::Score;
 
+// The requests a MORVAKINE block makes and what its reading prints, read
+// over a matrix of three taxa.
+ResultRequests ReadBlock(const std::string& block, std::string& printed) {
+  auto data = MakeData({"A", "B", "C"});
+  HeuristicSearchClass search(data->GetNTaxa());
+  ResultRequests r;
+  std::istringstream in(block);
+  CoutCapture out;
+  GetMORVAKINEBlock(in, data.get(), &search, &r);
+  printed = out.Text();
+  return r;
+}
+
 struct Requested {
   Score score;
   bool table, consensus, first, all, strict;
@@ -71,12 +84,8 @@ TEST(ResultCommands, BlockCommandsSetTheRequests) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
-    auto data = MakeData({"A", "B", "C"});
-    HeuristicSearchClass search(data->GetNTaxa());
-    ResultRequests r;
-    std::istringstream in(c.block);
-    CoutCapture out;
-    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    std::string printed;
+    const ResultRequests r = ReadBlock(c.block, printed);
     EXPECT_EQ(r.score, c.want.score);
     EXPECT_EQ(r.table, c.want.table);
     EXPECT_EQ(r.consensus, c.want.consensus);
@@ -84,8 +93,8 @@ TEST(ResultCommands, BlockCommandsSetTheRequests) {
     EXPECT_EQ(r.svg_all, c.want.all);
     EXPECT_EQ(r.svg_consensus, c.want.strict);
     if (c.echo != nullptr) {
-      EXPECT_EQ(out.Text(), std::string("\tReading MORVAKINE Block...\n") + c.echo +
-                                "\tMORVAKINE Block Read.\n");
+      EXPECT_EQ(printed, std::string("\tReading MORVAKINE Block...\n") + c.echo +
+                             "\tMORVAKINE Block Read.\n");
     }
   }
 }
@@ -116,18 +125,14 @@ TEST(ResultCommands, TimeScaleReadWithTheBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
-    auto data = MakeData({"A", "B", "C"});
-    HeuristicSearchClass search(data->GetNTaxa());
-    ResultRequests r;
-    std::istringstream in(c.block);
-    CoutCapture out;
-    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    std::string printed;
+    const ResultRequests r = ReadBlock(c.block, printed);
     EXPECT_EQ(r.timescale != nullptr, c.read);
     if (c.read) {
       ASSERT_NE(r.timescale->Find(2), nullptr);
       EXPECT_EQ(r.timescale->Find(2)->name, "Dapingian");
     }
-    EXPECT_EQ(out.Text(), "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
+    EXPECT_EQ(printed, "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
   }
   std::remove(path.c_str());
   rmdir(dir);
@@ -148,15 +153,12 @@ TEST(ResultCommands, OptionValues) {
 
 // CHANGES shares its first four letters with CHANNEL.
 TEST(ResultCommands, ChangesBesideChannel) {
-  auto data = MakeData({"A", "B", "C"});
-  HeuristicSearchClass search(data->GetNTaxa());
-  ResultRequests r;
-  std::istringstream in("CHANNEL=5; Changes; channel=4; changes = all; CHANGES=some; END;");
-  CoutCapture out;
-  GetMORVAKINEBlock(in, data.get(), &search, &r);
+  std::string printed;
+  const ResultRequests r =
+      ReadBlock("CHANNEL=5; Changes; channel=4; changes = all; CHANGES=some; END;", printed);
   EXPECT_TRUE(r.changes_first);
   EXPECT_TRUE(r.changes_all);
-  EXPECT_EQ(out.Text(),
+  EXPECT_EQ(printed,
             "\tReading MORVAKINE Block...\n"
             "\t\tChanneled Search Selected - channel set to 5 trees\n"
             "\t\tCharacter changes on the first tree requested\n"
