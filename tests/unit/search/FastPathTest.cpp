@@ -141,7 +141,7 @@ TEST(FastPaths, SameSearchWithAndWithoutThem) {
     EXPECT_EQ(verified.out, plain.out);
     EXPECT_EQ(verified.trees, plain.trees);
     // Each fast path off on its own, the others on.
-    for (const char* off : {"edges", "known", "gains", "decide", "leaves"}) {
+    for (const char* off : {"edges", "known", "gains", "decide", "leaves", "bound"}) {
       SCOPED_TRACE(off);
       const RunResult partial = SearchWith(c, data.get(), "MORVAKINE_PLAIN", off);
       EXPECT_EQ(partial.out, plain.out);

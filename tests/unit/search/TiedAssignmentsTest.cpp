@@ -182,6 +182,9 @@ TEST(TiedAssignments, CountMatchesTheAssignmentsBothSearchesComplete) {
 // Whole searches on tied data, with the shortcut and without it
 // (MORVAKINE_FULL_TIES=1): the same transcript, trees, temporary tree file
 // and count of judged trees, also when the island limit is never reached.
+// The walk's bound is off in both (MORVAKINE_PLAIN=bound): it cuts the
+// full search's walk too, and the count is of the assignments a walk
+// without cuts judges.
 TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
   struct Case {
     Variant v;
@@ -196,6 +199,7 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
                         {Variant::kExcludedStratZero, 7, 4, 1, true, 1},
                         {Variant::kUndated, 6, 5000, 1, false, 1}};
   std::mt19937 rng(77);
+  setenv("MORVAKINE_PLAIN", "bound", 1);
   for (const Case& c : cases) {
     auto data = VariantData(c.v, c.n, rng);
     swaptest::SearchOutcome got[2];
@@ -222,4 +226,5 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
     EXPECT_EQ(got[0].temp, got[1].temp) << static_cast<int>(c.v);
     EXPECT_EQ(judged[0], judged[1]) << static_cast<int>(c.v);
   }
+  unsetenv("MORVAKINE_PLAIN");
 }
