@@ -153,20 +153,28 @@ TEST(AncestorMarks, FixingATipLowersACountOnlyThroughAnUncertainCell) {
 // Unfixed, the parent takes the shared state (or the span towards tip 2)
 // and the root pays for tip 3; fixed, the parent keeps the whole cell and
 // tip 3 finds its state in it. Under exact parsimony with the parent held
-// to a state of the cell the counts would be equal.
+// to a state of the cell the counts would be equal. The polymorphic rule
+// lowers counts too (the last case: tips 1 and 2 "(12)", tip 3 "(01)";
+// the charges of marked sets subtract); no allowance is derived for it,
+// and with such a character scored the walks' bound is off.
 TEST(AncestorMarks, AnUncertainTipFixedCanLowerItsCount) {
   struct Case {
     const char* cells[3];
     int type;
+    const char* free;
+    const char* held;
     float unfixed;
     float fixed;
   };
-  const Case cases[] = {{{"{01}", "0", "1"}, 0, 1.0f, 0.0f}, {{"{01}", "3", "0"}, 1, 3.0f, 2.0f}};
+  const Case cases[] = {{{"{01}", "0", "1"}, 0, "((1,2),3)", "((1*,2),3)", 1.0f, 0.0f},
+                        {{"{01}", "3", "0"}, 1, "((1,2),3)", "((1*,2),3)", 3.0f, 2.0f},
+                        {{"(12)", "(12)", "(01)"}, 0, "((3,1),2)", "((3,1*),2)", 3.0f, 2.0f}};
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.held);
     auto data = scoring_test::MakeData({k.cells[0], k.cells[1], k.cells[2]}, {k.type});
     ParsimonyClass pc;
-    scoring_test::TestTree free(3, "((1,2),3)");
-    scoring_test::TestTree held(3, "((1*,2),3)");
+    scoring_test::TestTree free(3, k.free);
+    scoring_test::TestTree held(3, k.held);
     EXPECT_EQ(Count(pc, free.nodes, data.get(), 1), k.unfixed);
     EXPECT_EQ(Count(pc, held.nodes, data.get(), 1), k.fixed);
   }
