@@ -352,12 +352,12 @@ bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA
   return true;
 }
 
-// The walk reads the dates of the internal nodes as the last scoring of a
-// complete assignment (or of the rooting) left them, and a tree changed
-// since (an island tree is ladderized in place) may have other dates at
-// the same rows until the next leaf is scored. The debt made for the bound
-// therefore puts those rows back, so the walk reads what it would read
-// without the bound.
+// The walk reads the dates of the internal nodes (the date of a tip's
+// sister) as the last scoring left them: until its first leaf is scored
+// those can be another tree's (each rooting of a replicate's start tree,
+// for one, is walked right after the rooting before it, whose dates the
+// rows still hold). The debt made for the bound therefore puts those rows back, so the walk
+// reads what it would read without the bound.
 float HeuristicSearchClass::DebtKeepingDates(NODE* tree, NODE* root, DATA* data) {
   const int rows = 2 * *ntaxa;
   int* dates = data->GetFInt(0);
