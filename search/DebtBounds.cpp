@@ -265,6 +265,8 @@ void HeuristicSearchClass::PrepareWalkBound(DATA* data) {
   walk_bound_now = false;
   const int n = *ntaxa;
   if (FastPathOff("bound") || !data->has_strat || n < 3) return;
+  if (data->GetStratChr() <= 0 || data->GetFInt(0) == nullptr || data->GetLInt(0) == nullptr)
+    return;
   if (!parsimony.SumsExactInAnyOrder(data, n - 1)) return;
   unsigned long long** rows = data->PassMatrix();
   if (rows == nullptr) return;
