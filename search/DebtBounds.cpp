@@ -358,8 +358,8 @@ bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA
 // sister) as the last scoring left them: until its first leaf is scored
 // those can be another tree's (each rooting of a replicate's start tree,
 // for one, is walked right after the rooting before it, whose dates the
-// rows still hold). The debt made for the bound therefore puts those rows back, so the walk
-// reads what it would read without the bound.
+// rows still hold). The debt made for the bound therefore puts those rows
+// back, so the walk reads what it would read without the bound.
 float HeuristicSearchClass::DebtKeepingDates(NODE* tree, NODE* root, DATA* data) {
   const int rows = 2 * *ntaxa;
   int* dates = data->GetFInt(0);
