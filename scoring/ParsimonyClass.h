@@ -54,6 +54,13 @@ class ParsimonyClass {
   void StratDownPassChr(NODE* node, DATA* data);
   void StratUpPassChr(NODE* node, DATA* data);
   void DoStratDebtChr(NODE* node, DATA* data);
+  // out[t] (t = 1..ntaxa; out holds ntaxa+1 entries) = the strat debt of
+  // the tree below root with no tip fixed less its debt with tip t alone
+  // fixed; the debt with any set of tips fixed (no two of them sisters) is
+  // the debt with none less the sum of their entries, exactly where the
+  // sums are exact (SumsExactInAnyOrder). Dates the tree as DateTree does,
+  // then puts the dates back: writes no row; every entry 0 without ranges.
+  void TipStratSavings(NODE* root, DATA* data, float* out);
 
   // Total debt (morph + strat, from debt 0) of the tree below root;
   // final sets of one character or of every morphological character of a
@@ -103,6 +110,13 @@ class ParsimonyClass {
   // caller's to know.
   bool FinalSetsKept(const DATA* data) const { return kept.Current(data) && kept.OthersFresh(); }
   float TotalDebtPolymorph(NODE* root, DATA* data);
+  // Whether every weighted charge TotalDebt adds over a tree of
+  // internal_nodes internal nodes is a whole number and every partial sum
+  // stays below 2^24, so that the float TotalDebt gives is the exact sum
+  // (PlannedScoring::ExactInAnyOrder).
+  bool SumsExactInAnyOrder(const DATA* data, int internal_nodes) const {
+    return planned.ScoredSumsExact(data, internal_nodes);
+  }
   float SingleChrDebt(NODE* tree, DATA* data, int* c);
 
   // Fit indices of a tree array (CI, RI, RCI, StratRI and their one-

@@ -106,6 +106,11 @@ bool PlannedScoring::ExactFor(const std::vector<ClassedChr>& chrs, const DATA* d
   return bound < kExactLimit;
 }
 
+bool PlannedScoring::ScoredSumsExact(const DATA* data, int nodes) const {
+  return ExactFor(data->Classes().Chosen(ChrChoice::kScored), data, 0.0f,
+                  static_cast<double>(nodes));
+}
+
 void PlannedScoring::StartSweep() {
   sweep_unord.clear();
   sweep_ord.clear();

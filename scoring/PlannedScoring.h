@@ -63,6 +63,9 @@ class PlannedScoring {
   // pc.chr is left at the last of them. With keep, the down-pass sets of
   // the plain unordered characters are recorded in it and it is stamped.
   void FullFinalSets(ParsimonyClass& pc, NODE* tree, DATA* data, KeptFinalSets* keep);
+  // ExactFor of the characters TotalDebt scores, from 0, for a tree of
+  // nodes internal nodes.
+  bool ScoredSumsExact(const DATA* data, int nodes) const;
 
  private:
   // Whether, for the characters chrs of data, every charge over the

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
@@ -174,6 +176,61 @@ float ParsimonyClass::GetStratDebt(NODE* root, DATA* data) {
   DateTree(root, data);
   DoStratDebtInt(root, data);
   return debt;
+}
+
+namespace {
+
+// Pre-order over the internal nodes: for each tip child of node, the
+// charge of node with no fixed descendant less its charge with that tip
+// fixed (the same StratDebtAtNode either way).
+void TipSavingsMachine(NODE* node, const int* fa, const int* la, float ws, float* out) {
+  NODE* l = node->ldesc;
+  NODE* r = node->rdesc;
+  const int fn = fa[node->index];
+  const int fl = fa[l->index];
+  const int ll = la[l->index];
+  const int fr = fa[r->index];
+  const int lr = la[r->index];
+  float unfixed = 0.0f;
+  StratDebtAtNode(fn, fl, ll, fr, lr, 0, ws, unfixed);
+  for (int side = 1; side <= 2; ++side) {
+    NODE* t = side == 1 ? l : r;
+    if (!t->tip) continue;
+    float fixed = 0.0f;
+    StratDebtAtNode(fn, fl, ll, fr, lr, side, ws, fixed);
+    out[t->index] = unfixed - fixed;
+  }
+  if (!l->tip) TipSavingsMachine(l, fa, la, ws, out);
+  if (!r->tip) TipSavingsMachine(r, fa, la, ws, out);
+}
+
+}  // namespace
+
+// Why the strat debt is additive over the tips fixed: DateTree reads only
+// the first appearances (never a mark), so every node's date is the same
+// under every assignment; the debt is a sum of one charge per internal
+// node, and a node's charge reads the dates of the node and its two
+// descendants and which descendant is fixed. A node has at most one fixed
+// descendant (a tip whose sister is fixed is never fixed), so fixing tip t
+// changes exactly one charge, its parent's, by out[t] below, whatever else
+// is fixed.
+void ParsimonyClass::TipStratSavings(NODE* root, DATA* data, float* out) {
+  const int n = *data->GetNTaxa();
+  for (int t = 0; t <= n; ++t) out[t] = 0.0f;
+  if (!data->has_strat || !HasIntervals(data) || !root || root->tip) return;
+  // The scorer's own fields and the dates of the rows stay as they were:
+  // the tree is dated in a copy.
+  const int was_chr = chr;
+  const bool was_undated = undated;
+  unsigned long long** was_sets = state_sets;
+  int* dates = data->GetFInt(0);
+  const std::vector<int> saved(dates, dates + 2 * n);
+  DateTree(root, data);
+  TipSavingsMachine(root, dates, data->GetLInt(0), *data->GetChrWeight(data->GetStratChr()), out);
+  std::copy(saved.begin(), saved.end(), dates);
+  chr = was_chr;
+  undated = was_undated;
+  state_sets = was_sets;
 }
 
 void ParsimonyClass::StratDownPassChr(NODE* node, DATA* data) {

@@ -77,13 +77,18 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
 // sister is fixed) and then unfixed, and the remaining tips are decided in
 // taxon order; each complete assignment goes to FinishAncSearch. Leaves the
 // tips depth..n unfixed.
-void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
-                                         int& ntrees) {
+//
+// marks_debt is the debt of the marks as they stand when the caller knows
+// it (the unfixed branch has its parent's marks); the exact bound reads it.
+void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
+                                         double marks_debt) {
   // A stop request ends the walk here and not only at its leaves: tied gains
   // branch both ways, so on large trees the walk can run for a long time
   // between two complete assignments.
   if (CutShort()) return;
   if (SkipTiedAssignments(tree, root, depth, data, nullptr, false)) return;
+  int unused = kAnythingChanged;
+  if (WalkBoundCuts(tree, root, depth, data, ntrees, marks_debt, unused, false)) return;
   NODE* t = &tree[depth];
   const bool sister_fixed = t->sister->fixed;
   const bool last = depth >= *ntaxa;
@@ -98,7 +103,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
   if (last)
     FinishAncSearch(tree, root, data, ntrees);
   else
-    FullAncSearch(tree, root, depth + 1, data, ntrees);
+    FullAncSearch(tree, root, depth + 1, data, ntrees, marks_debt);
 }
 
 // Heuristic search over the tips in addition_sequence order: the tip at
@@ -112,11 +117,15 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 // a tip it left as it was) or the number of the one tip whose mark it
 // changed; links and rows it did not touch. The refresh here then visits
 // only what that reaches (nothing at all when the kept final sets are
-// still current), which is what a whole refresh would find.
+// still current), which is what a whole refresh would find. marks_debt:
+// as in FullAncSearch.
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
-                                              int& ntrees, int since_refresh) {
+                                              int& ntrees, int since_refresh, double marks_debt) {
   if (CutShort()) return;  // as in FullAncSearch
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
+  // Cut before the refresh: a cut level leaves the rows as a leaf's debt
+  // does, and every caller refreshes the whole tree or returns after it.
+  if (WalkBoundCuts(tree, root, depth, data, ntrees, marks_debt, since_refresh, true)) return;
   if (!leaf_debt_from_kept || since_refresh == kAnythingChanged)
     parsimony.RefreshFullFS(tree, data);
   else if (since_refresh != kNothingChanged)
@@ -144,7 +153,10 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
       FinishAncSearch(tree, root, data, ntrees);
     else
       HeuristicAncSearch(tree, root, depth + 1, data, ntrees,
-                         fixed_first ? kAnythingChanged : was_fixed ? t->index : kNothingChanged);
+                         fixed_first ? kAnythingChanged
+                         : was_fixed ? t->index
+                                     : kNothingChanged,
+                         was_fixed ? kUnknownDebt : marks_debt);
   }
   t->Unfix();
 }
@@ -155,6 +167,10 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
 // already there). The first tree of a topology added is its representative.
 void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees) {
   if (CutShort()) return;
+  if (shadow_left >= 0) {
+    CheckCutLeaf(tree, root, data);
+    return;
+  }
   ++trees_judged;
   const float d = AssignmentDebt(tree, root, data);
   if (!(d <= island_debt)) return;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "data/CharacterClasses.h"
@@ -209,4 +210,183 @@ void HeuristicSearchClass::DoMinStratDebt(NODE* tree, NODE* root, int depth, DAT
       t->Fix();
     }
   }
+}
+
+// The exact bound of the ancestor walks.
+//
+// A node of either walk has decided the tips before its position and left
+// every tip from its position on unfixed; its completions fix some of
+// those (never two sisters) and leave the rest unfixed. Let D be the total
+// debt of the marks as they stand. The debt of a completion is at least
+//   D - sum over the tips it fixes of (strat saving + morph drop),
+// and so at least D less undecided_gain[depth], the sum over the undecided
+// tips of the positive part of that term (of the larger one for a pair of
+// undecided sister tips, of which one at most is fixed):
+//
+// Strat part. Dates do not depend on the marks and a node has at most one
+// fixed descendant, so fixing tip t lowers the strat debt by exactly
+// tip_strat_save[t], whatever else is fixed (ParsimonyClass::TipStratSavings).
+//
+// Morph part, one character of weight w > 0 at a time. Read the down-pass
+// set S and count c of a node as the cost of each state x at its ancestor:
+// c + [x not in S] (unordered; the empty set stands for every state) or
+// c + distance(x, S) (ordered, where every set is a range: the tip cells
+// are ranges and joins make intersections, spans and copies). The join of
+// two unfixed descendants is then the exact min-plus join of those costs,
+// and the join at a node standing for fixed tip f takes the cheapest state
+// of f at the other descendant: both only rise with the costs below them
+// and pass a fall of at most k on as a fall of at most k. Fixing t at its
+// parent p (sister o, o's down-pass set S_o) keeps p's count and changes
+// only p's set:
+//   - f missing, S_o empty, or f a single state inside S_o: no change;
+//   - f a single state outside S_o: from the join of f and S_o (which
+//     holds f's state: the union, or the span from it) to f: costs rise;
+//   - f of two or more states (an uncertain cell): unordered, from f & S_o
+//     to f, a fall of at most 1; ordered, f & S_o is kept when it is not
+//     empty, else from the span to f, a fall of at most (high - low) of f.
+// So the character's count never falls when a tip of one state or a
+// missing cell is fixed, and falls by at most w (unordered) or w times the
+// width of the cell (ordered) when an uncertain one is: tip_morph_drop.
+// Polymorphic characters (their charging rules subtract) and ordered cells
+// that are not ranges get no bound here: with one of positive weight
+// scored the bound is not used.
+//
+// Where the sums are exact in any order, D, the island debt and the bound
+// are whole numbers held exactly, so the comparison is exact; elsewhere
+// the bound is not used. A completion of debt above the island debt is
+// dropped by FinishAncSearch and changes nothing; one equal to it is
+// dropped too once the island is full (no room for an equal tree), unless
+// it is below best_debt. No leaf of a cut subtree could join the island,
+// so the island stays as it is over the whole subtree, and the walk
+// itself is a function of the marks alone: the leaves after it meet the
+// same island in the same order.
+void HeuristicSearchClass::PrepareWalkBound(DATA* data) {
+  walk_bound = false;
+  walk_bound_now = false;
+  const int n = *ntaxa;
+  if (FastPathOff("bound") || !data->has_strat || n < 3) return;
+  if (data->GetStratChr() <= 0 || data->GetFInt(0) == nullptr || data->GetLInt(0) == nullptr)
+    return;
+  if (!parsimony.SumsExactInAnyOrder(data, n - 1)) return;
+  unsigned long long** rows = data->PassMatrix();
+  if (rows == nullptr) return;
+  tip_morph_drop.assign(static_cast<size_t>(n) + 1, 0.0);
+  for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kScored)) {
+    if (e.cls == ChrClass::kStratigraphic) continue;
+    const int c = e.chr;
+    const float w = *data->GetChrWeight(c);
+    if (w == 0.0f) continue;
+    if (!(w > 0.0f)) return;
+    if (e.cls == ChrClass::kPlainUnordered) {
+      for (int t = 1; t <= n; ++t)
+        if (state_set::CountStates(rows[t][c]) >= 2) tip_morph_drop[t] += w;
+    } else if (e.cls == ChrClass::kPlainOrdered) {
+      const unsigned long long mask = state_set::StatesBelow(e.nstates);
+      for (int t = 1; t <= n; ++t) {
+        const unsigned long long set = rows[t][c];
+        if (set == 0ULL) continue;
+        if ((set & ~mask) != 0ULL || !state_set::IsRange(set)) return;
+        tip_morph_drop[t] +=
+            static_cast<double>(w) * (state_set::HighState(set) - state_set::LowState(set));
+      }
+    } else {
+      return;
+    }
+  }
+  tip_strat_save.assign(static_cast<size_t>(n) + 1, 0.0f);
+  undecided_gain.assign(static_cast<size_t>(n) + 2, 0.0);
+  walk_position.assign(static_cast<size_t>(n) + 1, 0);
+  walk_bound = true;
+}
+
+void HeuristicSearchClass::StartWalkBound(NODE* tree, NODE* root, DATA* data, const int* order) {
+  walk_bound_now = false;
+  if (!walk_bound || shadow_left >= 0) return;
+  const int n = *ntaxa;
+  for (int t = 1; t <= n; ++t)
+    if (tree[t].fixed) return;
+  parsimony.TipStratSavings(root, data, tip_strat_save.data());
+  auto gain = [&](int t) {
+    const double g = static_cast<double>(tip_strat_save[t]) + tip_morph_drop[t];
+    return g > 0.0 ? g : 0.0;
+  };
+  for (int p = 1; p <= n; ++p) walk_position[order != nullptr ? order[p] : p] = p;
+  undecided_gain[n + 1] = 0.0;
+  for (int p = n; p >= 1; --p) {
+    const int t = order != nullptr ? order[p] : p;
+    double add = gain(t);
+    const NODE* s = tree[t].sister;
+    // A pair of sister tips both undecided fixes one at most: counted at
+    // the later one's position as its gain, and here as the excess of the
+    // larger gain over it.
+    if (s != nullptr && s->tip && s->index >= 1 && s->index <= n && walk_position[s->index] > p) {
+      const double gs = gain(s->index);
+      add = add > gs ? add - gs : 0.0;
+    }
+    undecided_gain[p] = undecided_gain[p + 1] + add;
+  }
+  walk_bound_now = true;
+}
+
+bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
+                                         double& marks_debt, int& since_refresh, bool heuristic) {
+  // A subtree checked under MORVAKINE_VERIFY is walked without cuts, up to
+  // its budget of leaves.
+  if (shadow_left >= 0) return shadow_left == 0;
+  if (!walk_bound_now) return false;
+  if (marks_debt == kUnknownDebt) {
+    marks_debt = DebtKeepingDates(tree, root, data);
+    since_refresh = kAnythingChanged;
+  }
+  const double floor = marks_debt - undecided_gain[depth];
+  const double island = island_debt;
+  const bool cut = floor > island || (floor == island && !IslandHasRoom() && !(island < best_debt));
+  if (!cut) return false;
+  ++walk_cuts;
+  if (verify_fast_paths) CheckCutSubtree(tree, root, depth, data, ntrees, heuristic, floor);
+  // What the walk reads after the subtree is what the subtree's last leaf
+  // left: the dates of the tree as it stands (no leaf of it joins the
+  // island, so nothing changes the tree over the subtree) and the scorer's
+  // character at the last one; the final sets the walk remakes before it
+  // reads them.
+  parsimony.DateTree(root, data);
+  if (*data->GetNChrs() >= 1) parsimony.chr = *data->GetNChrs();
+  return true;
+}
+
+// The walk reads the dates of the internal nodes (the date of a tip's
+// sister) as the last scoring left them: until its first leaf is scored
+// those can be another tree's (each rooting of a replicate's start tree,
+// for one, is walked right after the rooting before it, whose dates the
+// rows still hold). The debt made for the bound therefore puts those rows
+// back, so the walk reads what it would read without the bound.
+float HeuristicSearchClass::DebtKeepingDates(NODE* tree, NODE* root, DATA* data) {
+  const int rows = 2 * *ntaxa;
+  int* dates = data->GetFInt(0);
+  saved_dates.assign(dates, dates + rows);
+  const float d = AssignmentDebt(tree, root, data);
+  std::copy(saved_dates.begin(), saved_dates.end(), dates);
+  return d;
+}
+
+void HeuristicSearchClass::CheckCutSubtree(NODE* tree, NODE* root, int depth, DATA* data,
+                                           int& ntrees, bool heuristic, double floor) {
+  shadow_floor = floor;
+  shadow_left = 256;
+  if (heuristic)
+    HeuristicAncSearch(tree, root, depth, data, ntrees, kAnythingChanged);
+  else
+    FullAncSearch(tree, root, depth, data, ntrees);
+  shadow_left = -1;
+}
+
+void HeuristicSearchClass::CheckCutLeaf(NODE* tree, NODE* root, DATA* data) {
+  if (shadow_left <= 0) return;
+  --shadow_left;
+  const float d = AssignmentDebt(tree, root, data);
+  if (!(static_cast<double>(d) >= shadow_floor))
+    FastPathMismatch("debt of an assignment the walk's bound cut", shadow_floor, d);
+  const bool kept = d < island_debt || (d == island_debt && IslandHasRoom()) ||
+                    (d <= island_debt && d < best_debt);
+  if (kept) FastPathMismatch("island debt at an assignment the walk's bound cut", island_debt, d);
 }

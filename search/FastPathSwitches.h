@@ -11,7 +11,9 @@
 //                       estimate for a tip that saves nothing), leaves
 //                       (the debt of each complete ancestor assignment
 //                       made by a whole pass, and the final sets remade at
-//                       every level of the heuristic ancestor search)
+//                       every level of the heuristic ancestor search),
+//                       bound (no subtree of an ancestor walk cut by the
+//                       exact bound)
 //   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
 //                       computed the full way as well and compared; a
 //                       difference is reported on standard error and the

@@ -20,6 +20,7 @@ float HeuristicSearchClass::BestAncestorsOnTree(NODE* tree, DATA* data, int& ass
   if (channel == 0) channel = max_trees;
   AllocateWorkingStorage(data);
   CheckQuickMorphSign(data);
+  PrepareWalkBound(data);
 
   // No optimal trees are stored: every assignment is judged against an
   // island that starts empty at an unbounded debt.

@@ -126,6 +126,44 @@ class HeuristicSearchClass {
   bool SkipTiedAssignments(NODE* tree, NODE* root, int depth, DATA* data, const int* order,
                            bool refreshes);
 
+  // The exact bound of the ancestor walks (DebtBounds.cpp): a walk node
+  // none of whose completions could join or change the island is not
+  // walked (MORVAKINE_PLAIN=bound turns it off).
+  //   walk_bound      the data allow it (PrepareWalkBound)
+  //   walk_bound_now  it holds for the walk under way (StartWalkBound)
+  //   tip_morph_drop  per tip, the most fixing it can lower the morph debt
+  //   tip_strat_save  per tip, the strat debt fixing it saves (this rooting)
+  //   undecided_gain  by position, the most the tips from there on can
+  //                   lower the debt of the marks as they stand
+  //   shadow_left     with MORVAKINE_VERIFY, the leaves of a cut subtree
+  //                   still to check (-1: no check under way)
+  bool walk_bound = false;
+  bool walk_bound_now = false;
+  std::vector<double> tip_morph_drop;
+  std::vector<float> tip_strat_save;
+  std::vector<double> undecided_gain;
+  std::vector<int> walk_position;
+  long long walk_cuts = 0;
+  int shadow_left = -1;
+  double shadow_floor = 0.0;
+  void PrepareWalkBound(DATA* data);
+  // For a walk of tree over the tips in order (order[1..n]; null: taxon
+  // order) from position 1, every tip unfixed.
+  void StartWalkBound(NODE* tree, NODE* root, DATA* data, const int* order);
+  // True when the walk node at position depth, whose marks as they stand
+  // score marks_debt (kUnknownDebt: made here, and then since_refresh
+  // becomes kAnythingChanged), is to be cut.
+  bool WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees, double& marks_debt,
+                     int& since_refresh, bool heuristic);
+  // MORVAKINE_VERIFY: walks a cut subtree far enough to check that its
+  // leaves score at least floor and that the island would drop them.
+  void CheckCutSubtree(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees, bool heuristic,
+                       double floor);
+  void CheckCutLeaf(NODE* tree, NODE* root, DATA* data);
+  // AssignmentDebt with the dates of the nodes put back as they were.
+  std::vector<int> saved_dates;
+  float DebtKeepingDates(NODE* tree, NODE* root, DATA* data);
+
   // The file that holds the optimal trees after each island at the best
   // debt.
   std::string temp_tree_file = kTempTreeFile;
@@ -302,13 +340,16 @@ class HeuristicSearchClass {
 
   // Ancestor search.
   void beginAncSearch(DATA* data, int& ntrees);
-  void FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees);
+  // The debt of the marks as they stand is not known to the caller.
+  static constexpr double kUnknownDebt = -1.0e300;
+  void FullAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
+                     double marks_debt = kUnknownDebt);
   // What the caller of HeuristicAncSearch changed since the refresh one
   // level up: anything, nothing, or else the mark of the tip of that number.
   static constexpr int kAnythingChanged = -1;
   static constexpr int kNothingChanged = 0;
   void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
-                          int since_refresh = kAnythingChanged);
+                          int since_refresh = kAnythingChanged, double marks_debt = kUnknownDebt);
   void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees);
 
   // Debt bounds for the ancestor search.
@@ -341,4 +382,6 @@ class HeuristicSearchClass {
   long long GetTreesJudged() const;
   // Rootings the rooting screen ruled out so far.
   long long GetRootingsScreenedOut() const { return rootings_screened_out; }
+  // Subtrees the exact bound cut from the ancestor walks so far.
+  long long GetWalkCuts() const { return walk_cuts; }
 };

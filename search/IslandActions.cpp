@@ -74,13 +74,17 @@ NODE* HeuristicSearchClass::NextAdmissibleRooting(NODE* tree, int& slot) {
 // leaves every tip it visits unfixed, so the later ones start alike.
 void HeuristicSearchClass::SearchAncestors(NODE* tree, NODE* root, DATA* data, int& ntrees) {
   if (!anc_search_type) {
+    StartWalkBound(tree, root, data, nullptr);
     FullAncSearch(tree, root, 1, data, ntrees);
+    walk_bound_now = false;
     return;
   }
   for (int r = 1; r <= anc_search_reps; ++r) {
     PutRandomAdditionSequence(addition_sequence, ntaxa);
     if (r > 1) UnfixTree(tree, ntaxa);
+    StartWalkBound(tree, root, data, addition_sequence);
     HeuristicAncSearch(tree, root, 1, data, ntrees);
+    walk_bound_now = false;
   }
 }
 

@@ -143,6 +143,7 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   verify_fast_paths = FastPathVerifyRequested();
   skip_saveless_tips = quick_morph_nonnegative && !FastPathOff("gains");
   leaf_debt_from_kept = !FastPathOff("leaves");
+  PrepareWalkBound(data);
   if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
   all_taxa_key = 0;

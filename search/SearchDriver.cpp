@@ -241,6 +241,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 #ifdef MORVAKINE_COUNT_TREES
   // Benchmark builds report how many candidate trees the search judged.
   std::cout << "\tCandidate trees judged: " << trees_judged << "\n";
+  std::cout << "\tAncestor walk subtrees cut: " << walk_cuts << "\n";
 #endif
   ReleaseWorkingStorage();
   outgroup.Release();

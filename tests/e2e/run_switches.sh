@@ -4,7 +4,8 @@
 # line left out), standard error and every file written, byte for byte.
 #   run_switches.sh <program> <morvakine-simulate> <examples folder> <folder for failed outputs>
 # Inputs: the bundled example, a generated stratigraphic set (every taxon
-# dated: the rootings-at-once path), the same with polymorphic cells, and a
+# dated: the rootings-at-once path), the same with polymorphic cells, one
+# with uncertain cells searched with the exhaustive ancestor search, and a
 # generated set without strata (the packed kernel and the regraft screen).
 set -euo pipefail
 
@@ -22,6 +23,8 @@ cp "$examples/example.nex" "$tmp/inputs/example.nex"
   -o "$tmp/inputs/strat.nex"
 "$simulate" --seed 42 --taxa 10 --chars 30 --polymorphic 0.05 --ordered 0.3 \
   --morvakine "SEED=3; SEARCHREPS=2; ANCREPS=2;" -o "$tmp/inputs/strat_poly.nex"
+"$simulate" --seed 44 --taxa 11 --chars 25 --uncertain 0.05 --ordered 0.3 \
+  --morvakine "SEED=5; SEARCHREPS=2; ANCTYPE=exhaustive;" -o "$tmp/inputs/strat_exh.nex"
 "$simulate" --seed 43 --taxa 24 --chars 60 --no-strat --ordered 0.3 \
   --morvakine "SEED=4; SEARCHREPS=4;" -o "$tmp/inputs/nostrat.nex"
 
@@ -48,10 +51,11 @@ fail() {
 }
 
 switches=(MORVAKINE_PLAIN=1 MORVAKINE_PLAIN=screen MORVAKINE_PLAIN=edges,known
-  MORVAKINE_PLAIN=gains,decide MORVAKINE_PLAIN=leaves MORVAKINE_VERIFY=1 MORVAKINE_PLAIN_RAND=1
+  MORVAKINE_PLAIN=gains,decide MORVAKINE_PLAIN=leaves MORVAKINE_PLAIN=bound MORVAKINE_VERIFY=1
+  MORVAKINE_PLAIN_RAND=1
   MORVAKINE_FULL_TIES=1 MORVAKINE_PLAIN_KERNEL=1 MORVAKINE_FULL_REGRAFT=1
   MORVAKINE_PLAIN_REFRESH=1)
-for name in example strat strat_poly nostrat; do
+for name in example strat strat_poly strat_exh nostrat; do
   run "$name" default MORVAKINE_UNUSED=0
   [[ $(cat "$tmp/runs/$name/default/status") == 0 ]] ||
     fail "$name: the default run ended with status $(cat "$tmp/runs/$name/default/status")"

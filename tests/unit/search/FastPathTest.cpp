@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -39,6 +40,9 @@ struct FastPathCase {
   int channel;
   int max_trees;
   bool screened;  // the data allow the rooting screen
+  // Fraction of unordered cells made uncertain ({s, s+1}), and of ordered
+  // ones ({s, s+1, s+2} where the states allow).
+  double uncertain = 0.0;
 };
 
 // A random matrix of the case: unordered characters of 2 to 4 states,
@@ -62,7 +66,18 @@ std::unique_ptr<DATA> RandomData(const FastPathCase& c) {
     const int last = first + static_cast<int>(gen() % 4);
     ranges[t] = t >= c.taxa - c.undated ? std::make_pair(-1, -1) : std::make_pair(first, last);
   }
-  return MakeData(rows, types, ranges);
+  auto data = MakeData(rows, types, ranges);
+  if (c.uncertain > 0.0) {
+    for (int t = 0; t < c.taxa; ++t)
+      for (int k = 0; k < c.chars; ++k) {
+        unsigned long long* cell = data->GetMatrix(t + 1, k + 1);
+        const int width = types[k] == 1 ? 3 : 2;
+        if (*cell == 0ULL || u(gen) >= c.uncertain) continue;
+        for (int s = 1; s < width && (*cell << s) < (1ULL << states[k]); ++s) *cell |= *cell << s;
+      }
+    data->MakeNStates();
+  }
+  return data;
 }
 
 struct RunResult {
@@ -70,6 +85,7 @@ struct RunResult {
   std::string trees;
   std::string temp_file;
   long long screened_out;
+  long long walk_cuts;
 };
 
 // One whole search of the case with the environment switch given (null:
@@ -96,6 +112,7 @@ RunResult SearchWith(const FastPathCase& c, DATA* data, const char* env, const c
   r.trees = got.trees;
   r.temp_file = got.temp;
   r.screened_out = s.GetRootingsScreenedOut();
+  r.walk_cuts = s.GetWalkCuts();
   return r;
 }
 
@@ -112,12 +129,19 @@ const FastPathCase kCases[] = {
     {"exhaustive", 7, 10, 10, 0.2, 0.05, 0, {}, 1, false, true, 0, 0, true},
     {"small channel", 9, 10, 11, 0.2, 0.05, 0, {}, 2, false, false, 2, 4, true},
     {"identical rows", 8, 3, 12, 0.0, 0.0, 0, {}, 2, false, false, 0, 3, true},
+    {"uncertain cells", 10, 12, 13, 0.3, 0.05, 0, {}, 2, false, false, 0, 0, true, 0.4},
+    {"uncertain exhaustive", 8, 10, 14, 0.3, 0.05, 1, {}, 1, false, true, 3, 6, true, 0.4},
+    {"exhaustive outgroup", 9, 10, 15, 0.2, 0.05, 0, {4}, 1, false, true, 0, 0, false},
+    // No character scored but the strata: many assignments tie at the bound.
+    {"strata alone", 9, 1, 16, 0.0, 1.0, 0, {}, 1, false, false, 0, 0, true},
+    {"strata alone exhaustive", 8, 1, 17, 0.0, 1.0, 0, {}, 1, false, true, 0, 0, true},
 };
 
 }  // namespace
 
 TEST(FastPaths, SameSearchWithAndWithoutThem) {
   TempWorkDir dir;
+  long long cuts = 0;
   for (const FastPathCase& c : kCases) {
     SCOPED_TRACE(c.name);
     auto data = RandomData(c);
@@ -125,13 +149,16 @@ TEST(FastPaths, SameSearchWithAndWithoutThem) {
     const RunResult fast = SearchWith(c, data.get(), nullptr);
     const RunResult verified = SearchWith(c, data.get(), "MORVAKINE_VERIFY");
     EXPECT_EQ(plain.screened_out, 0);
+    EXPECT_EQ(plain.walk_cuts, 0);
+    cuts += fast.walk_cuts;
+    std::printf("%s: %lld cuts\n", c.name, fast.walk_cuts);
     EXPECT_EQ(fast.out, plain.out);
     EXPECT_EQ(fast.trees, plain.trees);
     EXPECT_EQ(fast.temp_file, plain.temp_file);
     EXPECT_EQ(verified.out, plain.out);
     EXPECT_EQ(verified.trees, plain.trees);
     // Each fast path off on its own, the others on.
-    for (const char* off : {"edges", "known", "gains", "decide", "leaves"}) {
+    for (const char* off : {"edges", "known", "gains", "decide", "leaves", "bound"}) {
       SCOPED_TRACE(off);
       const RunResult partial = SearchWith(c, data.get(), "MORVAKINE_PLAIN", off);
       EXPECT_EQ(partial.out, plain.out);
@@ -142,4 +169,6 @@ TEST(FastPaths, SameSearchWithAndWithoutThem) {
     else
       EXPECT_EQ(fast.screened_out, 0);
   }
+  // The walks' bound did cut.
+  EXPECT_GT(cuts, 0);
 }

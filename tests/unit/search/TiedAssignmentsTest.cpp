@@ -183,6 +183,9 @@ TEST(TiedAssignments, CountMatchesTheAssignmentsBothSearchesComplete) {
 // Whole searches on tied data, with the shortcut and without it
 // (MORVAKINE_FULL_TIES=1): the same transcript, trees, temporary tree file
 // and count of judged trees, also when the island limit is never reached.
+// The walk's bound is off in both (MORVAKINE_PLAIN=bound): it cuts the
+// full search's walk too, and the count is of the assignments a walk
+// without cuts judges.
 TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
   struct Case {
     Variant v;
@@ -197,6 +200,7 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
                         {Variant::kExcludedStratZero, 7, 4, 1, true, 1},
                         {Variant::kUndated, 6, 5000, 1, false, 1}};
   std::mt19937 rng(77);
+  setenv("MORVAKINE_PLAIN", "bound", 1);
   for (const Case& c : cases) {
     auto data = VariantData(c.v, c.n, rng);
     SCOPED_TRACE(static_cast<int>(c.v));
@@ -205,4 +209,5 @@ TEST(TiedAssignments, SearchWithShortcutEqualsTheFullSearch) {
     swaptest::ExpectSameSearch(r.got[0], r.got[1]);
     EXPECT_EQ(r.judged[0], r.judged[1]);
   }
+  unsetenv("MORVAKINE_PLAIN");
 }
