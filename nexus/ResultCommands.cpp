@@ -201,6 +201,12 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     ReadCommandValue(in, has_value);
     requests.consensus = true;
     std::cout << "\t\tStrict and majority-rule consensus requested" << std::endl;
+  } else if (WindowIs(window, {"DATE", "date", "Date"})) {
+    // "date" is a common word too: only DATED is the command.
+    if (!FollowedBy(in, "D")) return false;
+    ReadCommandValue(in, has_value);
+    requests.dated = true;
+    std::cout << "\t\tDated trees requested" << std::endl;
   } else if (WindowIs(window, {"TIME", "time", "Time"})) {
     // "time" is a common word (in a comment, say): only TIMESCALE is the
     // command, and the stream goes back to where it was otherwise.
