@@ -44,13 +44,16 @@ void WriteHeader(FILE* out, int count, const DATA* data, const char* source, int
       " A tip stands at the taxon's last appearance (its range runs through to there, as with "
       "paleotree's timePaleoPhy add.term=TRUE): its distance from the root is its last "
       "appearance less the root's interval.\n"
-      " A taxon placed as an ancestor is a tip on a branch of length 0 beside its descendant "
-      "lineage (a sampled ancestor, as in paleotree and BEAST2), at the node where that lineage "
+      " A taxon placed as an ancestor is a tip marked by the comment &ancestor=1 after its number, "
+      "on a branch of length 0 "
+      "beside its descendant lineage (a sampled ancestor, as in paleotree and BEAST2), at the node "
+      "where that lineage "
       "branches off: the ancestor's first appearance, or its descendants' when they appear "
       "earlier. A taxon without a range stands on a branch of length 0 at its parent node.\n",
       out);
   std::fprintf(out,
-               " Each tree's comment [&root.interval=R,root.time=T] gives the root's interval R "
+               " Each tree's comment &root.interval=R,root.time=T (before its description) gives "
+               "the root's interval R "
                "and its age T = %d - R in intervals counted back from the youngest last "
                "appearance (interval %d), as paleotree and strap count a tree's root.time back "
                "from the present (in R: tree$root.time <- T).\n",
@@ -92,6 +95,7 @@ bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source
     std::fputs("BEGIN TREES;\n\n", out);
     std::fputs(TranslateTable(*ntaxa, data->taxon_labels).c_str(), out);
     WriteNexus writer;
+    writer.mark_ancestors = true;
     for (int i = 1; i <= count; ++i) {
       CopyTree(trees[i], copy.get(), ntaxa);
       const int root_interval = DateStratBL(copy.get(), data);

@@ -7,7 +7,8 @@ Runs `morvakine --quiet --dated` on each file (with --reps when given) and
 reads STEM_dated_MorvaKine.nex in each tool. Every tree must have every
 taxon of the matrix as a tip, once. The taxa that the tree file
 (STEM_trees_MorvaKine.nex) places as ancestors, the number after a ')',
-must stand on branches of length 0; every other tip's distance from the
+must stand on branches of length 0, marked [&ancestor=1] (an annotation in
+DendroPy, the tip's comment in Biopython; ape passes it over); every other tip's distance from the
 root must be its last appearance less the root's interval, and an
 ancestor's the earliest first appearance among the tips below its parent
 (the node at which its descendants branch off) less the root's. The root's
@@ -96,7 +97,7 @@ def from_ape(path):
             trees.append([])
         elif trees:
             label, depth, length, below = line.split("|")
-            trees[-1].append((label, float(depth), float(length), below.split(";")))
+            trees[-1].append((label, float(depth), float(length), below.split(";"), None))
     return trees
 
 
@@ -106,7 +107,8 @@ def from_dendropy(path):
     for tree in trees:
         check(tree.is_rooted, "%s: DendroPy reads an unrooted tree" % path)
         out.append([(leaf.taxon.label, leaf.distance_from_root(), leaf.edge.length,
-                     [l.taxon.label for l in leaf.parent_node.leaf_nodes()])
+                     [l.taxon.label for l in leaf.parent_node.leaf_nodes()],
+                     any(a.name == "ancestor" and a.value == "1" for a in leaf.annotations))
                     for leaf in tree.leaf_node_iter()])
     return out
 
@@ -119,7 +121,8 @@ def from_biopython(path):
             route = tree.get_path(tip)
             parent = route[-2] if len(route) > 1 else tree.root
             tips.append((tip.name.strip("'"), tree.distance(tip), tip.branch_length,
-                         [t.name.strip("'") for t in parent.get_terminals()]))
+                         [t.name.strip("'") for t in parent.get_terminals()],
+                         tip.comment == "[&ancestor=1]"))
         out.append(tips)
     return out
 
@@ -134,9 +137,11 @@ def check_tool(tool, trees, name, span, ancestors, roots):
         root = min(f for f, _ in span.values())
         check(roots[k] == root, "%s: root.interval %s, earliest first appearance %d"
               % (where, roots[k], root))
-        for label, depth, length, below in tips:
+        for label, depth, length, below, marked in tips:
             if label not in span:
                 continue
+            check(marked is None or marked == (label in anc),
+                  "%s: %s marked as an ancestor: %s" % (where, label, marked))
             if label in anc:
                 check(length == 0, "%s: ancestor %s on a branch of %s" % (where, label, length))
                 want = min(span[b][0] for b in below) - root

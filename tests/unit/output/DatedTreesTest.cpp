@@ -37,10 +37,11 @@ TEST(DatedTrees, AncestorTipsOfLengthZeroAndTheRootsInterval) {
   testsupport::TempFile file("dated");
   ASSERT_TRUE(WriteDatedTreesFile(trees, 2, &data, "four [taxa].nex", file.c_str()));
   const std::string text = testsupport::ReadFile(file.path());
-  EXPECT_NE(text.find("\tTREE\tTree_1 = \t[&R]\t[&root.interval=0,root.time=5]\t"
-                      "(((1:1.000000,2:3.000000):1.000000,3:0.000000):1.000000,4:1.000000)"
-                      ":0.000000;\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\tTREE\tTree_1 = \t[&R]\t[&root.interval=0,root.time=5]\t"
+                "(((1:1.000000,2:3.000000):1.000000,3[&ancestor=1]:0.000000):1.000000,4:1.000000)"
+                ":0.000000;\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("\tTREE\tTree_2 = \t[&R]\t[&root.interval=0,root.time=5]\t"
                       "((1:1.000000,2:3.000000):2.000000,(3:2.000000,4:1.000000):0.000000)"
