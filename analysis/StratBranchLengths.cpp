@@ -1,19 +1,21 @@
 #include "analysis/StratBranchLengths.h"
 
 #include "data/DATA.h"
+#include "scoring/ParsimonyClass.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
 namespace {
 
 // Post-order: the branch above each node runs from its ancestor's date to
-// the node's date (a tip's to its last appearance).
+// the node's date (a tip's to its last appearance). An ancestor (a fixed
+// tip) is the node itself, so its branch has no length.
 void MakeStratBLMachine(NODE* node, DATA* data) {
   if (!node->tip) {
     MakeStratBLMachine(node->ldesc, data);
     MakeStratBLMachine(node->rdesc, data);
   }
-  if (node->anc == nullptr) {
+  if (node->anc == nullptr || (node->tip && node->fixed)) {
     node->bl = 0.0f;
     return;
   }
@@ -25,8 +27,27 @@ void MakeStratBLMachine(NODE* node, DATA* data) {
     node->bl = static_cast<float>(end) - static_cast<float>(start);
 }
 
+bool HasRanges(const DATA* data) {
+  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
+         data->GetLInt(0) != nullptr;
+}
+
 }  // namespace
 
 void MakeStratBL(NODE* tree, DATA* data) {
   MakeStratBLMachine(GetRoot(tree, data->GetNTaxa()), data);
+}
+
+int DateStratBL(NODE* tree, DATA* data) {
+  NODE* root = GetRoot(tree, data->GetNTaxa());
+  if (root == nullptr || !HasRanges(data)) return -1;
+  // A tree of one taxon is that taxon, standing at its last appearance.
+  if (root->tip) {
+    root->bl = 0.0f;
+    return *data->GetLInt(root);
+  }
+  ParsimonyClass parsimony;
+  parsimony.DateTree(root, data);
+  MakeStratBLMachine(root, data);
+  return *data->GetFInt(root);
 }

@@ -99,6 +99,22 @@ bool FollowedBy(std::istream& in, const char* word) {
   return true;
 }
 
+// Whether the next characters are word (in any case) and then, after
+// blanks, the ';' that ends the command: all of it is read when they are,
+// and the stream is put back where it was when not.
+bool FollowedByCommandEnd(std::istream& in, const char* word) {
+  const std::streampos start = in.tellg();
+  if (start == std::streampos(-1)) return false;
+  if (FollowedBy(in, word)) {
+    int c = in.get();
+    while (c != kEof && std::isspace(c)) c = in.get();
+    if (c == ';') return true;
+  }
+  in.clear();
+  in.seekg(start);
+  return false;
+}
+
 // TIMESCALE=FILE: the file is read at once, so that a fault in it shows in
 // the echo of the block, before the search; the run goes on without it.
 void ReadTimeScaleCommand(std::istream& in, ResultRequests& requests) {
@@ -201,6 +217,12 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     ReadCommandValue(in, has_value);
     requests.consensus = true;
     std::cout << "\t\tStrict and majority-rule consensus requested" << std::endl;
+  } else if (WindowIs(window, {"DATE", "date", "Date"})) {
+    // "date" and "dated" are common words too (in a comment, say): only
+    // DATED followed by its ';' is the command.
+    if (!FollowedByCommandEnd(in, "D")) return false;
+    requests.dated = true;
+    std::cout << "\t\tDated trees requested" << std::endl;
   } else if (WindowIs(window, {"TIME", "time", "Time"})) {
     // "time" is a common word (in a comment, say): only TIMESCALE is the
     // command, and the stream goes back to where it was otherwise.

@@ -7,7 +7,8 @@
 #include "tree/OwnedTreeList.h"
 
 // The result files and scorings a run is asked for, beyond the tree file.
-// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG, CHANGES) and
+// The MORVAKINE block commands (SCORE, TABLE, CONSENSUS, SVG, CHANGES,
+// DATED) and
 // the command-line options set the same record (the fit test only the
 // command line); a request once made stays made.
 struct ResultRequests {
@@ -33,6 +34,9 @@ struct ResultRequests {
   // The character changes on every branch of the first tree, of every tree.
   bool changes_first = false;
   bool changes_all = false;
+  // DATED: the trees with branch lengths in intervals, ancestors as tips on
+  // branches of length 0, for R and other tree readers.
+  bool dated = false;
   // The permutation test of the stratigraphic fit over this many random
   // trees (0: none).
   int fit_test = 0;
@@ -42,7 +46,7 @@ struct ResultRequests {
 
   bool AnyFile() const {
     return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
-           changes_all || fit_test > 0;
+           changes_all || dated || fit_test > 0;
   }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
@@ -59,6 +63,7 @@ struct ResultRequests {
     svg_consensus = svg_consensus || other.svg_consensus;
     changes_first = changes_first || other.changes_first;
     changes_all = changes_all || other.changes_all;
+    dated = dated || other.dated;
     if (other.fit_test > fit_test) fit_test = other.fit_test;
     if (other.timescale != nullptr) timescale = other.timescale;
   }
@@ -68,10 +73,10 @@ struct ResultRequests {
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
 // TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; CHANGES; CHANGES=ALL;
-// TIMESCALE=FILE; (a file name with blanks in single or double quotes;
+// DATED; TIMESCALE=FILE; (a file name with blanks in single or double quotes;
 // first four letters, in upper case, lower case or capitalised; the
 // three-letter SVG is known by the character that follows it, CHANGES from
-// CHANNEL by the G that follows CHAN).
+// CHANNEL by the G that follows CHAN, DATED by the D that follows DATE).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);
 
 // The value of a result option or command ("ANCESTORS", "all", ...): the

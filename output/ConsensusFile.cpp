@@ -7,20 +7,6 @@
 #include "output/NexusLabel.h"
 #include "output/WriteTextFile.h"
 
-namespace {
-
-// A label inside a NEXUS comment: brackets would end or nest the comment.
-std::string CommentSafe(const char* label) {
-  std::string s = label != nullptr ? label : "";
-  for (char& c : s) {
-    if (c == '[') c = '(';
-    if (c == ']') c = ')';
-  }
-  return s;
-}
-
-}  // namespace
-
 bool WriteConsensusFile(const ConsensusTrees& consensus, int ntaxa, char** labels,
                         const char* source, const char* path) {
   std::ostringstream out;
@@ -39,9 +25,7 @@ bool WriteConsensusFile(const ConsensusTrees& consensus, int ntaxa, char** label
       out << "\t" << t << "\t" << CommentSafe(labels[t]) << "\t" << k << "\t" << Percent(k, m)
           << "\n";
     }
-    out << "]\n\nBEGIN TREES;\n\n\tTRANSLATE\n";
-    for (int t = 1; t <= ntaxa; ++t)
-      out << "\t\t" << t << "\t" << NexusLabel(labels[t]) << (t < ntaxa ? ",\n" : "\n;\n\n");
+    out << "]\n\nBEGIN TREES;\n\n" << TranslateTable(ntaxa, labels);
     out << "\tTREE\tstrict = \t[&R]\t" << ConsensusDescription(consensus.strict, false) << ";\n";
     out << "\tTREE\tmajority = \t[&R]\t" << ConsensusDescription(consensus.majority, true)
         << ";\n\nEND;\n";

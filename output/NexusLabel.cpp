@@ -34,3 +34,21 @@ std::string NexusLabel(const std::string& label) {
   }
   return word + "'";
 }
+
+std::string TranslateTable(int ntaxa, char** labels) {
+  std::string table = "\tTRANSLATE\n";
+  for (int t = 1; t <= ntaxa; ++t) {
+    table += "\t\t" + std::to_string(t) + "\t" + NexusLabel(labels[t]);
+    table += t < ntaxa ? ",\n" : "\n;\n\n";
+  }
+  return table;
+}
+
+std::string CommentSafe(const char* text) {
+  std::string s = text != nullptr ? text : "";
+  for (char& c : s) {
+    if (c == '[') c = '(';
+    if (c == ']') c = ')';
+  }
+  return s;
+}

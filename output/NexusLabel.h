@@ -10,3 +10,12 @@
 // matrix) is a word as it stands and is written unchanged, as is every
 // other label.
 std::string NexusLabel(const std::string& label);
+
+// The TRANSLATE command of a TREES block for taxa 1..ntaxa: one line per
+// taxon, its number and its label as NexusLabel writes it, the last line
+// closing the command, then a blank line.
+std::string TranslateTable(int ntaxa, char** labels);
+
+// Text to go inside a NEXUS comment: brackets, which would end or nest the
+// comment, become parentheses. Null gives the empty text.
+std::string CommentSafe(const char* text);

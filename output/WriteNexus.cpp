@@ -123,7 +123,8 @@ void WriteNexus::WriteNexusTree(FILE* out, NODE* node) {
 
 void WriteNexus::WriteNexusTreeWithBL(FILE* out, NODE* node) {
   if (node->tip) {
-    std::fprintf(out, "%d:%f", node->index, node->bl.value_or(0.0f));
+    std::fprintf(out, "%d%s:%f", node->index, mark_ancestors && node->fixed ? "[&ancestor=1]" : "",
+                 node->bl.value_or(0.0f));
     return;
   }
   std::fputc('(', out);

@@ -34,6 +34,10 @@ class WriteNexus {
   // (a,b), or (a)t when t is a fixed tip. No blanks, lengths or labels.
   void WriteNexusTree(FILE* out, NODE* node);
   // Description with branch lengths (":%f" after each tip and each ')'),
-  // without the fixed-tip notation; an unset length is written as 0.
+  // without the fixed-tip notation; an unset length is written as 0. With
+  // mark_ancestors, a fixed tip's number is followed by the comment
+  // [&ancestor=1] (read as an annotation of the tip by DendroPy, as its
+  // comment by Biopython, passed over by R's ape).
   void WriteNexusTreeWithBL(FILE* out, NODE* node);
+  bool mark_ancestors = false;
 };

@@ -122,6 +122,11 @@ bool SetChanges(CommandLineOptions& o, const char* v) {
   return SetChangesRequest(v, o.results);
 }
 
+bool SetDated(CommandLineOptions& o, const char*) {
+  o.results.dated = true;
+  return true;
+}
+
 bool SetFitTest(CommandLineOptions& o, const char* v) {
   int n = 0;
   if (!ParseCount(v, n) || n < 1) return false;
@@ -209,6 +214,10 @@ const OptionRow kOptions[] = {
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
      "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
      SetChanges, true},
+    {"dated", nullptr, nullptr,
+     "write STEM_dated_MorvaKine.nex: the trees with branch\nlengths in intervals, ancestors as "
+     "tips on branches\nof length 0, for R's ape and other readers (DATED)",
+     SetDated},
     {"fit-test", "N", "a whole number of at least 1",
      "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
      "(drawn from SEED)",

@@ -11,6 +11,7 @@
 #include "data/DATA.h"
 #include "output/ChangesTable.h"
 #include "output/ConsensusFile.h"
+#include "output/DatedTrees.h"
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
@@ -238,6 +239,20 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   return true;
 }
 
+bool WriteDated(const RunRecord& run, NODE** trees, int count) {
+  if (count < 1) {
+    std::cout << "\n\t***\tNo trees: no dated trees were written\n";
+    return true;
+  }
+  const std::string path = OutputName(run, "dated", "nex");
+  if (!WriteDatedTreesFile(trees, count, run.data.get(),
+                           run.input_name != nullptr ? run.input_name : "", path.c_str())) {
+    return false;
+  }
+  std::cout << "\n\tDated trees written to " << path << "\n";
+  return true;
+}
+
 // The changes on the first tree, or on every tree; each scored on a copy,
 // which keeps its ancestors.
 bool WriteChanges(const RunRecord& run, NODE** trees, int count, bool all) {
@@ -269,6 +284,7 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   std::vector<FitPValues> fit_test;
   if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
   if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
+  if (want.dated) ok = WriteDated(run, trees, count) && ok;
   const bool trees_needed = want.consensus || want.svg_first || want.svg_all ||
                             want.svg_consensus || want.changes_first || want.changes_all;
   if (trees_needed && count < 1) {

@@ -62,6 +62,7 @@ std::vector<std::string> RequestedFileNames(const std::string& stem, const Resul
   if (want.svg_first || want.svg_all) names.push_back(ResultFileName(stem, "tree1", "svg"));
   if (want.changes_first || want.changes_all)
     names.push_back(ResultFileName(stem, "changes", "tsv"));
+  if (want.dated) names.push_back(ResultFileName(stem, "dated", "nex"));
   return names;
 }
 

@@ -169,6 +169,31 @@ TEST(ResultCommands, ChangesBesideChannel) {
             "\tMORVAKINE Block Read.\n");
 }
 
+// DATED is known by the D and the ';' after DATE: a comment that says
+// "date" or "dated" is no command.
+TEST(ResultCommands, DatedBesideTheWordDate) {
+  const struct {
+    const char* block;
+    bool dated;
+  } cases[] = {
+      {"DATED; END;", true},
+      {"[the date] dated ; END;", true},
+      {"[trees dated by hand] SEED=3; END;", false},
+      {"[a date] SEED=3; END;", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto data = MakeData({"A", "B", "C"});
+    HeuristicSearchClass search(data->GetNTaxa());
+    ResultRequests r;
+    std::istringstream in(c.block);
+    CoutCapture out;
+    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    EXPECT_EQ(r.dated, c.dated);
+    EXPECT_EQ(out.Text().find("\t\tDated trees requested\n") != std::string::npos, c.dated);
+  }
+}
+
 // A run record over a scratch directory: three taxa, one morphological
 // character and a stratigraphic one (taxon t found in interval t-1).
 class ResultRun : public ::testing::Test {
