@@ -134,7 +134,10 @@ void HeuristicSearchClass::DrawCeilingSequences() {
 float HeuristicSearchClass::MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method) {
   float result = 0.0f;
   NODE* root = GetRoot(tree, ntaxa);
-  for (int r = 1; r <= *reps; ++r) {
+  // A stop request ends the passes (ANCREPS may ask for a million): the
+  // search then judges nothing more, so a ceiling from fewer passes cannot
+  // change what it keeps.
+  for (int r = 1; r <= *reps && !StopRequested(); ++r) {
     float value = 0.0f;
     PutRandomAdditionSequence(addition_sequence, ntaxa);
     if (method) {

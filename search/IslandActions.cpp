@@ -79,7 +79,10 @@ void HeuristicSearchClass::SearchAncestors(NODE* tree, NODE* root, DATA* data, i
     walk_bound_now = false;
     return;
   }
-  for (int r = 1; r <= anc_search_reps; ++r) {
+  // ANCREPS may ask for a million walks: a stop request ends the loop, not
+  // only each walk (after a stop the search judges nothing more, so the
+  // sequences not drawn change nothing).
+  for (int r = 1; r <= anc_search_reps && !CutShort(); ++r) {
     PutRandomAdditionSequence(addition_sequence, ntaxa);
     if (r > 1) UnfixTree(tree, ntaxa);
     StartWalkBound(tree, root, data, addition_sequence);

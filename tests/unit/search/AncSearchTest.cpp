@@ -12,6 +12,7 @@
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
+#include "util/RandomDraws.h"
 #include "util/StopRequest.h"
 
 using swaptest::Describe;
@@ -353,4 +354,23 @@ TEST(AncSearch, StopRequestEndsBothSearchesAtOnce) {
   EXPECT_EQ(A::island_size(f.s()), 0);
   EXPECT_EQ(f.data->RowsRevision(), rows);  // no final sets were made
   EXPECT_EQ(Describe(A::swap_tree(f.s()), 5), "(5,(4,(3,(1,2))))");
+}
+
+// ANCREPS may ask for a million heuristic walks and as many ceiling passes:
+// after a stop request neither loop goes on drawing its tip orders.
+TEST(AncSearch, StopRequestEndsTheRepeatedWalksAndCeilingPasses) {
+  AncFixture f(FlatData(5), 0.0f);
+  NODE* root = f.Load("(5,(4,(3,(1,2))))");
+  A::anc_search_type(f.s()) = true;
+  A::anc_search_reps(f.s()) = 1000000;
+  int reps = 1000000;
+  random_draws::SeedSearchDraws(5);
+  RequestStop(StopReason::kTimeLimit);
+  A::SearchAncestors(f.s(), A::swap_tree(f.s()), root, f.data.get(), f.ntrees);
+  f.s().MaxStratSavings(A::swap_tree(f.s()), f.data.get(), &reps, false);
+  ClearStopRequest();
+  const int next = random_draws::SearchDraw();
+  random_draws::SeedSearchDraws(5);
+  EXPECT_EQ(next, random_draws::SearchDraw());  // nothing was drawn
+  EXPECT_EQ(A::island_size(f.s()), 0);
 }

@@ -139,6 +139,9 @@ struct SwapTestAccess {
   static bool& anc_search_type(H& s) { return s.anc_search_type; }
   static int& anc_search_reps(H& s) { return s.anc_search_reps; }
   static bool& max_savings_method(H& s) { return s.max_savings_method; }
+  static void SearchAncestors(H& s, NODE* tree, NODE* root, DATA* data, int& ntrees) {
+    s.SearchAncestors(tree, root, data, ntrees);
+  }
   static bool CeilingCannotReachIsland(H& s, NODE* tree, DATA* data, float d) {
     return s.CeilingCannotReachIsland(tree, data, d);
   }
