@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/FigureExport.h"
+
 namespace {
 
 const double kLongestTimeLimit = 366.0 * 24 * 3600;
@@ -110,6 +112,15 @@ bool SetSvg(CommandLineOptions& o, const char* v) {
   return SetSvgRequest(v, o.results);
 }
 
+// Refused as a whole, whatever its value, by a build without librsvg.
+bool SetFigure(CommandLineOptions& o, const char* v) {
+  if (!FigureExportAvailable()) {
+    o.refusal = std::string("--figure: ") + kNoFigureExport;
+    return false;
+  }
+  return SetFigureRequest(v, o.results);
+}
+
 bool SetChanges(CommandLineOptions& o, const char* v) {
   if (v != nullptr && *v == '\0') return false;
   return SetChangesRequest(v, o.results);
@@ -194,6 +205,11 @@ const OptionRow kOptions[] = {
      "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
      "STEM_tree1_MorvaKine.svg ...",
      SetSvg, true},
+    {"figure", "FORMATS", "pdf, png or pdf,png",
+     "pdf, png or pdf,png: a PDF (the picture's size, 96\npixels to the inch) and/or a PNG "
+     "(twice the\npicture's pixels) beside every SVG picture; of the\nfirst tree when no "
+     "other is asked for (FIGURE)",
+     SetFigure},
     {"changes", "[=all]", "nothing or =all",
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
      "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
@@ -306,6 +322,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fault("option '--" + name + "' needs a value (" + row->wanted + ")");
     }
     if (!row->apply(parsed.options, value.c_str())) {
+      if (!parsed.options.refusal.empty()) return Fault(parsed.options.refusal);
       const std::string& why = parsed.options.value_fault;
       return Fault("bad value '" + value + "' for '--" + name + "': " + row->wanted + " is needed" +
                    (why.empty() ? "" : " (" + why + ")"));

@@ -11,6 +11,7 @@
 #include "data/DATA.h"
 #include "output/ChangesTable.h"
 #include "output/ConsensusFile.h"
+#include "output/FigureExport.h"
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
@@ -163,6 +164,25 @@ std::vector<std::string> RunNotes(const RunRecord& run, int count) {
   return notes;
 }
 
+// The PDF and PNG asked for beside the picture STEM_WHAT_MorvaKine.svg,
+// drawn from it.
+bool WriteFigures(const RunRecord& run, const std::string& what) {
+  const std::string svg = OutputName(run, what, "svg");
+  bool ok = true;
+  for (const FigureFormat format : {FigureFormat::kPdf, FigureFormat::kPng}) {
+    if (!(format == FigureFormat::kPdf ? run.requests.figure_pdf : run.requests.figure_png))
+      continue;
+    const std::string path = OutputName(run, what, FigureExtension(format));
+    if (ExportFigure(svg.c_str(), format, path.c_str())) {
+      std::cout << "\t" << (format == FigureFormat::kPdf ? "PDF" : "PNG")
+                << " of the picture written to " << path << "\n";
+    } else {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   DATA* data = run.data.get();
   const bool timed = HasRanges(data);
@@ -184,7 +204,7 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
   if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
   std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
-  return true;
+  return WriteFigures(run, "tree" + std::to_string(k));
 }
 
 bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
@@ -235,7 +255,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   const std::string path = OutputName(run, "consensus", "svg");
   if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
-  return true;
+  return WriteFigures(run, "consensus");
 }
 
 // The changes on the first tree, or on every tree; each scored on a copy,
@@ -269,7 +289,7 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   std::vector<FitPValues> fit_test;
   if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
   if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
-  const bool trees_needed = want.consensus || want.svg_first || want.svg_all ||
+  const bool trees_needed = want.consensus || want.FirstPicture() || want.svg_all ||
                             want.svg_consensus || want.changes_first || want.changes_all;
   if (trees_needed && count < 1) {
     std::cout << "\n\t***\tNo trees: no consensus"
@@ -285,9 +305,9 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
     if (want.consensus) ok = WriteConsensus(run, consensus) && ok;
     if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus) && ok;
   }
-  if (want.svg_first || want.svg_all) {
+  if (want.FirstPicture() || want.svg_all) {
     const int last = want.svg_all ? count : 1;
-    RemoveEarlierTreePictures(run.stem, last);
+    RemoveEarlierTreePictures(run.stem, last, want);
     for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
   }
   std::cout << std::flush;

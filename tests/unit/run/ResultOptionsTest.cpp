@@ -8,6 +8,7 @@
 
 #include "RunTestUtil.h"
 #include "nexus/ResultRequests.h"
+#include "output/FigureExport.h"
 #include "run/CommandLine.h"
 
 namespace {
@@ -86,6 +87,30 @@ TEST(ResultOptions, UsageFaults) {
        "bad value 'first' for '--changes': nothing or =all is needed"},
   };
   for (const auto& c : cases) runtest::ExpectUsageFault(c.args, c.message);
+}
+
+// --figure takes pdf, png or both; a build without librsvg refuses it
+// whatever its value, saying why.
+TEST(ResultOptions, FigureFormats) {
+  if (!FigureExportAvailable()) {
+    for (const char* v : {"--figure=pdf", "--figure=jpg"})
+      runtest::ExpectUsageFault({v, "x.nex"}, std::string("--figure: ") + kNoFigureExport);
+    return;
+  }
+  const ParsedCommandLine both = Parse({"--figure", "pdf,png", "x.nex"});
+  ASSERT_EQ(both.action, CommandLineAction::kRun) << both.message;
+  EXPECT_TRUE(both.options.results.figure_pdf && both.options.results.figure_png);
+  EXPECT_TRUE(both.options.results.FirstPicture());
+  EXPECT_TRUE(both.options.results.AnyFile());
+  const ParsedCommandLine png = Parse({"--figure=PNG", "--svg=all", "x.nex"});
+  ASSERT_EQ(png.action, CommandLineAction::kRun) << png.message;
+  EXPECT_TRUE(png.options.results.figure_png);
+  EXPECT_FALSE(png.options.results.figure_pdf);
+  EXPECT_FALSE(png.options.results.FirstPicture());
+  for (const char* v : {"--figure=jpg", "--figure=", "--figure=pdf,,png"}) {
+    runtest::ExpectUsageFault({v, "x.nex"}, std::string("bad value '") + (v + 9) +
+                                                "' for '--figure': pdf, png or pdf,png is needed");
+  }
 }
 
 TEST(ResultOptions, CommandLineAddsToTheBlocksRequests) {
