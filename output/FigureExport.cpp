@@ -103,6 +103,21 @@ std::string RenderPng(RsvgHandle* handle, double w, double h, std::string& reaso
 
 }  // namespace
 
+// fontconfig, which librsvg reaches through pango to find the fonts, keeps
+// patterns of its configuration that it never frees: the leak checker of a
+// sanitizer build is told to pass over what was allocated inside it, so that
+// the program's own leaks still fail a run.
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVAKINE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVAKINE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef MORVAKINE_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 bool FigureExportAvailable() { return true; }
 
 std::string RenderFigure(const std::string& svg, FigureFormat format, std::string& reason) {
