@@ -34,6 +34,9 @@ struct ResultRequests {
   // asks for the picture of the first tree.
   bool figure_pdf = false;
   bool figure_png = false;
+  // --svg-size: the width in pixels of the pictures (0: their own); alone,
+  // it too asks for the picture of the first tree.
+  int svg_width = 0;
   // The character changes on every branch of the first tree, of every tree.
   bool changes_first = false;
   bool changes_all = false;
@@ -51,7 +54,7 @@ struct ResultRequests {
   // The picture of the first tree: asked for by SVG, or by FIGURE when no
   // other picture is.
   bool FirstPicture() const {
-    return svg_first || ((figure_pdf || figure_png) && !svg_all && !svg_consensus);
+    return svg_first || ((figure_pdf || figure_png || svg_width > 0) && !svg_all && !svg_consensus);
   }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
@@ -68,6 +71,7 @@ struct ResultRequests {
     svg_consensus = svg_consensus || other.svg_consensus;
     figure_pdf = figure_pdf || other.figure_pdf;
     figure_png = figure_png || other.figure_png;
+    if (other.svg_width > 0) svg_width = other.svg_width;
     changes_first = changes_first || other.changes_first;
     changes_all = changes_all || other.changes_all;
     if (other.fit_test > fit_test) fit_test = other.fit_test;

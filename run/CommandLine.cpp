@@ -112,6 +112,15 @@ bool SetSvg(CommandLineOptions& o, const char* v) {
   return SetSvgRequest(v, o.results);
 }
 
+// The width of a page: at least a column's 100 pixels, at most what a PNG
+// at twice the size can hold.
+bool SetSvgSize(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 100 || n > 16000) return false;
+  o.results.svg_width = n;
+  return true;
+}
+
 // Refused as a whole, whatever its value, by a build without librsvg.
 bool SetFigure(CommandLineOptions& o, const char* v) {
   if (!FigureExportAvailable()) {
@@ -205,6 +214,10 @@ const OptionRow kOptions[] = {
      "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
      "STEM_tree1_MorvaKine.svg ...",
      SetSvg, true},
+    {"svg-size", "WIDTH", "a whole number of pixels from 100 to 16000",
+     "the pictures WIDTH pixels wide, text scaled with\nthem (never below 8 pixels: a page "
+     "too narrow for\nthat is widened); of the first tree when no other\npicture is asked for",
+     SetSvgSize},
     {"figure", "FORMATS", "pdf, png or pdf,png",
      "pdf, png or pdf,png: a PDF (the picture's size, 96\npixels to the inch) and/or a PNG "
      "(twice the\npicture's pixels) beside every SVG picture; of the\nfirst tree when no "

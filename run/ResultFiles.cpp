@@ -183,6 +183,18 @@ bool WriteFigures(const RunRecord& run, const std::string& what) {
   return ok;
 }
 
+// A page width asked for that the picture cannot take without its text
+// falling below the readable minimum is said, with the width used.
+void NoteWiderPage(const RunRecord& run, const std::vector<SvgPanel>& panels,
+                   const SvgPicture& picture, const std::string& path) {
+  if (run.requests.svg_width <= 0) return;
+  const double used = MeasurePanels(panels, picture).front().page_width;
+  if (used <= run.requests.svg_width) return;
+  std::cout << "\t***\tThe picture " << path << " is " << used << " pixels wide, not "
+            << run.requests.svg_width << ": narrower, its smallest text would be below "
+            << kSmallestText << " pixels\n";
+}
+
 bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   DATA* data = run.data.get();
   const bool timed = HasRanges(data);
@@ -201,9 +213,12 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
   picture.labels = LabelList(data);
+  picture.page_width = run.requests.svg_width;
   const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
-  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  const StratLayout layout = LayOutTree(plot, fa, la, timed);
+  if (!WritePictureSvg(layout, picture, path.c_str())) return false;
   std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
+  NoteWiderPage(run, {SvgPanel{&layout, "", false}}, picture, path);
   return WriteFigures(run, "tree" + std::to_string(k));
 }
 
@@ -242,6 +257,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   picture.notes = RunNotes(run, consensus.ntrees);
   picture.timescale = RunTimeScale(run);
   picture.labels = LabelList(data);
+  picture.page_width = run.requests.svg_width;
   picture.ancestor_percent.assign(picture.labels.size(), -1);
   for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)
     picture.ancestor_percent[t] = Percent(consensus.ancestor_trees[t], consensus.ntrees);
@@ -255,6 +271,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   const std::string path = OutputName(run, "consensus", "svg");
   if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
+  NoteWiderPage(run, panels, picture, path);
   return WriteFigures(run, "consensus");
 }
 

@@ -28,6 +28,9 @@ Fixtures (each scored as given, SCORE; SVG;):
   (nearly every pixel of it, halved, the colour of Chromium's) and passes
   the ancestor checks from its own pixels; the PDF is a PDF. Skipped, with
   a note, in a build without librsvg.
+- sized: the ancestor fixture with --svg-size twice its own width: the
+  page is twice as wide and tall, and the screenshot halved passes the
+  ancestor and label checks in the drawing's own units.
 In every picture no label's ink runs past the picture's edge or onto
 another label or bar. Exits 0 when all holds, 1 otherwise, 77 when Chromium
 cannot be found.
@@ -82,6 +85,8 @@ FIXTURES = {
     "sisters": fixture([("S%d" % k, "3") for k in range(1, 7)], ["(((((1,2),3),4),5),6)"]),
     "figure": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
                        ("Cousin", "2")], ["(1,((3)2,4))"]),
+    "sized": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
+                      ("Cousin", "2")], ["(1,((3)2,4))"]),
     "scaled": fixture([("Alpha", "{01}"), ("Beta", "{34}"), ("Gamma", "{12}")], ["((1,2),3)"]),
     "consensus": fixture([("Olda", "0"), ("Oldb", "{12}"), ("Young", "{23}"), ("Youngest", "3")],
                          ["((1,2),(3,4))", "((1,2),(3,4))", "(((2)1,3),4)"], "SVG=CONSENSUS"),
@@ -365,6 +370,22 @@ def check_figure(p, check, work):
     check(red > 200 and blue > 2000, "figure: ancestor (%d) or bar (%d) pixels missing" % (red, blue))
 
 
+def check_sized(p, check, natural):
+    """p: the picture drawn at twice its natural size (width, height)."""
+    check((p.width, p.height) == (2 * natural[0], 2 * natural[1]),
+          "sized: the page is %dx%d, not twice %dx%d" % ((p.width, p.height) + tuple(natural)))
+    if (p.width, p.height) != (2 * natural[0], 2 * natural[1]):
+        return
+    p.px = [[p.px[2 * y][2 * x] for x in range(natural[0])] for y in range(natural[1])]
+    p.width, p.height = natural
+
+    def sized(ok, what):
+        check(ok, "sized: " + what)
+
+    check_ancestor(p, sized)
+    check_labels("sized", p, check)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -386,6 +407,9 @@ def main():
             args = [sys.argv[1], name + ".nex"]
             if name == "figure":
                 args[1:1] = ["--figure=pdf,png"]
+            if name == "sized":
+                natural = svg_to_png.picture_size(os.path.join(work, "ancestor_tree1_MorvaKine.svg"))
+                args[1:1] = ["--svg-size=%d" % (2 * natural[0])]
             if name == "scaled":
                 open(os.path.join(work, "scale.tsv"), "w").write(SCALE)
                 args[1:1] = ["--timescale", "scale.tsv"]
@@ -406,6 +430,9 @@ def main():
                 continue
             if name == "figure":
                 check_figure(picture, check, work)
+                continue
+            if name == "sized":
+                check_sized(picture, check, natural)
                 continue
             checks[name](picture, check)
             check_labels(name, picture, check)

@@ -113,6 +113,25 @@ TEST(ResultOptions, FigureFormats) {
   }
 }
 
+// --svg-size: a page width in pixels, within bounds; alone it draws the
+// first tree.
+TEST(ResultOptions, SvgSize) {
+  const ParsedCommandLine p = Parse({"--svg-size", "1200", "x.nex"});
+  ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
+  EXPECT_EQ(p.options.results.svg_width, 1200);
+  EXPECT_TRUE(p.options.results.FirstPicture());
+  const ParsedCommandLine all = Parse({"--svg-size=100", "--svg=all", "x.nex"});
+  ASSERT_EQ(all.action, CommandLineAction::kRun) << all.message;
+  EXPECT_EQ(all.options.results.svg_width, 100);
+  EXPECT_FALSE(all.options.results.FirstPicture());
+  for (const char* v : {"99", "16001", "-5", "wide", ""}) {
+    runtest::ExpectUsageFault({"--svg-size", v, "x.nex"},
+                              std::string("bad value '") + v +
+                                  "' for '--svg-size': a whole number of pixels from 100 to "
+                                  "16000 is needed");
+  }
+}
+
 TEST(ResultOptions, CommandLineAddsToTheBlocksRequests) {
   ResultRequests block;
   block.score = Score::kWithAncestors;
