@@ -28,8 +28,11 @@ namespace {
 // CSS pixels (those of the SVG) to the inch, and points to the inch.
 const double kPixelsPerInch = 96.0;
 const double kPointsPerInch = 72.0;
-// The widest and tallest image surface cairo draws.
+// The widest and tallest image surface cairo draws, and the most pixels a
+// PNG is given (256 MB while it is drawn): the picture of a tree of tens of
+// thousands of taxa is drawn smaller rather than exhaust the memory.
 const double kLargestImage = 32767.0;
+const double kMostPixels = 64e6;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -79,7 +82,8 @@ std::string RenderPdf(RsvgHandle* handle, double w, double h, std::string& reaso
 }
 
 std::string RenderPng(RsvgHandle* handle, double w, double h, std::string& reason) {
-  const double scale = std::min(kPngScale, kLargestImage / std::max(w, h));
+  const double scale =
+      std::min({kPngScale, kLargestImage / std::max(w, h), std::sqrt(kMostPixels / (w * h))});
   const int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
   const int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);

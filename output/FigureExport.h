@@ -21,8 +21,8 @@ const char* FigureExtension(FigureFormat format);
 // Pixels of the PNG per pixel of the SVG (a pixel of the SVG is a CSS
 // pixel, 1/96 inch): twice the picture's own size, 192 dots to the inch,
 // sharp in print and on a screen of high density. A picture whose PNG
-// would be wider or taller than cairo can draw (32767 pixels) is drawn at
-// the largest scale that fits.
+// would be wider or taller than cairo can draw (32767 pixels), or hold
+// more than 64 million pixels, is drawn at the largest scale that fits.
 constexpr double kPngScale = 2.0;
 
 // The picture's bytes in the format: a PDF of one page the size of the

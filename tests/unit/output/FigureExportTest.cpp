@@ -51,6 +51,16 @@ TEST(FigureExport, PdfIsOnePageOfThePicturesSizeAndPngTwiceItsPixels) {
   EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
   EXPECT_EQ(BigEndian(png, 16), 300u);
   EXPECT_EQ(BigEndian(png, 20), 80u);
+
+  // A picture too wide for twice its size is drawn as wide as cairo draws.
+  const std::string wide = RenderFigure(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"10\"><rect "
+      "width=\"20000\" height=\"10\" fill=\"#1f4e9a\"/></svg>",
+      FigureFormat::kPng, reason);
+  ASSERT_GT(wide.size(), 33u) << reason;
+  EXPECT_LE(BigEndian(wide, 16), 32767u);
+  EXPECT_GE(BigEndian(wide, 16), 32700u);
+  EXPECT_EQ(BigEndian(wide, 20), 17u);
 }
 
 TEST(FigureExport, WhatIsNoPictureIsRefusedWithItsReason) {
