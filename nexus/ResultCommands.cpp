@@ -5,6 +5,7 @@
 #include "nexus/NexusStream.h"
 #include "nexus/ResultRequests.h"
 #include "nexus/UserTrees.h"
+#include "output/FigureExport.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -189,6 +190,29 @@ bool SetChangesRequest(const char* value, ResultRequests& requests) {
   return true;
 }
 
+bool SetFigureRequest(const char* value, ResultRequests& requests) {
+  if (value == nullptr) return false;
+  bool pdf = false, png = false;
+  const std::string list = value;
+  std::size_t start = 0;
+  do {
+    const std::size_t comma = list.find(',', start);
+    std::string format = list.substr(start, comma == std::string::npos ? comma : comma - start);
+    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (format == "pdf") {
+      pdf = true;
+    } else if (format == "png") {
+      png = true;
+    } else {
+      return false;
+    }
+    start = comma == std::string::npos ? comma : comma + 1;
+  } while (start != std::string::npos);
+  requests.figure_pdf = requests.figure_pdf || pdf;
+  requests.figure_png = requests.figure_png || png;
+  return true;
+}
+
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests) {
   bool has_value = false;
   if (WindowIs(window, {"SCOR", "scor", "Scor"})) {
@@ -228,6 +252,21 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     // command, and the stream goes back to where it was otherwise.
     if (!FollowedBy(in, "SCALE")) return false;
     ReadTimeScaleCommand(in, requests);
+  } else if (WindowIs(window, {"FIGU", "figu", "Figu"})) {
+    if (!FollowedBy(in, "RE")) return false;
+    const std::string value = ReadCommandValue(in, has_value);
+    if (!FigureExportAvailable()) {
+      std::cout << "\t\t***\tFIGURE is not available: " << kNoFigureExport
+                << "; the command is ignored" << std::endl;
+    } else if (SetFigureRequest(value.c_str(), requests)) {
+      std::cout << "\t\t"
+                << (requests.figure_pdf && requests.figure_png ? "PDF and PNG"
+                    : requests.figure_pdf                      ? "PDF"
+                                                               : "PNG")
+                << " beside every picture requested" << std::endl;
+    } else {
+      ReportUnknownValue("FIGURE", value, "FIGURE=PDF; FIGURE=PNG; or FIGURE=PDF,PNG;");
+    }
   } else if (WindowIs(window, {"SVG;", "svg;", "Svg;"})) {
     SetSvgRequest("", requests);
     EchoSvg("");

@@ -31,6 +31,13 @@ struct ResultRequests {
   bool svg_first = false;
   bool svg_all = false;
   bool svg_consensus = false;
+  // FIGURE=PDF,PNG: a PDF and/or a PNG beside every SVG picture; alone, it
+  // asks for the picture of the first tree.
+  bool figure_pdf = false;
+  bool figure_png = false;
+  // --svg-size: the width in pixels of the pictures (0: their own); alone,
+  // it too asks for the picture of the first tree.
+  int svg_width = 0;
   // The character changes on every branch of the first tree, of every tree.
   bool changes_first = false;
   bool changes_all = false;
@@ -45,8 +52,13 @@ struct ResultRequests {
   std::shared_ptr<const TimeScale> timescale;
 
   bool AnyFile() const {
-    return table || consensus || svg_first || svg_all || svg_consensus || changes_first ||
+    return table || consensus || FirstPicture() || svg_all || svg_consensus || changes_first ||
            changes_all || dated || fit_test > 0;
+  }
+  // The picture of the first tree: asked for by SVG, or by FIGURE when no
+  // other picture is.
+  bool FirstPicture() const {
+    return svg_first || ((figure_pdf || figure_png || svg_width > 0) && !svg_all && !svg_consensus);
   }
   // Adds the requests of other (those of the command line to the file's).
   void Add(const ResultRequests& other) {
@@ -61,6 +73,9 @@ struct ResultRequests {
     svg_first = svg_first || other.svg_first;
     svg_all = svg_all || other.svg_all;
     svg_consensus = svg_consensus || other.svg_consensus;
+    figure_pdf = figure_pdf || other.figure_pdf;
+    figure_png = figure_png || other.figure_png;
+    if (other.svg_width > 0) svg_width = other.svg_width;
     changes_first = changes_first || other.changes_first;
     changes_all = changes_all || other.changes_all;
     dated = dated || other.dated;
@@ -73,10 +88,11 @@ struct ResultRequests {
 // characters read) when it is one, with its echo, and returns true; false
 // when the window holds no result command. Forms: SCORE; SCORE=ANCESTORS;
 // TABLE; CONSENSUS; SVG; SVG=ALL; SVG=CONSENSUS; CHANGES; CHANGES=ALL;
-// DATED; TIMESCALE=FILE; (a file name with blanks in single or double quotes;
-// first four letters, in upper case, lower case or capitalised; the
-// three-letter SVG is known by the character that follows it, CHANGES from
-// CHANNEL by the G that follows CHAN, DATED by the D that follows DATE).
+// DATED; TIMESCALE=FILE; FIGURE=PDF; FIGURE=PNG; FIGURE=PDF,PNG; (a file
+// name with blanks in single or double quotes; first four letters, in upper
+// case, lower case or capitalised; the three-letter SVG is known by the
+// character that follows it, CHANGES from CHANNEL by the G that follows
+// CHAN, DATED by the D that follows DATE).
 bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& requests);
 
 // The value of a result option or command ("ANCESTORS", "all", ...): the
@@ -85,3 +101,6 @@ bool SetScoreRequest(const char* value, ResultRequests& requests);
 bool SetSvgRequest(const char* value, ResultRequests& requests);
 // Nothing (the first tree) or "ALL" (every tree).
 bool SetChangesRequest(const char* value, ResultRequests& requests);
+// "PDF", "PNG" or both joined by a comma, in any case: the formats written
+// beside the SVG pictures. False, requests untouched, for any other value.
+bool SetFigureRequest(const char* value, ResultRequests& requests);

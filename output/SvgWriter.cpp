@@ -372,9 +372,21 @@ std::vector<SvgGeometry> MeasurePanels(const std::vector<SvgPanel>& panels,
   const double width = std::ceil(right + kMargin);
   const std::size_t legend_rows = LegendRows(items, width - 2 * kMargin).size();
   const double height = std::ceil(cursor + 4 + kLegendStep * static_cast<double>(legend_rows));
+  // Scaled to the page as a whole, so that nothing moves against anything
+  // else; the smallest text drawn is the support values' (or the time
+  // scale's where there are none), and it stays readable.
+  double page_width = width, page_height = height;
+  if (picture.page_width > 0) {
+    const double scale =
+        std::max(picture.page_width / width, kSmallestText / std::min(kSupportSize, kScaleSize));
+    page_width = std::round(width * scale);
+    page_height = std::ceil(height * scale);
+  }
   for (SvgGeometry& g : out) {
     g.width = width;
     g.height = height;
+    g.page_width = page_width;
+    g.page_height = page_height;
   }
   return out;
 }
@@ -498,8 +510,9 @@ std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& pic
   const SvgGeometry& g = geometry.front();
   std::ostringstream s;
   s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << g.width
-    << "\" height=\"" << g.height << "\" viewBox=\"0 0 " << g.width << " " << g.height << "\">\n"
+    << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << g.page_width
+    << "\" height=\"" << g.page_height << "\" viewBox=\"0 0 " << g.width << " " << g.height
+    << "\">\n"
     << "<title>" << XmlText(picture.title) << "</title>\n"
     << "<rect x=\"0\" y=\"0\" width=\"" << g.width << "\" height=\"" << g.height
     << "\" fill=\"#ffffff\"/>\n";

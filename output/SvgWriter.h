@@ -28,7 +28,16 @@ struct SvgPicture {
   std::vector<int> ancestor_percent;
   // Names and ages of the intervals for the axis (null: numbers only).
   const TimeScale* timescale = nullptr;
+  // The width in pixels the picture is shown at (0: its own width): the
+  // whole drawing, text with it, is scaled to that width, but never so far
+  // down that its smallest text falls below kSmallestText pixels (the page
+  // is then wider than asked).
+  double page_width = 0;
 };
+
+// The smallest size in pixels any text of a picture is shown at when it is
+// scaled to a page width.
+constexpr double kSmallestText = 8;
 
 // Pixel geometry of a picture, shared by the writer and the tests.
 struct SvgGeometry {
@@ -37,6 +46,10 @@ struct SvgGeometry {
   double row = 0;            // pixels per row
   double font = 0;           // size of the names
   double width = 0, height = 0;
+  // The size the picture is shown at (its width and height attributes; the
+  // drawing keeps its own units in the viewBox): width and height unless
+  // a page width was asked for.
+  double page_width = 0, page_height = 0;
   double X(const StratLayout& layout, double x) const {
     return left + (x - layout.x_min) * interval;
   }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/FigureExport.h"
+
 namespace {
 
 const double kLongestTimeLimit = 366.0 * 24 * 3600;
@@ -117,6 +119,24 @@ bool SetSvg(CommandLineOptions& o, const char* v) {
   return SetSvgRequest(v, o.results);
 }
 
+// The width of a page: at least a column's 100 pixels, at most what a PNG
+// at twice the size can hold.
+bool SetSvgSize(CommandLineOptions& o, const char* v) {
+  int n = 0;
+  if (!ParseCount(v, n) || n < 100 || n > 16000) return false;
+  o.results.svg_width = n;
+  return true;
+}
+
+// Refused as a whole, whatever its value, by a build without librsvg.
+bool SetFigure(CommandLineOptions& o, const char* v) {
+  if (!FigureExportAvailable()) {
+    o.refusal = std::string("--figure: ") + kNoFigureExport;
+    return false;
+  }
+  return SetFigureRequest(v, o.results);
+}
+
 bool SetChanges(CommandLineOptions& o, const char* v) {
   if (v != nullptr && *v == '\0') return false;
   return SetChangesRequest(v, o.results);
@@ -210,6 +230,15 @@ const OptionRow kOptions[] = {
      "picture of the first tree, of every tree or of the\nstrict consensus (SVG): "
      "STEM_tree1_MorvaKine.svg ...",
      SetSvg, true},
+    {"svg-size", "WIDTH", "a whole number of pixels from 100 to 16000",
+     "the pictures WIDTH pixels wide, text scaled with\nthem (never below 8 pixels: a page "
+     "too narrow for\nthat is widened); of the first tree when no other\npicture is asked for",
+     SetSvgSize},
+    {"figure", "FORMATS", "pdf, png or pdf,png",
+     "pdf, png or pdf,png: a PDF (the picture's size, 96\npixels to the inch) and/or a PNG "
+     "(twice the\npicture's pixels) beside every SVG picture; of the\nfirst tree when no "
+     "other is asked for (FIGURE)",
+     SetFigure},
     {"changes", "[=all]", "nothing or =all",
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
      "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
@@ -326,6 +355,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return Fault("option '--" + name + "' needs a value (" + row->wanted + ")");
     }
     if (!row->apply(parsed.options, value.c_str())) {
+      if (!parsed.options.refusal.empty()) return Fault(parsed.options.refusal);
       const std::string& why = parsed.options.value_fault;
       return Fault("bad value '" + value + "' for '--" + name + "': " + row->wanted + " is needed" +
                    (why.empty() ? "" : " (" + why + ")"));

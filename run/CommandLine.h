@@ -28,6 +28,7 @@ struct CommandLineOptions {
   std::string timescale_file;           // --timescale; empty for none
   TimeScale timescale;                  // the intervals' names and ages read from it
   std::string value_fault;              // why a value that looked right was refused
+  std::string refusal;                  // an option this build cannot carry out at all
 };
 
 enum class CommandLineAction {

@@ -31,7 +31,7 @@ std::vector<std::string> FilesWritten(const RunRecord& run) {
   if (write_summary) written.emplace_back(run.summary_file);
   const ResultRequests want = RunRequests(run);
   for (const std::string& name : RequestedFileNames(run.stem, want)) written.push_back(name);
-  if (want.svg_first || want.svg_all) {
+  if (want.FirstPicture() || want.svg_all) {
     ForEachTreePicture(run.stem,
                        [&written](const std::string& path, long) { written.push_back(path); });
   }

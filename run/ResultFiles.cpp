@@ -12,6 +12,7 @@
 #include "output/ChangesTable.h"
 #include "output/ConsensusFile.h"
 #include "output/DatedTrees.h"
+#include "output/FigureExport.h"
 #include "output/ResultsTable.h"
 #include "output/StratLayout.h"
 #include "output/SvgWriter.h"
@@ -164,6 +165,37 @@ std::vector<std::string> RunNotes(const RunRecord& run, int count) {
   return notes;
 }
 
+// The PDF and PNG asked for beside the picture STEM_WHAT_MorvaKine.svg,
+// drawn from it.
+bool WriteFigures(const RunRecord& run, const std::string& what) {
+  const std::string svg = OutputName(run, what, "svg");
+  bool ok = true;
+  for (const FigureFormat format : {FigureFormat::kPdf, FigureFormat::kPng}) {
+    if (!(format == FigureFormat::kPdf ? run.requests.figure_pdf : run.requests.figure_png))
+      continue;
+    const std::string path = OutputName(run, what, FigureExtension(format));
+    if (ExportFigure(svg.c_str(), format, path.c_str())) {
+      std::cout << "\t" << (format == FigureFormat::kPdf ? "PDF" : "PNG")
+                << " of the picture written to " << path << "\n";
+    } else {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// A page width asked for that the picture cannot take without its text
+// falling below the readable minimum is said, with the width used.
+void NoteWiderPage(const RunRecord& run, const std::vector<SvgPanel>& panels,
+                   const SvgPicture& picture, const std::string& path) {
+  if (run.requests.svg_width <= 0) return;
+  const double used = MeasurePanels(panels, picture).front().page_width;
+  if (used <= run.requests.svg_width) return;
+  std::cout << "\t***\tThe picture " << path << " is " << used << " pixels wide, not "
+            << run.requests.svg_width << ": narrower, its smallest text would be below "
+            << kSmallestText << " pixels\n";
+}
+
 bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   DATA* data = run.data.get();
   const bool timed = HasRanges(data);
@@ -182,10 +214,13 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
   picture.labels = LabelList(data);
+  picture.page_width = run.requests.svg_width;
   const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
-  if (!WritePictureSvg(LayOutTree(plot, fa, la, timed), picture, path.c_str())) return false;
+  const StratLayout layout = LayOutTree(plot, fa, la, timed);
+  if (!WritePictureSvg(layout, picture, path.c_str())) return false;
   std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
-  return true;
+  NoteWiderPage(run, {SvgPanel{&layout, "", false}}, picture, path);
+  return WriteFigures(run, "tree" + std::to_string(k));
 }
 
 bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
@@ -223,6 +258,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   picture.notes = RunNotes(run, consensus.ntrees);
   picture.timescale = RunTimeScale(run);
   picture.labels = LabelList(data);
+  picture.page_width = run.requests.svg_width;
   picture.ancestor_percent.assign(picture.labels.size(), -1);
   for (std::size_t t = 1; t < picture.labels.size() && t < consensus.ancestor_trees.size(); ++t)
     picture.ancestor_percent[t] = Percent(consensus.ancestor_trees[t], consensus.ntrees);
@@ -236,7 +272,8 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   const std::string path = OutputName(run, "consensus", "svg");
   if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of the strict consensus written to " << path << "\n";
-  return true;
+  NoteWiderPage(run, panels, picture, path);
+  return WriteFigures(run, "consensus");
 }
 
 bool WriteDated(const RunRecord& run, NODE** trees, int count) {
@@ -285,7 +322,7 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
   if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
   if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
   if (want.dated) ok = WriteDated(run, trees, count) && ok;
-  const bool trees_needed = want.consensus || want.svg_first || want.svg_all ||
+  const bool trees_needed = want.consensus || want.FirstPicture() || want.svg_all ||
                             want.svg_consensus || want.changes_first || want.changes_all;
   if (trees_needed && count < 1) {
     std::cout << "\n\t***\tNo trees: no consensus"
@@ -301,9 +338,9 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
     if (want.consensus) ok = WriteConsensus(run, consensus) && ok;
     if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus) && ok;
   }
-  if (want.svg_first || want.svg_all) {
+  if (want.FirstPicture() || want.svg_all) {
     const int last = want.svg_all ? count : 1;
-    RemoveEarlierTreePictures(run.stem, last);
+    RemoveEarlierTreePictures(run.stem, last, want);
     for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
   }
   std::cout << std::flush;

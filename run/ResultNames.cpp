@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "nexus/ResultRequests.h"
 #include "output/SafeFile.h"
@@ -13,7 +14,13 @@ namespace {
 
 const char kProgramMark[] = "_MorvaKine";
 const char kPictureStart[] = "_tree";
-const char kPictureEnd[] = "_MorvaKine.svg";
+const char* const kPictureEnds[] = {"_MorvaKine.svg", "_MorvaKine.pdf", "_MorvaKine.png"};
+
+// Whether path ends in .EXT.
+bool EndsWithExtension(const std::string& path, const char* ext) {
+  const std::string end = std::string(".") + ext;
+  return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+}
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -28,11 +35,15 @@ std::string ResultFileName(const std::string& stem, const std::string& what,
 
 long TreePictureNumber(const std::string& stem_name, const std::string& name) {
   const std::string start = stem_name + kPictureStart;
-  const size_t end_len = sizeof kPictureEnd - 1;
-  if (name.size() <= start.size() + end_len || !StartsWith(name, start) ||
-      name.compare(name.size() - end_len, end_len, kPictureEnd) != 0) {
-    return 0;
+  if (name.size() <= start.size() || !StartsWith(name, start)) return 0;
+  // The SVG, or the PDF or PNG drawn from it.
+  size_t end_len = 0;
+  for (const char* end : kPictureEnds) {
+    const size_t len = std::strlen(end);
+    if (name.size() > start.size() + len && name.compare(name.size() - len, len, end) == 0)
+      end_len = len;
   }
+  if (end_len == 0) return 0;
   const size_t digits = name.size() - end_len - start.size();
   // A tree number is an int: at most ten digits, the first not 0.
   if (digits > 10 || name[start.size()] == '0') return 0;
@@ -58,8 +69,13 @@ std::vector<std::string> RequestedFileNames(const std::string& stem, const Resul
   std::vector<std::string> names;
   if (want.table) names.push_back(ResultFileName(stem, "results", "tsv"));
   if (want.consensus) names.push_back(ResultFileName(stem, "consensus", "nex"));
-  if (want.svg_consensus) names.push_back(ResultFileName(stem, "consensus", "svg"));
-  if (want.svg_first || want.svg_all) names.push_back(ResultFileName(stem, "tree1", "svg"));
+  std::vector<const char*> exts = {"svg"};
+  if (want.figure_pdf) exts.push_back("pdf");
+  if (want.figure_png) exts.push_back("png");
+  for (const char* ext : exts) {
+    if (want.svg_consensus) names.push_back(ResultFileName(stem, "consensus", ext));
+    if (want.FirstPicture() || want.svg_all) names.push_back(ResultFileName(stem, "tree1", ext));
+  }
   if (want.changes_first || want.changes_all)
     names.push_back(ResultFileName(stem, "changes", "tsv"));
   if (want.dated) names.push_back(ResultFileName(stem, "dated", "nex"));
@@ -96,8 +112,10 @@ void RemoveStaleRunTemporaries(const RunRecord& run) {
   });
 }
 
-void RemoveEarlierTreePictures(const std::string& stem, long last) {
-  ForEachTreePicture(stem, [last](const std::string& path, long k) {
-    if (k > last) std::remove(path.c_str());
+void RemoveEarlierTreePictures(const std::string& stem, long last, const ResultRequests& want) {
+  ForEachTreePicture(stem, [last, &want](const std::string& path, long k) {
+    const bool unwritten = (EndsWithExtension(path, "pdf") && !want.figure_pdf) ||
+                           (EndsWithExtension(path, "png") && !want.figure_png);
+    if (k > last || unwritten) std::remove(path.c_str());
   });
 }

@@ -17,7 +17,8 @@ std::string ResultFileName(const std::string& stem, const std::string& what,
 
 // K when `name` (a file name without its folder) is the picture of tree K
 // of the stem whose own name (without its folder) is stem_name:
-// STEM_treeK_MorvaKine.svg, K written without leading zeros; 0 otherwise.
+// STEM_treeK_MorvaKine.svg, or the .pdf or .png drawn from it, K written
+// without leading zeros; 0 otherwise.
 long TreePictureNumber(const std::string& stem_name, const std::string& name);
 
 // Calls found(path, K) for every picture of a tree of the stem in the
@@ -27,8 +28,8 @@ void ForEachTreePicture(const std::string& stem,
 
 // The files the requests write besides the tree file whose names do not
 // depend on the trees found: the results table, the consensus file and the
-// picture of the consensus, the picture of the first tree and the table of
-// character changes.
+// picture of the consensus, the picture of the first tree (each picture
+// with its PDF and PNG when asked for) and the table of character changes.
 std::vector<std::string> RequestedFileNames(const std::string& stem, const ResultRequests& want);
 
 // The requests of the run: its file's and its command line's.
@@ -39,8 +40,9 @@ ResultRequests RunRequests(const RunRecord& run);
 // summary table and result files whose process no longer runs.
 void RemoveStaleRunTemporaries(const RunRecord& run);
 
-// Removes the pictures of trees of the stem numbered above `last`: those of
-// an earlier result with more trees, before the pictures of this one are
-// written, so that the folder holds the pictures of one result. Only files
-// named exactly as the program names a tree's picture are touched.
-void RemoveEarlierTreePictures(const std::string& stem, long last);
+// Removes the pictures of trees of the stem numbered above `last`, and the
+// PDFs and PNGs of trees in a format that `want` does not write: those of
+// an earlier result, before the pictures of this one are written, so that
+// the folder holds the pictures of one result. Only files named exactly as
+// the program names a tree's picture are touched.
+void RemoveEarlierTreePictures(const std::string& stem, long last, const ResultRequests& want);

@@ -23,6 +23,14 @@ Fixtures (each scored as given, SCORE; SVG;):
   the ancestor's colour.
 - scaled: the three-taxon tree drawn with --timescale: every interval's
   name and the ages at the boundaries are in the picture and inked.
+- figure: the ancestor fixture again with --figure=pdf,png: the PNG that
+  librsvg draws is twice the picture's size, shows what Chromium shows
+  (nearly every pixel of it, halved, the colour of Chromium's) and passes
+  the ancestor checks from its own pixels; the PDF is a PDF. Skipped, with
+  a note, in a build without librsvg.
+- sized: the ancestor fixture with --svg-size twice its own width: the
+  page is twice as wide and tall, and the screenshot halved passes the
+  ancestor and label checks in the drawing's own units.
 In every picture no label's ink runs past the picture's edge or onto
 another label or bar. Exits 0 when all holds, 1 otherwise, 77 when Chromium
 cannot be found.
@@ -75,6 +83,10 @@ FIXTURES = {
     "ancestor": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
                          ("Cousin", "2")], ["(1,((3)2,4))"]),
     "sisters": fixture([("S%d" % k, "3") for k in range(1, 7)], ["(((((1,2),3),4),5),6)"]),
+    "figure": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
+                       ("Cousin", "2")], ["(1,((3)2,4))"]),
+    "sized": fixture([("Basal", "{01}"), ("Ancestor", "{12}"), ("Descendant", "{13}"),
+                      ("Cousin", "2")], ["(1,((3)2,4))"]),
     "scaled": fixture([("Alpha", "{01}"), ("Beta", "{34}"), ("Gamma", "{12}")], ["((1,2),3)"]),
     "consensus": fixture([("Olda", "0"), ("Oldb", "{12}"), ("Young", "{23}"), ("Youngest", "3")],
                          ["((1,2),(3,4))", "((1,2),(3,4))", "(((2)1,3),4)"], "SVG=CONSENSUS"),
@@ -319,6 +331,61 @@ def check_sisters(p, check):
     check(all(b - a >= 6 for a, b in zip(starts, starts[1:])), "splits closer than 6 px: %s" % starts)
 
 
+def check_figure(p, check, work):
+    """The PNG and PDF librsvg made of the picture p (rendered by Chromium)."""
+    png = os.path.join(work, "figure_tree1_MorvaKine.png")
+    pdf = os.path.join(work, "figure_tree1_MorvaKine.pdf")
+    check(open(pdf, "rb").read(5) == b"%PDF-", "figure: the PDF is not a PDF")
+    width, height, px = svg_to_png.read_png(png)
+    check((width, height) == (2 * p.width, 2 * p.height),
+          "figure: the PNG is %dx%d, not twice the picture's %dx%d" % (width, height, p.width, p.height))
+    if (width, height) != (2 * p.width, 2 * p.height):
+        return
+    # librsvg's picture against Chromium's rendering of the same SVG, in
+    # blocks of 8 by 8 of Chromium's pixels (16 by 16 of the PNG): the two
+    # smooth the edges of letters differently, which the mean colour of a
+    # block evens out; a shape missing or moved changes whole blocks.
+    def block_mean(rows, x0, y0, size):
+        n = size * size
+        return [sum(rows[y][x][c] for y in range(y0, y0 + size) for x in range(x0, x0 + size)) / n
+                for c in range(3)]
+
+    blocks = differ = 0
+    for by in range(0, p.height - 7, 8):
+        for bx in range(0, p.width - 7, 8):
+            ours = block_mean(px, 2 * bx, 2 * by, 16)
+            theirs = block_mean(p.px, bx, by, 8)
+            blocks += 1
+            differ += max(abs(a - b) for a, b in zip(ours, theirs)) > 30
+    check(differ <= 0.01 * blocks,
+          "figure: %d of %d blocks differ from Chromium's rendering" % (differ, blocks))
+    # The PNG halved (one pixel of four: lines are at least two pixels wide
+    # at twice the size), checked as Chromium's rendering is.
+    halved = [[px[2 * y][2 * x] for x in range(p.width)] for y in range(p.height)]
+    # What a reader relies on, from librsvg's own pixels.
+    p.px = halved
+    check_ancestor(p, lambda ok, what: check(ok, "figure (librsvg): " + what))
+    red = sum(1 for row in px for pixel in row if is_ancestor(pixel))
+    blue = sum(1 for row in px for pixel in row if near(pixel, BAR, 25))
+    check(red > 200 and blue > 2000, "figure: ancestor (%d) or bar (%d) pixels missing" % (red, blue))
+
+
+def check_sized(p, check, natural):
+    """p: the picture drawn at twice its natural size (width, height)."""
+    check((p.width, p.height) == (2 * natural[0], 2 * natural[1]),
+          "sized: the page is %dx%d, not twice %dx%d" % ((p.width, p.height) + tuple(natural)))
+    if (p.width, p.height) != (2 * natural[0], 2 * natural[1]):
+        return
+    p.px = [[p.px[2 * y][2 * x] for x in range(natural[0])] for y in range(natural[1])]
+    p.width, p.height = natural
+
+    def sized(ok, what):
+        check(ok, "sized: " + what)
+
+    check_ancestor(p, sized)
+    check_labels("sized", p, check)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -338,10 +405,18 @@ def main():
         for name, text in FIXTURES.items():
             open(os.path.join(work, name + ".nex"), "wb").write(text)
             args = [sys.argv[1], name + ".nex"]
+            if name == "figure":
+                args[1:1] = ["--figure=pdf,png"]
+            if name == "sized":
+                natural = svg_to_png.picture_size(os.path.join(work, "ancestor_tree1_MorvaKine.svg"))
+                args[1:1] = ["--svg-size=%d" % (2 * natural[0])]
             if name == "scaled":
                 open(os.path.join(work, "scale.tsv"), "w").write(SCALE)
                 args[1:1] = ["--timescale", "scale.tsv"]
             run = subprocess.run(args, cwd=work, capture_output=True, timeout=120)
+            if name == "figure" and run.returncode == 2 and b"without PDF and PNG" in run.stderr:
+                print("figure: skipped (this build has no PDF and PNG output)")
+                continue
             svg_path = os.path.join(work, name + ("_consensus_MorvaKine.svg" if name == "consensus"
                                                    else "_tree1_MorvaKine.svg"))
             if run.returncode != 0 or not os.path.exists(svg_path):
@@ -352,6 +427,12 @@ def main():
                 picture = Picture(svg_path, os.path.join(work, name + ".png"))
             except ET.ParseError as error:
                 failures.append("%s: the picture is not well-formed XML: %s" % (name, error))
+                continue
+            if name == "figure":
+                check_figure(picture, check, work)
+                continue
+            if name == "sized":
+                check_sized(picture, check, natural)
                 continue
             checks[name](picture, check)
             check_labels(name, picture, check)

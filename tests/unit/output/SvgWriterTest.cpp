@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 
 #include "output/SvgText.h"
@@ -51,6 +53,49 @@ TEST(SvgWriter, SelfContainedDocumentWithEscapedLabels) {
   EXPECT_GE(g.width, LabelBox(layout, picture, g, layout.labels[1]).x1);
   EXPECT_GE(g.font, 12);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// A page width scales the whole drawing (the width and height the picture
+// is shown at; the drawing in its own units is the same), but no further
+// down than keeps its smallest text at kSmallestText pixels.
+TEST(SvgWriter, PageWidthScalesTheWholePicture) {
+  StratLayout layout;
+  layout.timed = true;
+  layout.rows = 2;
+  layout.x_min = 0;
+  layout.x_max = 3;
+  layout.interval_x = {0, 1, 2, 3};
+  layout.bars = {{1, 0, 1, 0, false}, {2, 2, 3, 1, false}};
+  layout.lines = {{0, 0, 0, 1, false, 0, StratLayout::Kind::kSplit}};
+  layout.labels = {{1, 1, 0, false}, {2, 3, 1, false}};
+  SvgPicture picture;
+  picture.title = "t.nex";
+  picture.labels = {"", "Alpha", "Beta"};
+  const std::string own = PictureSvg(layout, picture);
+  const SvgGeometry g = MeasurePicture(layout, picture);
+  EXPECT_EQ(g.page_width, g.width);
+  EXPECT_EQ(g.page_height, g.height);
+  const auto body = [](const std::string& svg) { return svg.substr(svg.find("<title>")); };
+  const double smallest = kSmallestText / 10;  // the support values' size
+  const struct {
+    double asked, width;
+  } cases[] = {{2 * g.width, 2 * g.width},
+               {g.width * 0.9, std::round(g.width * 0.9)},
+               {100, std::round(g.width * smallest)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    picture.page_width = c.asked;
+    const SvgGeometry scaled = MeasurePicture(layout, picture);
+    EXPECT_EQ(scaled.width, g.width);
+    EXPECT_EQ(scaled.page_width, c.width);
+    EXPECT_NEAR(scaled.page_height / scaled.page_width, g.height / g.width, 2 / c.width);
+    const std::string svg = PictureSvg(layout, picture);
+    std::ostringstream root;
+    root << "width=\"" << scaled.page_width << "\" height=\"" << scaled.page_height
+         << "\" viewBox=\"0 0 " << g.width << " " << g.height << "\"";
+    EXPECT_NE(svg.find(root.str()), std::string::npos) << svg.substr(0, 200);
+    EXPECT_EQ(body(svg), body(own));
+  }
 }
 
 // Names as the matrix holds them, as the picture writes them: every byte

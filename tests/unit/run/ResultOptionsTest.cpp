@@ -8,6 +8,7 @@
 
 #include "RunTestUtil.h"
 #include "nexus/ResultRequests.h"
+#include "output/FigureExport.h"
 #include "run/CommandLine.h"
 
 namespace {
@@ -86,6 +87,49 @@ TEST(ResultOptions, UsageFaults) {
        "bad value 'first' for '--changes': nothing or =all is needed"},
   };
   for (const auto& c : cases) runtest::ExpectUsageFault(c.args, c.message);
+}
+
+// --figure takes pdf, png or both; a build without librsvg refuses it
+// whatever its value, saying why.
+TEST(ResultOptions, FigureFormats) {
+  if (!FigureExportAvailable()) {
+    for (const char* v : {"--figure=pdf", "--figure=jpg"})
+      runtest::ExpectUsageFault({v, "x.nex"}, std::string("--figure: ") + kNoFigureExport);
+    return;
+  }
+  const ParsedCommandLine both = Parse({"--figure", "pdf,png", "x.nex"});
+  ASSERT_EQ(both.action, CommandLineAction::kRun) << both.message;
+  EXPECT_TRUE(both.options.results.figure_pdf && both.options.results.figure_png);
+  EXPECT_TRUE(both.options.results.FirstPicture());
+  EXPECT_TRUE(both.options.results.AnyFile());
+  const ParsedCommandLine png = Parse({"--figure=PNG", "--svg=all", "x.nex"});
+  ASSERT_EQ(png.action, CommandLineAction::kRun) << png.message;
+  EXPECT_TRUE(png.options.results.figure_png);
+  EXPECT_FALSE(png.options.results.figure_pdf);
+  EXPECT_FALSE(png.options.results.FirstPicture());
+  for (const char* v : {"--figure=jpg", "--figure=", "--figure=pdf,,png"}) {
+    runtest::ExpectUsageFault({v, "x.nex"}, std::string("bad value '") + (v + 9) +
+                                                "' for '--figure': pdf, png or pdf,png is needed");
+  }
+}
+
+// --svg-size: a page width in pixels, within bounds; alone it draws the
+// first tree.
+TEST(ResultOptions, SvgSize) {
+  const ParsedCommandLine p = Parse({"--svg-size", "1200", "x.nex"});
+  ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
+  EXPECT_EQ(p.options.results.svg_width, 1200);
+  EXPECT_TRUE(p.options.results.FirstPicture());
+  const ParsedCommandLine all = Parse({"--svg-size=100", "--svg=all", "x.nex"});
+  ASSERT_EQ(all.action, CommandLineAction::kRun) << all.message;
+  EXPECT_EQ(all.options.results.svg_width, 100);
+  EXPECT_FALSE(all.options.results.FirstPicture());
+  for (const char* v : {"99", "16001", "-5", "wide", ""}) {
+    runtest::ExpectUsageFault({"--svg-size", v, "x.nex"},
+                              std::string("bad value '") + v +
+                                  "' for '--svg-size': a whole number of pixels from 100 to "
+                                  "16000 is needed");
+  }
 }
 
 TEST(ResultOptions, CommandLineAddsToTheBlocksRequests) {

@@ -15,6 +15,7 @@
 #include "nexus/BlockReaders.h"
 #include "nexus/ResultRequests.h"
 #include "nexus/UserTrees.h"
+#include "output/FigureExport.h"
 #include "run/AnalysisRun.h"
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
@@ -136,6 +137,51 @@ TEST(ResultCommands, TimeScaleReadWithTheBlock) {
   }
   std::remove(path.c_str());
   rmdir(dir);
+}
+
+// FIGURE=PDF,PNG adds the formats to every picture and, alone, asks for
+// the first tree's; a build without librsvg says so and ignores it.
+TEST(ResultCommands, FigureFormatsBesideThePictures) {
+  const bool built = FigureExportAvailable();
+  const std::string off = std::string("\t\t***\tFIGURE is not available: ") + kNoFigureExport +
+                          "; the command is ignored\n";
+  const struct {
+    const char* block;
+    bool pdf, png, first;
+    std::string echo;
+  } cases[] = {
+      {"FIGURE=PDF,PNG; END;", built, built, built,
+       built ? "\t\tPDF and PNG beside every picture requested\n" : off},
+      {"figure = png; SVG=CONSENSUS; END;", false, built, false,
+       (built ? "\t\tPNG beside every picture requested\n" : off) +
+           "\t\tPicture of the strict consensus requested\n"},
+      {"[ configure ] Figure=pdf; END;", built, false, built,
+       built ? "\t\tPDF beside every picture requested\n" : off},
+      {"FIGURE=jpg; FIGURE; END;", false, false, false,
+       built ? "\t\t***\tFIGURE=jpg is not known (FIGURE=PDF; FIGURE=PNG; or FIGURE=PDF,PNG;); "
+               "the command is ignored\n\t\t***\tFIGURE= is not known (FIGURE=PDF; "
+               "FIGURE=PNG; or FIGURE=PDF,PNG;); the command is ignored\n"
+             : off + off},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto data = MakeData({"A", "B", "C"});
+    HeuristicSearchClass search(data->GetNTaxa());
+    ResultRequests r;
+    std::istringstream in(c.block);
+    CoutCapture out;
+    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    EXPECT_EQ(r.figure_pdf, c.pdf);
+    EXPECT_EQ(r.figure_png, c.png);
+    EXPECT_EQ(r.FirstPicture(), c.first);
+    EXPECT_EQ(out.Text(), "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
+  }
+  ResultRequests r;
+  for (const char* bad : {"", ",", "pdf,", "pdf,jpg", "pdfpng"})
+    EXPECT_FALSE(SetFigureRequest(bad, r)) << bad;
+  EXPECT_FALSE(r.figure_pdf || r.figure_png);
+  EXPECT_TRUE(SetFigureRequest("PNG,pdf", r));
+  EXPECT_TRUE(r.figure_pdf && r.figure_png);
 }
 
 TEST(ResultCommands, OptionValues) {
