@@ -14,6 +14,13 @@
 #include "util/Alloc.h"
 #include "util/RandomDraws.h"
 
+namespace {
+
+// Working storage above this many bytes is announced before it is made.
+constexpr long double kStorageWorthSaying = 1024.0L * 1024 * 1024;
+
+}  // namespace
+
 void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   ReleaseWorkingStorage();
   const int n = *ntaxa;
@@ -29,9 +36,18 @@ void HeuristicSearchClass::AllocateWorkingStorage(DATA* data) {
   int cube_stack_size = max_trees + island_limit;
   if (cube_stack_size < 2 * max_trees) cube_stack_size = 2 * max_trees;
   // The island list and the clade tables together (each alone is checked
-  // when it is made).
-  RequireMemory(static_cast<long double>(cube_stack_size) * 2 * n * (n + 1 + sizeof(bool*)) +
-                static_cast<long double>(island_list_size + 1) * 2 * n * sizeof(NODE));
+  // when it is made), counted as their makers count them: a smaller count
+  // let a setting such as CHANNEL=1000000 pass here, make the island list
+  // and only then be refused, gigabytes and seconds later, by the tables.
+  const long double storage =
+      CubeMemory(cube_stack_size, 2 * n, n + 1, sizeof(bool)) + TreeListMemory(island_list_size, n);
+  // What a large setting costs is said before it is asked for.
+  if (storage > kStorageWorthSaying)
+    std::cout << "\tThe search's tree buffers (MAXTREES " << max_trees << ", CHANNEL "
+              << island_limit << ") take about " << static_cast<long long>(storage / (1024 * 1024))
+              << " MiB of memory\n"
+              << std::flush;
+  RequireMemory(storage);
   island_trees.Reset(island_list_size, n);
 
   swap_tree.Reset(n);

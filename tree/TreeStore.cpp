@@ -46,9 +46,13 @@ void GetAncs(NODE* node) {
   r->sister = l;
 }
 
-NODE** AllocateTreeList(int* m, int* ntaxa) {
+long double TreeListMemory(int m, int ntaxa) {
   // One block of 2*ntaxa nodes per tree (allocator bookkeeping included).
-  RequireMemory((*m + 1.0L) * (2.0L * *ntaxa * sizeof(NODE) + sizeof(NODE*) + 16));
+  return (m + 1.0L) * (2.0L * ntaxa * sizeof(NODE) + sizeof(NODE*) + 16);
+}
+
+NODE** AllocateTreeList(int* m, int* ntaxa) {
+  RequireMemory(TreeListMemory(*m, *ntaxa));
   NODE** list = new NODE*[*m + 1];
   for (int i = 0; i <= *m; ++i) list[i] = GetInitializedTree(ntaxa);
   return list;

@@ -18,6 +18,8 @@ NODE* GetRootPartialTree(NODE* tree);
 void GetAncs(NODE* node);
 // A list of m+1 fresh tree arrays, indexes 0..m; trees go in 1..m.
 NODE** AllocateTreeList(int* m, int* ntaxa);
+// The memory AllocateTreeList takes for such a list (bookkeeping included).
+long double TreeListMemory(int m, int ntaxa);
 // Releases the m+1 tree arrays of the list, then the list.
 void FreeTreeList(NODE** list, int* m);
 // Copies the structure of the clade below node into the same slots of dst

@@ -42,8 +42,7 @@ T** MakeMatrix(int rows, int cols, bool clear) {
 
 template <typename T>
 T*** MakeCube(int len, int width, int height) {
-  RequireMemory((long double)Count(len) * Count(width) *
-                (Count(height) * (long double)sizeof(T) + sizeof(T*) + kBlockOverhead));
+  RequireMemory(CubeMemory(len, width, height, sizeof(T)));
   T*** q = new T**[Count(len)];
   for (int i = 0; i < Count(len); i++) q[i] = new T*[Count(width)];
   for (int i = 0; i < Count(len); i++)
@@ -92,6 +91,12 @@ long double AvailableMemory(const char* meminfo) {
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return -1;
   return static_cast<long double>(pages) * page_size;
+}
+
+long double CubeMemory(int len, int width, int height, std::size_t cell) {
+  // Every row pointer has the size of a pointer to the cell type.
+  return (long double)Count(len) * Count(width) *
+         (Count(height) * (long double)cell + sizeof(void*) + kBlockOverhead);
 }
 
 void RequireMemory(long double bytes) {

@@ -6,6 +6,7 @@
 // buffers the caller fills. Each maker has a matching release function that
 // takes the same outer counts. Memory comes from the throwing operator new.
 
+#include <cstddef>
 #include <new>
 #include <string>
 #include <utility>
@@ -29,6 +30,11 @@ class MemoryShortfall : public std::bad_alloc {
 // the process when it is touched. The makers below call it for their whole
 // array; callers that make several arrays at once may call it for the sum.
 void RequireMemory(long double bytes);
+
+// The memory a cube of the makers below takes: len x width rows of height
+// cells of `cell` bytes, with their row pointers and the allocator's
+// bookkeeping for each row. It is what the cube makers ask RequireMemory for.
+long double CubeMemory(int len, int width, int height, std::size_t cell);
 
 // The memory a new request can use, in bytes: the system's estimate of
 // available memory (MemAvailable in the meminfo file, which counts free

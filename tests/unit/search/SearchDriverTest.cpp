@@ -13,6 +13,7 @@
 #include "tree/Cube.h"
 #include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
+#include "util/Alloc.h"
 
 using swaptest::BuildTree;
 using swaptest::Describe;
@@ -299,4 +300,35 @@ TEST(SearchDriver, ReplicatesBeyondTheStartTrees) {
   EXPECT_NE(out.find("\nAddSeqRep 1 of 3\t0 optimal trees\t"), std::string::npos);
   EXPECT_NE(out.find("\nAddSeqRep 3 of 3\t"), std::string::npos);
   EXPECT_GE(ntrees, 1);
+}
+
+// A tree buffer that cannot fit is refused before any of it is made, with
+// the whole need counted as its makers count it (before, the island list was
+// made first and the clade tables refused only gigabytes later), and a
+// buffer above a gigabyte is announced first.
+TEST(SearchDriver, LargeTreeBuffersAreAnnouncedAndRefusedBeforeTheyAreMade) {
+  std::vector<std::string> rows(80, "0");
+  for (std::size_t t = 0; t < rows.size(); t += 2) rows[t] = "1";
+  auto data = MakeData(rows);
+  TempWorkDir dir;
+  HeuristicSearchClass s(data->GetNTaxa());
+  s.SetSeed(1);
+  s.SetSearchReps(1);
+  const int channel = 100000000;  // some 2.5 TB of clade tables
+  s.SetChannel(channel);
+  OwnedTreeList optimal(*s.GetMaxTrees(), 80);
+  int ntrees = 0;
+  testsupport::CoutCapture out;
+  try {
+    s.HeuristicSearch(data.get(), optimal, ntrees);
+    FAIL() << "not refused";
+  } catch (const MemoryShortfall& refused) {
+    const int trees = *s.GetMaxTrees() + channel;
+    EXPECT_EQ(refused.needed,
+              CubeMemory(trees, 160, 81, sizeof(bool)) + TreeListMemory(channel + 1, 80));
+  }
+  EXPECT_NE(out.Text().find("\tThe search's tree buffers (MAXTREES " +
+                            std::to_string(*s.GetMaxTrees()) + ", CHANNEL 100000000) take about "),
+            std::string::npos)
+      << out.Text();
 }
