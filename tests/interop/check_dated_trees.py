@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from checks import Failures  # noqa: E402
+from checks import Failures, strat_ranges  # noqa: E402
 
 try:
     import dendropy
@@ -38,7 +38,6 @@ if shutil.which("Rscript") is None or subprocess.run(
     print("skipping: R's ape is missing (install r-cran-ape)")
     sys.exit(77)
 
-SYMBOLS = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ"
 failures = Failures()
 check = failures.check
 
@@ -67,18 +66,7 @@ for (k in seq_along(trees)) {
 
 def ranges(path):
     """Label -> (first, last) from the last column of the matrix."""
-    text = open(path).read()
-    rows = re.search(r"MATRIX\s*\n(.*?)\n\s*;", text, re.S).group(1).splitlines()
-    out = {}
-    for row in rows:
-        if not row.strip():
-            continue
-        name, cells = row.split(None, 1)
-        last = re.findall(r"[({][^)}]*[)}]|\S", cells)[-1]
-        states = [SYMBOLS.index(c.upper()) for c in last if c.upper() in SYMBOLS]
-        if states:
-            out[name] = (min(states), max(states))
-    return out
+    return strat_ranges(path)
 
 
 def tree_file_ancestors(path, labels):

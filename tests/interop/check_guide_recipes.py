@@ -27,8 +27,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import strat_ranges  # noqa: E402
+
 FENCE = re.compile(r"^( *)```(\w*)\s*$")
-SYMBOLS = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ"
 
 
 def code_blocks(path):
@@ -82,17 +84,7 @@ def missing_tool(language, code):
 def oldest_species(nexus_path):
     """The taxa first found in the earliest interval of the last (stratigraphic)
     column, read from the matrix."""
-    text = open(nexus_path).read()
-    rows = re.search(r"MATRIX\s*\n(.*?)\n\s*;", text, re.S).group(1).splitlines()
-    firsts = {}
-    for row in rows:
-        if not row.strip():
-            continue
-        name, cells = row.split(None, 1)
-        last = re.findall(r"[({][^)}]*[)}]|\S", cells)[-1]
-        states = [SYMBOLS.index(c.upper()) for c in last if c.upper() in SYMBOLS]
-        if states:
-            firsts[name] = min(states)
+    firsts = {name: first for name, (first, _) in strat_ranges(nexus_path).items()}
     earliest = min(firsts.values())
     return sorted(n for n, f in firsts.items() if f == earliest)
 

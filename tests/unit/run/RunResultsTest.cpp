@@ -165,16 +165,12 @@ TEST(ResultCommands, FigureFormatsBesideThePictures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
-    auto data = MakeData({"A", "B", "C"});
-    HeuristicSearchClass search(data->GetNTaxa());
-    ResultRequests r;
-    std::istringstream in(c.block);
-    CoutCapture out;
-    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    std::string printed;
+    const ResultRequests r = ReadBlock(c.block, printed);
     EXPECT_EQ(r.figure_pdf, c.pdf);
     EXPECT_EQ(r.figure_png, c.png);
     EXPECT_EQ(r.FirstPicture(), c.first);
-    EXPECT_EQ(out.Text(), "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
+    EXPECT_EQ(printed, "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
   }
   ResultRequests r;
   for (const char* bad : {"", ",", "pdf,", "pdf,jpg", "pdfpng"})
@@ -229,14 +225,10 @@ TEST(ResultCommands, DatedBesideTheWordDate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
-    auto data = MakeData({"A", "B", "C"});
-    HeuristicSearchClass search(data->GetNTaxa());
-    ResultRequests r;
-    std::istringstream in(c.block);
-    CoutCapture out;
-    GetMORVAKINEBlock(in, data.get(), &search, &r);
+    std::string printed;
+    const ResultRequests r = ReadBlock(c.block, printed);
     EXPECT_EQ(r.dated, c.dated);
-    EXPECT_EQ(out.Text().find("\t\tDated trees requested\n") != std::string::npos, c.dated);
+    EXPECT_EQ(printed.find("\t\tDated trees requested\n") != std::string::npos, c.dated);
   }
 }
 
