@@ -59,8 +59,8 @@ in_folder limit "$long_run" "${mpi[@]}" -np 2 "$program" --seed 3 --reps 1000 --
 expect_line "$scratch/limit.out" "Search stopped by the time limit with "
 [[ -s $scratch/limit/${stem}_trees_MorvaKine.nex ]] || fail "the stopped run wrote no tree file"
 
-# Rank 2 of 3 runs replicates 3 and 6; its process is killed a second after
-# the ranks started, in its first replicate: the worker (the process that
+# Rank 2 of 3 runs replicates 3 and 6; its process is killed in its first
+# replicate, once its worker has searched for half a second: the worker (the process that
 # searches, a child of the rank's relay) under a plain mpirun, or the rank's
 # relay itself under mpirun --enable-recovery (its worker ends with it).
 # lost_rank FOLDER WHICH MPIRUN_OPTION...
@@ -83,7 +83,17 @@ lost_rank() {
     done
   done
   [[ -n $victim ]] || fail "the $which of rank 2 was not found"
-  sleep 1
+  # Killed once rank 2's worker has searched for half a second of CPU time,
+  # not after a fixed wait: on a loaded machine a rank killed while the job
+  # still starts leaves the others waiting in MPI_Finalize for it.
+  local worker=$victim
+  [[ $which == worker ]] || worker=$(pgrep -P "$victim" | head -n 1)
+  for ((i = 0; i < 600; i++)); do
+    [[ -n $worker ]] && (($(awk '{print $14 + $15}' "/proc/$worker/stat" 2>/dev/null || echo 0) >= 50)) &&
+      break
+    sleep 0.1
+    [[ -n $worker ]] || worker=$(pgrep -P "$victim" | head -n 1)
+  done
   kill -KILL "$victim"
   local status=0
   wait "$job" || status=$?
