@@ -6,12 +6,23 @@ class DATA;
 class NODE;
 class ParsimonyClass;
 
+// Which changes a table lists: the unambiguous ones (every most
+// parsimonious reconstruction has them), or those of one reconstruction
+// that resolves the ambiguous ones, ACCTRAN (changes as close to the root
+// as the steps allow: reversals rather than parallel gains) or DELTRAN (as
+// far from it: parallel gains rather than reversals).
+enum class ChangeResolution { kUnambiguous, kAcctran, kDeltran };
+
 // One change of a character on a branch: the state sets (bit s = state s)
-// of the node above and the node below the branch.
+// of the node above and the node below the branch; a single state each
+// when a resolution chose them. unambiguous: the final sets of the two ends
+// share no state, so every most parsimonious reconstruction changes the
+// character on this branch.
 struct StateChange {
   int chr = 0;
   unsigned long long from = 0;
   unsigned long long to = 0;
+  bool unambiguous = true;
 };
 
 // One branch of a tree and the changes on it. A branch is named by the
@@ -27,6 +38,9 @@ struct BranchChanges {
 
 // Steps and indices of one character on the tree.
 struct CharacterOnTree {
+  // With ACCTRAN or DELTRAN: whether the character's changes are that
+  // resolution's (false: its unambiguous changes only, see ChangesOnTree).
+  bool resolved = false;
   int chr = 0;
   float weight = 0;
   float steps = 0;  // unweighted steps; NaN when the weight is not positive
@@ -35,16 +49,35 @@ struct CharacterOnTree {
 };
 
 struct TreeChanges {
+  ChangeResolution resolution = ChangeResolution::kUnambiguous;
   std::vector<BranchChanges> branches;  // pre-order from the root
   std::vector<CharacterOnTree> characters;
 };
 
+// Whether an unambiguous change is an apomorphy of the group the branch
+// leads to: of a tip an autapomorphy; of a clade, or of an ancestor with
+// its descendants, a synapomorphy. An ambiguous change (one a resolution
+// placed) is none.
+enum class Apomorphy { kNone, kAutapomorphy, kSynapomorphy };
+Apomorphy ApomorphyOf(const BranchChanges& branch, const StateChange& change);
+
 // The changes of every scored morphological character (included, two or
-// more states) on every branch of the tree array, under the final sets of
-// the scoring (MakeFullFS): a change is listed where the sets of the two
-// ends of a branch share no state, so that every most parsimonious
-// reconstruction changes the character there (the unambiguous changes).
-// The fixed tips keep their ancestor marks: a change at an ancestor is on
-// the branch from the ancestor to its descendant. Writes the working rows
-// as the scoring does.
-TreeChanges ChangesOnTree(NODE* tree, DATA* data, ParsimonyClass& parsimony);
+// more states) on every branch of the tree array: a change is listed where
+// the states the two ends of the branch take in the most parsimonious
+// reconstructions (StateReconstruction) share none, so that every one of
+// them changes the character there (the unambiguous changes). A character
+// with polymorphic taxa, or whose reconstruction needs other steps than
+// the scoring counts (an uncertain ancestor cell of an unordered
+// character, which the scoring carries as a set), is read from the final
+// sets of the scoring (MakeFullFS) instead. The fixed tips keep their
+// ancestor marks: a change at an ancestor is on the branch from the
+// ancestor to its descendant. Writes the working rows as the scoring does.
+//
+// With ACCTRAN or DELTRAN each character gets one most parsimonious
+// reconstruction of single states (StateReconstruction: a fixed tip is the
+// state of its node, held to the ancestor's own cell, and its zero-length
+// branch changes nothing) and its changes are listed, each marked whether
+// it is unambiguous; a character read from the final sets keeps its
+// unambiguous changes only.
+TreeChanges ChangesOnTree(NODE* tree, DATA* data, ParsimonyClass& parsimony,
+                          ChangeResolution resolution = ChangeResolution::kUnambiguous);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree/GeneralTree.h"
@@ -22,6 +23,14 @@ struct ConsensusTrees {
 // Consensus of trees 1..ntrees of the list (ntrees at least 1). Children
 // are ordered by their smallest taxon number.
 ConsensusTrees MakeConsensus(NODE** trees, int ntrees, int* ntaxa);
+
+// The clades of a tree (the taxa below each internal node other than the
+// root, ascending), each once, in ascending order of their taxon lists.
+std::vector<std::vector<int>> TreeClades(NODE* tree, int* ntaxa);
+
+// The tree of compatible clades (taxa ascending), each node's support the
+// number given with its clade, in the layout MakeConsensus gives its trees.
+GeneralTree TreeOfClades(const std::vector<std::pair<std::vector<int>, int>>& clades, int ntaxa);
 
 // Percentage of `count` among `total`, rounded to the nearest whole number
 // (halves up).

@@ -27,11 +27,6 @@ void MakeStratBLMachine(NODE* node, DATA* data) {
     node->bl = static_cast<float>(end) - static_cast<float>(start);
 }
 
-bool HasRanges(const DATA* data) {
-  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
-         data->GetLInt(0) != nullptr;
-}
-
 }  // namespace
 
 void MakeStratBL(NODE* tree, DATA* data) {
@@ -40,7 +35,7 @@ void MakeStratBL(NODE* tree, DATA* data) {
 
 int DateStratBL(NODE* tree, DATA* data) {
   NODE* root = GetRoot(tree, data->GetNTaxa());
-  if (root == nullptr || !HasRanges(data)) return -1;
+  if (root == nullptr || !data->HasStratRanges()) return -1;
   // A tree of one taxon is that taxon, standing at its last appearance.
   if (root->tip) {
     root->bl = 0.0f;

@@ -153,8 +153,6 @@ TreeStratFit StratigraphicFit(NODE* tree, int ntaxa, const int* fa, const int* l
 }
 
 TreeStratFit StratigraphicFit(NODE* tree, const DATA* data) {
-  if (data == nullptr || !data->has_strat || data->GetStratChr() <= 0 ||
-      data->GetFInt(0) == nullptr || data->GetLInt(0) == nullptr)
-    return TreeStratFit();
+  if (data == nullptr || !data->HasStratRanges()) return TreeStratFit();
   return StratigraphicFit(tree, *data->GetNTaxa(), data->GetFInt(0), data->GetLInt(0));
 }

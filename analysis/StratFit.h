@@ -35,10 +35,14 @@ struct StratFit {
 struct TreeStratFit {
   StratFit ancestors;
   StratFit plain;
-  int dated = 0;                      // taxa with a first appearance
-  float srl = StratFit::kUndefined;   // summed observed ranges
-  float gmin = StratFit::kUndefined;  // least MIG of any tree of them
-  float gmax = StratFit::kUndefined;  // greatest MIG of any tree of them
+  int dated = 0;                     // taxa with a first appearance
+  float srl = StratFit::kUndefined;  // summed observed ranges
+  // The least and greatest MIG of any tree of these taxa without
+  // ancestors. An ancestor closes gaps no such tree can, so the MIG of the
+  // ancestors reading may fall below gmin, and its GER and MSM* then
+  // exceed 1 (the tree fits better than any tree without ancestors).
+  float gmin = StratFit::kUndefined;
+  float gmax = StratFit::kUndefined;
 };
 
 // The fit of the tree array of ntaxa taxa, fa[t] and la[t] (t = 1..ntaxa)

@@ -182,6 +182,11 @@ class DATA {
   int GetMaxInt() const;
   int* GetFInt(int row) const { return &f_int[row]; }
   int* GetLInt(int row) const { return &l_int[row]; }
+  // True once a stratigraphic character has given the taxa their ranges
+  // (first and last intervals), so that nodes can be dated.
+  bool HasStratRanges() const {
+    return has_strat && strat_chr > 0 && GetFInt(0) != nullptr && GetLInt(0) != nullptr;
+  }
   int* GetFInt(NODE* node) const;
   int* GetLInt(NODE* node) const;
   int* GetPattern(int chr) const;
@@ -269,6 +274,11 @@ class DATA {
   void PrintInclusion() const;
   void PrintInfChr() const;
   void PrintNStates() const;
+  // Rows or columns drawn with replacement into a matrix of their own, from
+  // the search's stream of draws. The pseudo-replicates of a clade support
+  // are not made so (a copied column would keep the type and weight of its
+  // place, and the stratigraphic column would be drawn too): see
+  // data/CharacterResampling.h.
   void BootstrapMatrixByTaxa();
   void BootstrapMatrixByChrs();
 };

@@ -211,7 +211,19 @@ DATA::LabelChange DATA::GetTaxonNameFromFile(FILE* file, int* row) {
   }
   if (c == '\'') {
     name += '\'';
-    for (c = std::getc(file); c != '\'' && c != EOF; c = std::getc(file)) name += (char)c;
+    // A doubled quote inside stands for one quote of the name (O''Brien) and
+    // is kept doubled, as the label is written.
+    for (c = std::getc(file); c != EOF; c = std::getc(file)) {
+      if (c == '\'') {
+        const int next = std::getc(file);
+        if (next != '\'') {
+          if (next != EOF) std::ungetc(next, file);
+          break;
+        }
+        name += '\'';
+      }
+      name += (char)c;
+    }
     if (c == EOF) {
       std::cout << "\n\n***\tThe quoted name of taxon " << *row
                 << " has no closing quote before the end of the file: matrix not read\n";

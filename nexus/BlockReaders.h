@@ -8,6 +8,7 @@ class DATA;
 class NODE;
 class HeuristicSearchClass;
 struct ResultRequests;
+struct UnresolvedTree;
 
 // Readers of the NEXUS blocks. The run driver calls each with the stream
 // placed just after the ';' that ends BEGIN and the block name; each leaves
@@ -53,4 +54,12 @@ bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* searc
 // released with FreeTreeList(list, count). A block met before the taxa
 // count is known is skipped with a warning and leaves list and count alone.
 // The descriptions are read by ReadCladeFromFile (nexus/TreeDescription.h).
-void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count);
+// A tree with a polytomy is refused from the list as every tree that is not
+// binary is; with unresolved given, it is kept there (the list replaced)
+// for a constraint or the scoring of its best resolution (say_polytomies
+// false: without the refusal line, where that is what the reader wants).
+// list_names, when given, gets the names of the trees of the list (entry
+// k-1 for tree k).
+void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count,
+                   std::vector<UnresolvedTree>* unresolved = nullptr, bool say_polytomies = true,
+                   std::vector<std::string>* list_names = nullptr);

@@ -45,7 +45,8 @@ void SkipLineEnd(std::istream& in) {
 }
 
 // Reads the name at the start of a line (blanks passed over first): a quoted
-// name up to its closing quote, quotes kept, or the text up to a blank.
+// name up to its closing quote, quotes kept (a doubled quote inside is one
+// quote of the name, kept doubled), or the text up to a blank.
 std::string ReadName(std::istream& in) {
   std::string name;
   if (in.peek() == '\'') {
@@ -53,7 +54,10 @@ std::string ReadName(std::istream& in) {
     int c;
     while ((c = in.get()) != kEof) {
       name += static_cast<char>(c);
-      if (c == '\'') break;
+      if (c == '\'') {
+        if (in.peek() != '\'') break;
+        name += static_cast<char>(in.get());
+      }
     }
     return name;
   }

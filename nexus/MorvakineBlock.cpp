@@ -5,10 +5,13 @@
 #include "data/DATA.h"
 #include "nexus/BlockReaders.h"
 #include "nexus/NexusStream.h"
+#include "nexus/NexusTokens.h"
 #include "nexus/OutgroupNames.h"
 #include "nexus/ResultRequests.h"
 #include "nexus/SettingEcho.h"
 #include "nexus/UserTrees.h"
+#include "output/NexusLabel.h"
+#include "output/ResultsTable.h"
 #include "search/HeuristicSearchClass.h"
 
 // The program's own block holds the search settings. Every command is
@@ -122,6 +125,25 @@ void SetStartTrees(DATA* data, HeuristicSearchClass* search) {
   std::cout << "\t\tSetting trees in TREES block as start trees for analysis" << std::endl;
 }
 
+// CONSTRAINT=name: the clades of the tree of that name in the TREES block
+// read before (binary or with polytomies) constrain the search.
+void ReadConstraint(std::istream& in, DATA* data, HeuristicSearchClass* search) {
+  bool has_value = false;
+  std::string name = ReadCommandValue(in, has_value, false, true, 4096);
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+    name = name.substr(1, name.size() - 2);
+  std::vector<std::vector<int>> clades;
+  if (name.empty() || !UserTreeClades(name, *data->GetNTaxa(), clades)) {
+    std::cout << "\t\t***\tCONSTRAINT: no tree named '" << name
+              << "' was read from a TREES block before it; the search is not constrained"
+              << std::endl;
+    return;
+  }
+  search->SetConstraint(clades);
+  std::cout << "\t\tConstraint set to the " << clades.size()
+            << (clades.size() == 1 ? " clade" : " clades") << " of tree " << name << std::endl;
+}
+
 // Carries out the command in the window, if it is one.
 void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearchClass* search,
                 OutgroupLookup& lookup) {
@@ -163,8 +185,17 @@ void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearc
     }
   } else if (WindowIs(window, {"OUTG", "outg", "Outg"})) {
     ReadOutgroup(in, lookup, data, search);
+  } else if (WindowIs(window, {"SWAP", "swap", "Swap"})) {
+    const char v = ReadLetterValue(in, "SWAP");
+    if (v != 0) SetSwapMovesEchoed(search, v);
+  } else if (WindowIs(window, {"HITS", "hits", "Hits"})) {
+    if (ReadNumberValue(in, "HITS", n)) SetHitsEchoed(search, n);
+  } else if (WindowIs(window, {"RATC", "ratc", "Ratc"})) {
+    if (ReadNumberValue(in, "RATCHET", n)) SetRatchetEchoed(search, n);
   } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
     if (ReadNumberValue(in, "SEED", n)) SetSeedEchoed(search, n);
+  } else if (WindowIs(window, {"CONS", "cons", "Cons"})) {
+    ReadConstraint(in, data, search);
   }
 }
 
@@ -192,6 +223,37 @@ void SetSeedEchoed(HeuristicSearchClass* search, int n) {
   std::cout << "\t\tRandom number seed set to " << n << std::endl;
 }
 
+void SetSwapMovesEchoed(HeuristicSearchClass* search, char letter) {
+  using Moves = HeuristicSearchClass::SwapMoves;
+  if (letter == 'T' || letter == 't') {
+    search->SetSwapMoves(Moves::kTbr);
+    std::cout << "\t\tBranch swapping set to TBR" << std::endl;
+  } else if (letter == 'S' || letter == 's') {
+    search->SetSwapMoves(Moves::kSpr);
+    std::cout << "\t\tBranch swapping set to SPR" << std::endl;
+  } else {
+    std::cout << "\t\t***\tSWAP takes TBR or SPR; the usual swap is kept" << std::endl;
+  }
+}
+
+void SetHitsEchoed(HeuristicSearchClass* search, int k) {
+  if (k < 1) {
+    std::cout << "\t\t***\tHITS must be at least 1; " << k << " is ignored" << std::endl;
+    return;
+  }
+  search->SetHitsWanted(k);
+  std::cout << "\t\tSearch stops once " << k << " replicates find the best debt" << std::endl;
+}
+
+void SetRatchetEchoed(HeuristicSearchClass* search, int n) {
+  if (n < 0) {
+    std::cout << "\t\t***\tRATCHET cannot be negative; " << n << " is ignored" << std::endl;
+    return;
+  }
+  search->SetRatchetIterations(n);
+  std::cout << "\t\tRatchet iterations after each replicate set to " << n << std::endl;
+}
+
 void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
 
 void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
@@ -205,7 +267,7 @@ void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
     std::cout << "\t\t\tRequested outgroup \"" << name << "\" not found in matrix\n";
     const std::vector<std::string> closest = lookup.Closest(name);
     if (!closest.empty()) {
-      std::cout << "\t\t\t\tthe taxon names closest to it: " << JoinNames(closest) << "\n";
+      std::cout << "\t\t\t\tthe taxon names closest to it: " << JoinLabels(closest) << "\n";
     }
   }
 }
@@ -226,4 +288,30 @@ bool GetMORVAKINEBlock(std::istream& in, DATA* data, HeuristicSearchClass* searc
   }
   std::cout << "\tMORVAKINE Block Read.\n";
   return true;
+}
+
+std::string SettingsInForce(HeuristicSearchClass& search, const DATA& data) {
+  std::string text = "MAXTREES=" + std::to_string(*search.GetMaxTrees()) +
+                     "; SEARCHREPS=" + std::to_string(search.GetSearchReps()) +
+                     "; ANCREPS=" + std::to_string(search.GetAncSearchReps()) +
+                     "; ANCTYPE=" + (search.AncSearchHeuristic() ? "heuristic" : "exhaustive") +
+                     "; DEBT=" + (search.MaxSavingsHeuristic() ? "heuristic" : "strat");
+  // A search without CHANNEL channels through its tree limit.
+  const int channel = *search.GetChannel();
+  if (channel > 0 && channel != *search.GetMaxTrees())
+    text += "; CHANNEL=" + std::to_string(channel);
+  if (search.outgroup_set) {
+    std::string names;
+    for (int t = 1; t <= *data.GetNTaxa(); ++t)
+      if (search.GetOutgroup(t)) names += " " + NexusLabel(data.taxon_labels[t]);
+    if (!names.empty()) text += "; OUTGROUP" + names;
+  }
+  if (search.GetStartTreeCount() > 0) text += "; STARTTREES";
+  // The search strategies, when other than the usual swap alone.
+  if (search.GetSwapMoves() == HeuristicSearchClass::SwapMoves::kTbr) text += "; SWAP=TBR";
+  if (search.GetSwapMoves() == HeuristicSearchClass::SwapMoves::kSpr) text += "; SWAP=SPR";
+  if (search.GetHitsWanted() > 0) text += "; HITS=" + std::to_string(search.GetHitsWanted());
+  if (search.GetRatchetIterations() > 0)
+    text += "; RATCHET=" + std::to_string(search.GetRatchetIterations());
+  return text;
 }

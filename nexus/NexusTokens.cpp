@@ -77,3 +77,24 @@ bool IsWord(const Token& token, const char* upper) {
   }
   return i == token.text.size();
 }
+
+std::string ReadCommandValue(std::istream& in, bool& has_value, bool equals_read, bool keep_blanks,
+                             std::size_t limit) {
+  has_value = equals_read;
+  std::string value;
+  int c;
+  while ((c = in.get()) != kEof && c != ';') {
+    if (!has_value) {
+      if (c == '=') has_value = true;
+      continue;
+    }
+    if (!keep_blanks && std::isspace(c)) continue;
+    if (value.size() < limit) value += static_cast<char>(c);
+  }
+  if (keep_blanks) {
+    const std::size_t a = value.find_first_not_of(" \t\r\n");
+    value =
+        a == std::string::npos ? "" : value.substr(a, value.find_last_not_of(" \t\r\n") - a + 1);
+  }
+  return value;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -38,3 +39,13 @@ bool SkipCommand(std::istream& in);
 
 // True when the token is the word `upper` in any mixture of cases.
 bool IsWord(const Token& token, const char* upper);
+
+// The rest of a command up to its ';' (consumed), for a command that takes
+// a value (KEY=VALUE;). Unless its '=' was read already (equals_read), the
+// text before the first '=' is passed over; has_value says whether an '='
+// came, and without one the value is empty. The value keeps at most `limit`
+// characters; blanks and line ends are dropped, or with keep_blanks only
+// those around the value (the default limit is longer than any value a
+// keyword of its own takes). Quotes are kept as written.
+std::string ReadCommandValue(std::istream& in, bool& has_value, bool equals_read = false,
+                             bool keep_blanks = false, std::size_t limit = 40);

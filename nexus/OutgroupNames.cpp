@@ -103,9 +103,3 @@ std::vector<std::string> OutgroupLookup::Closest(const std::string& name, int co
   for (const auto& [d, t] : best) names.emplace_back(data_->taxon_labels[t]);
   return names;
 }
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& name : names) joined += (joined.empty() ? "" : "; ") + name;
-  return joined;
-}

@@ -44,6 +44,3 @@ class OutgroupLookup {
   int suggested_ = 0;
   std::unordered_map<std::string, int> taxon_of_;
 };
-
-// Names joined by "; " for a message.
-std::string JoinNames(const std::vector<std::string>& names);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nexus/NexusStream.h"
+#include "nexus/NexusTokens.h"
 #include "nexus/ResultRequests.h"
 #include "nexus/UserTrees.h"
 #include "output/FigureExport.h"
@@ -11,8 +12,9 @@
 namespace {
 
 const int kEof = std::char_traits<char>::eof();
-// Longest value kept; longer values are not among the known ones anyway.
-const std::size_t kValueLength = 40;
+// More pseudo-replicates than anyone waits for; a larger count is a typing
+// error.
+const long kMostPseudoReplicates = 1000000;
 
 // True when value is a non-empty beginning of word, case ignored:
 // "a", "Anc" and "ANCESTORS" all name ANCESTORS.
@@ -26,24 +28,6 @@ bool Abbreviates(const char* value, const char* word) {
     }
   }
   return true;
-}
-
-// The rest of a command up to its ';' (consumed): with an '=' the value
-// after it, blanks and line ends around it dropped; without one, empty.
-// has_value says whether an '=' came.
-std::string ReadCommandValue(std::istream& in, bool& has_value) {
-  has_value = false;
-  std::string value;
-  int c;
-  while ((c = in.get()) != kEof && c != ';') {
-    if (!has_value) {
-      if (c == '=') has_value = true;
-      continue;
-    }
-    if (std::isspace(c)) continue;
-    if (value.size() < kValueLength) value += static_cast<char>(c);
-  }
-  return value;
 }
 
 // The trees of the TREES block read so far, copied for SCORE.
@@ -62,6 +46,19 @@ void CopyTreesBefore(ResultRequests& requests) {
 void ReportUnknownValue(const char* command, const std::string& value, const char* forms) {
   std::cout << "\t\t***\t" << command << "=" << value << " is not known (" << forms
             << "); the command is ignored" << std::endl;
+}
+
+// What follows the echo of a CHANGES command that resolves the ambiguous
+// changes; nothing for the unambiguous ones.
+const char* ResolutionEcho(ChangeResolution resolution) {
+  switch (resolution) {
+    case ChangeResolution::kAcctran:
+      return "; ambiguous ones resolved by ACCTRAN";
+    case ChangeResolution::kDeltran:
+      return "; ambiguous ones resolved by DELTRAN";
+    default:
+      return "";
+  }
 }
 
 void EchoScore(const ResultRequests& requests) {
@@ -116,26 +113,36 @@ bool FollowedByCommandEnd(std::istream& in, const char* word) {
   return false;
 }
 
-// TIMESCALE=FILE: the file is read at once, so that a fault in it shows in
-// the echo of the block, before the search; the run goes on without it.
-void ReadTimeScaleCommand(std::istream& in, ResultRequests& requests) {
+// The file name after the '=' of a command, up to its ';' (consumed):
+// blanks around it dropped, the quotes around a name with blanks too.
+std::string ReadFileNameValue(std::istream& in) {
   const std::size_t kLongestName = 4096;
-  std::string value;
-  bool after_equals = false;
-  int c;
-  while ((c = in.get()) != kEof && c != ';') {
-    if (!after_equals) {
-      after_equals = c == '=';
-      continue;
-    }
-    if (value.size() < kLongestName) value += static_cast<char>(c);
-  }
-  const std::size_t a = value.find_first_not_of(" \t\r\n");
-  value = a == std::string::npos ? "" : value.substr(a, value.find_last_not_of(" \t\r\n") - a + 1);
+  bool has_value = false;
+  std::string value = ReadCommandValue(in, has_value, false, true, kLongestName);
   if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
+  return value;
+}
+
+// TREEFILE=FILE: the trees of that file, read when the run starts (see
+// ResultRequests::tree_file).
+void ReadTreeFileCommand(std::istream& in, ResultRequests& requests) {
+  const std::string value = ReadFileNameValue(in);
+  if (value.empty()) {
+    std::cout << "\t\t***\tTREEFILE needs a file name (TREEFILE=FILE;); the command is ignored"
+              << std::endl;
+    return;
+  }
+  requests.tree_file = value;
+  std::cout << "\t\tTrees to be read from the tree file '" << value << "'" << std::endl;
+}
+
+// TIMESCALE=FILE: the file is read at once, so that a fault in it shows in
+// the echo of the block, before the search; the run goes on without it.
+void ReadTimeScaleCommand(std::istream& in, ResultRequests& requests) {
+  const std::string value = ReadFileNameValue(in);
   if (value.empty()) {
     std::cout << "\t\t***\tTIMESCALE needs a file name (TIMESCALE=FILE;); the command is ignored"
               << std::endl;
@@ -182,11 +189,45 @@ bool SetSvgRequest(const char* value, ResultRequests& requests) {
 bool SetChangesRequest(const char* value, ResultRequests& requests) {
   if (value == nullptr || value[0] == '\0') {
     requests.changes_first = true;
-  } else if (Abbreviates(value, "ALL")) {
-    requests.changes_all = true;
-  } else {
-    return false;
+    return true;
   }
+  bool all = false;
+  ChangeResolution resolution = ChangeResolution::kUnambiguous;
+  const std::string list = value;
+  std::size_t start = 0;
+  do {
+    const std::size_t comma = list.find(',', start);
+    const std::string word = list.substr(start, comma == std::string::npos ? comma : comma - start);
+    const ChangeResolution was = resolution;
+    if (Abbreviates(word.c_str(), "ALL")) {
+      all = true;
+    } else if (word.size() >= 2 && Abbreviates(word.c_str(), "ACCTRAN")) {
+      resolution = ChangeResolution::kAcctran;
+    } else if (Abbreviates(word.c_str(), "DELTRAN")) {
+      resolution = ChangeResolution::kDeltran;
+    } else {
+      return false;
+    }
+    // One resolution at a time: the table lists one reconstruction.
+    if (was != ChangeResolution::kUnambiguous && was != resolution) return false;
+    start = comma == std::string::npos ? comma : comma + 1;
+  } while (start != std::string::npos);
+  (all ? requests.changes_all : requests.changes_first) = true;
+  if (resolution != ChangeResolution::kUnambiguous) requests.changes_resolution = resolution;
+  return true;
+}
+
+bool SetSupportRequest(Resampling kind, const char* value, ResultRequests& requests) {
+  if (value == nullptr || *value < '0' || *value > '9') return false;
+  long n = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    n = n * 10 + (*c - '0');
+    if (n > kMostPseudoReplicates) return false;
+  }
+  if (n < 1) return false;
+  requests.resampling = kind;
+  requests.pseudo_replicates = static_cast<int>(n);
   return true;
 }
 
@@ -227,17 +268,23 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     // CHANGES; the window is shared with CHANNEL, told apart by the letter
     // after it (left unread for CHANNEL).
     const std::string value = ReadCommandValue(in, has_value);
-    if (SetChangesRequest(value.c_str(), requests)) {
-      std::cout << "\t\tCharacter changes on " << (value.empty() ? "the first tree" : "every tree")
-                << " requested" << std::endl;
+    ResultRequests asked;
+    if (SetChangesRequest(value.c_str(), asked)) {
+      requests.Add(asked);
+      std::cout << "\t\tCharacter changes on "
+                << (asked.changes_all ? "every tree" : "the first tree") << " requested"
+                << ResolutionEcho(asked.changes_resolution) << std::endl;
     } else {
-      ReportUnknownValue("CHANGES", value, "CHANGES; or CHANGES=ALL;");
+      ReportUnknownValue("CHANGES", value,
+                         "CHANGES; or CHANGES=ALL; and ACCTRAN or DELTRAN, alone or after a comma");
     }
   } else if (WindowIs(window, {"TABL", "tabl", "Tabl"})) {
     ReadCommandValue(in, has_value);
     requests.table = true;
     std::cout << "\t\tResults table requested" << std::endl;
-  } else if (WindowIs(window, {"CONS", "cons", "Cons"})) {
+  } else if (WindowIs(window, {"CONS", "cons", "Cons"}) && in.peek() != 'T' && in.peek() != 't') {
+    // CONSENSUS; CONSTRAINT, told apart by the letter after the window (left
+    // unread), is a search setting.
     ReadCommandValue(in, has_value);
     requests.consensus = true;
     std::cout << "\t\tStrict and majority-rule consensus requested" << std::endl;
@@ -247,11 +294,30 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     if (!FollowedByCommandEnd(in, "D")) return false;
     requests.dated = true;
     std::cout << "\t\tDated trees requested" << std::endl;
+  } else if (WindowIs(window, {"BOOT", "boot", "Boot"}) ||
+             WindowIs(window, {"JACK", "jack", "Jack"})) {
+    // Known by the rest of the name: "boot" may stand in a comment.
+    const bool boot = window[0] == 'B' || window[0] == 'b';
+    if (!FollowedBy(in, boot ? "STRAP" : "KNIFE")) return false;
+    const Resampling kind = boot ? Resampling::kBootstrap : Resampling::kJackknife;
+    const char* name = boot ? "BOOTSTRAP" : "JACKKNIFE";
+    const std::string value = ReadCommandValue(in, has_value);
+    if (SetSupportRequest(kind, value.c_str(), requests)) {
+      std::cout << "\t\t" << (boot ? "Bootstrap" : "Jackknife") << " support from "
+                << requests.pseudo_replicates << " pseudo-replicates requested" << std::endl;
+    } else {
+      std::cout << "\t\t***\t" << name << "=" << value << " is not a number of pseudo-replicates ("
+                << name << "=N; with N from 1 to 1000000); the command is ignored" << std::endl;
+    }
   } else if (WindowIs(window, {"TIME", "time", "Time"})) {
     // "time" is a common word (in a comment, say): only TIMESCALE is the
     // command, and the stream goes back to where it was otherwise.
     if (!FollowedBy(in, "SCALE")) return false;
     ReadTimeScaleCommand(in, requests);
+  } else if (WindowIs(window, {"TREE", "tree", "Tree"})) {
+    // Only TREEFILE is the command ("tree" is a common word).
+    if (!FollowedBy(in, "FILE")) return false;
+    ReadTreeFileCommand(in, requests);
   } else if (WindowIs(window, {"FIGU", "figu", "Figu"})) {
     if (!FollowedBy(in, "RE")) return false;
     const std::string value = ReadCommandValue(in, has_value);
@@ -272,11 +338,8 @@ bool ReadResultCommand(const char* window, std::istream& in, ResultRequests& req
     EchoSvg("");
   } else if (WindowIs(window, {"SVG=", "svg=", "Svg="})) {
     // The '=' is in the window already: what follows up to ';' is the value.
-    std::string value;
-    int c;
-    while ((c = in.get()) != kEof && c != ';') {
-      if (!std::isspace(c) && value.size() < kValueLength) value += static_cast<char>(c);
-    }
+    bool has_value = true;
+    const std::string value = ReadCommandValue(in, has_value, true);
     if (!value.empty() && SetSvgRequest(value.c_str(), requests)) {
       EchoSvg(value.c_str());
     } else {

@@ -178,6 +178,33 @@ void LinkClade(NODE* node) {
   node->rdesc->sister = node->ldesc;
 }
 
+// At the ',' after the second item of node's clade, with polytomies
+// resolved: the two items so far become a clade of a new node, the left
+// item of node, and the next item is read as node's right one.
+bool ResolveOneMore(std::istream& in, NODE* tree, int n, int* last, NODE* node,
+                    CladeReading& reading) {
+  DescriptionReading& names = *reading.names;
+  if (names.polytomy.empty()) {
+    names.polytomy = "a clade has more than two items (a multifurcation) at the node joining " +
+                     TaxonName(FirstTip(node->ldesc), reading) + " and " +
+                     TaxonName(FirstTip(node->rdesc), reading);
+  }
+  // A comb of k items takes k-1 nodes, as a binary tree of them does.
+  if (*last + 1 > n - 1) {
+    reading.fault = "more clades than a tree of " + std::to_string(n) + " taxa has";
+    return false;
+  }
+  in.get();
+  ++*last;
+  NODE* inner = &tree[n + *last];
+  inner->ldesc = node->ldesc;
+  inner->rdesc = node->rdesc;
+  LinkClade(inner);
+  node->ldesc = inner;
+  names.resolved.push_back(n + *last);
+  return true;
+}
+
 // A clade whose '(' has been read and whose closing has not.
 struct OpenClade {
   NODE* node;
@@ -259,6 +286,11 @@ bool ReadClades(std::istream& in, NODE* tree, int n, int* last, CladeReading& re
         has_pending = false;
       } else {
         top.node->rdesc = item;
+        SkipWhiteAndComments(in);
+        if (reading.names->resolve_polytomies && in.peek() == ',') {
+          if (!ResolveOneMore(in, tree, n, last, top.node, reading)) return false;
+          break;
+        }
         if (!ReadClose(in, top.node, reading)) return false;
         two_items = true;
       }
@@ -321,6 +353,8 @@ bool ReadTreeDescription(std::istream& in, NODE* tree, int* ntaxa, DescriptionRe
     }
     delete[] temp;
   }
+  if (!reading.fault.empty() && !names.polytomy.empty() && names.fault_as_polytomy)
+    reading.fault = names.polytomy;
   if (fault != nullptr) *fault = reading.fault;
   return reading.fault.empty();
 }
@@ -342,7 +376,9 @@ NODE* ReadCompleteTree(std::istream& in, int* ntaxa, DescriptionReading& reading
       if (tree[t].anc == nullptr) missing = t;
     }
     if (missing == 0) return tree;
-    fault = "taxon " + std::to_string(missing) + " is missing";
+    fault = reading.polytomy.empty() || !reading.fault_as_polytomy
+                ? "taxon " + std::to_string(missing) + " is missing"
+                : reading.polytomy;
   }
   delete[] tree;
   return nullptr;

@@ -25,6 +25,16 @@ struct DescriptionReading {
   const TranslateTable* translate = nullptr;  // the keys of the block's table, or null
   bool branch_lengths = false;                // a branch length was passed over
   bool node_labels = false;                   // a label of an internal node was passed over
+  // With resolve_polytomies a clade of more than two items reads as a comb
+  // ("(a,b,c)" as "((a,b),c)"): the nodes made for it are listed in
+  // resolved (tree array slots), and polytomy names the first such clade as
+  // the fault of a reading without it would. A fault met after it is then
+  // reported as that fault, so the refusal of the tree reads as it does
+  // without the option.
+  bool resolve_polytomies = false;
+  bool fault_as_polytomy = true;  // false: a later fault is reported as itself
+  std::vector<int> resolved;
+  std::string polytomy;
 };
 
 // Reads one tree description (from the stream's next '(' after blanks and

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DATA;
 class NODE;
+struct UnresolvedTree;
 
 // Trees from a file of their own (the command line's --trees), for the
 // taxa of the matrix read: a NEXUS file, whose last TREES block is read as
@@ -17,4 +19,14 @@ class NODE;
 // False, after a "***" line, when the file cannot be read or holds no
 // tree to read (a NEXUS file without a TREES block, an empty file); list
 // and count are then as they were.
-bool ReadTreeFile(const std::string& path, NODE**& list, DATA* data, int* count);
+// A tree with a polytomy is refused from list, and with unresolved given
+// kept there (replacing what it held when the file is read); say_polytomies
+// false leaves out the line that refuses it.
+bool ReadTreeFile(const std::string& path, NODE**& list, DATA* data, int* count,
+                  std::vector<UnresolvedTree>* unresolved = nullptr, bool say_polytomies = true);
+
+// The constraint of a search (--constraint) from a file that holds one tree
+// of all the taxa, binary or with polytomies, read as ReadTreeFile reads:
+// its clades (taxa below each internal node but the root). False, after a
+// "***" line, when the file holds no such tree or more than one.
+bool ReadConstraintTree(const std::string& path, DATA* data, std::vector<std::vector<int>>& clades);

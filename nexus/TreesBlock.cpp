@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DATA.h"
@@ -11,6 +12,7 @@
 #include "nexus/NexusTokens.h"
 #include "nexus/TranslateTable.h"
 #include "nexus/TreeDescription.h"
+#include "nexus/UserTrees.h"
 #include "tree/NODE.h"
 #include "tree/TreeStore.h"
 
@@ -50,16 +52,33 @@ bool SkipRestOfCommand(std::istream& in) {
 // ';') and '=', then any bracketed comments such as [&R], which are
 // optional. False (with fault set) when the command holds no '='; the ';'
 // is then left unread.
-bool SkipTreeHeading(std::istream& in, std::string& fault) {
+bool SkipTreeHeading(std::istream& in, std::string& fault, std::string& name) {
   int c;
   while ((c = in.peek()) != std::char_traits<char>::eof() && c != '=' && c != ';') {
     if (c == '\'') {
-      ReadTreesWord(in, true);
+      // A quoted name without its quotes, a doubled quote as one.
+      const std::string word = ReadTreesWord(in, true);
+      for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+        name += word[i];
+        if (word[i] == '\'' && word[i + 1] == '\'') ++i;
+      }
     } else if (c == '[') {
       SkipWhiteAndComments(in);
     } else {
       in.get();
+      name += static_cast<char>(c);
     }
+  }
+  // The name as it stands, without the '*' that marks PAUP*'s default tree.
+  auto trim = [&name] {
+    const std::size_t first = name.find_first_not_of(" \t\r\n");
+    const std::size_t last = name.find_last_not_of(" \t\r\n");
+    name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+  };
+  trim();
+  if (!name.empty() && name[0] == '*') {
+    name.erase(0, 1);
+    trim();
   }
   if (c != '=') {
     fault = "the TREE command has no '='";
@@ -72,11 +91,26 @@ bool SkipTreeHeading(std::istream& in, std::string& fault) {
 
 // Reads one TREE command into a new tree array; null (after a message
 // naming the command) when its description is not a complete tree.
-NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, DescriptionReading& names) {
+NODE* ReadTreeCommand(std::istream& in, int number, int* ntaxa, DescriptionReading& names,
+                      std::vector<UnresolvedTree>* unresolved, bool say_polytomies,
+                      std::string& name) {
   std::string fault;
-  if (SkipTreeHeading(in, fault)) {
+  if (SkipTreeHeading(in, fault, name)) {
     NODE* tree = ReadCompleteTree(in, ntaxa, names, fault);
-    if (tree != nullptr) return tree;
+    if (tree != nullptr && names.polytomy.empty()) return tree;
+    if (tree != nullptr) {
+      // A complete tree with a polytomy: refused as a tree to start from,
+      // kept for its clades.
+      fault = names.polytomy;
+      if (unresolved != nullptr)
+        unresolved->push_back({"TREE " + std::to_string(number), names.polytomy, name,
+                               UnresolvedClades(tree, *ntaxa, names.resolved)});
+      delete[] tree;
+      if (say_polytomies)
+        std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa
+                  << " taxa (" << fault << "); it is not used\n";
+      return nullptr;
+    }
   }
   std::cout << "\t\t***\tTREE " << number << " is not a complete tree of the " << *ntaxa
             << " taxa (" << fault << "); it is not used\n";
@@ -118,7 +152,9 @@ const std::initializer_list<const char*> kTreesEnd = {"END;", "end;", "End;"};
 
 }  // namespace
 
-void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
+void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count,
+                   std::vector<UnresolvedTree>* unresolved, bool say_polytomies,
+                   std::vector<std::string>* list_names) {
   std::cout << "\tReading TREES Block...\n";
   int* ntaxa = data->GetNTaxa();
   if (ntaxa == nullptr || *ntaxa < 1) {
@@ -131,6 +167,8 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
   }
 
   std::vector<NODE*> trees;
+  std::vector<UnresolvedTree> polytomous;
+  std::vector<std::string> tree_names;
   int number = 0;
   TranslateTable table;
   bool table_refused = false;
@@ -147,9 +185,15 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
       DescriptionReading names;
       names.labels = data->taxon_labels;
       names.translate = table.empty() ? nullptr : &table;
-      NODE* tree = ReadTreeCommand(in, number, ntaxa, names);
+      names.resolve_polytomies = true;
+      names.fault_as_polytomy = say_polytomies;
+      std::string name;
+      const std::size_t open_before = polytomous.size();
+      NODE* tree = ReadTreeCommand(in, number, ntaxa, names, &polytomous, say_polytomies, name);
+      if (polytomous.size() > open_before) polytomous.back().after = static_cast<int>(trees.size());
       if (tree != nullptr) {
         trees.push_back(tree);
+        tree_names.push_back(name);
         branch_lengths = branch_lengths || names.branch_lengths;
         node_labels = node_labels || names.node_labels;
       }
@@ -160,16 +204,13 @@ void GetTREESBlock(std::istream& in, NODE**& list, DATA* data, int* count) {
     std::cout << "\t***\tThe file ends before the END; of the TREES block\n";
   }
 
-  FreeTreeList(list, count);
-  int n = static_cast<int>(trees.size());
-  list = AllocateTreeList(&n, ntaxa);
-  // Each tree array read is a fresh array holding the tree in the slots a
-  // copy would give it: it takes the place of the list's fresh array.
-  for (int k = 1; k <= n; ++k) {
-    delete[] list[k];
-    list[k] = trees[k - 1];
-  }
-  *count = n;
+  ReplaceTreeList(list, count, trees, ntaxa);
+  // Where the refusal of the trees with polytomies goes unsaid, they count
+  // among the trees read.
+  int n = *count;
+  if (!say_polytomies) n += static_cast<int>(polytomous.size());
+  if (unresolved != nullptr) *unresolved = std::move(polytomous);
+  if (list_names != nullptr) *list_names = std::move(tree_names);
   ReportIgnoredTreeParts(branch_lengths, node_labels, "block");
   std::cout << "\t\t" << n << " trees read from file.\n"
             << "\tTREES Block Read.\n";

@@ -9,7 +9,7 @@
 namespace {
 
 const char kHeader[] =
-    "tree\trecord\tbranch\tkind\ttaxa\tcharacter\tfrom\tto\tweight\tsteps\tCI\tRI";
+    "tree\trecord\tbranch\tkind\ttaxa\tcharacter\tfrom\tto\tweight\tsteps\tCI\tRI\tapomorphy";
 
 const char* KindName(BranchChanges::Kind kind) {
   switch (kind) {
@@ -19,6 +19,17 @@ const char* KindName(BranchChanges::Kind kind) {
       return "ancestor";
     default:
       return "clade";
+  }
+}
+
+const char* ApomorphyName(Apomorphy a) {
+  switch (a) {
+    case Apomorphy::kAutapomorphy:
+      return "autapomorphy";
+    case Apomorphy::kSynapomorphy:
+      return "synapomorphy";
+    default:
+      return "ambiguous";
   }
 }
 
@@ -49,12 +60,13 @@ bool WriteChangesTable(const std::vector<TreeChanges>& trees, const std::vector<
       const std::string taxa = TaxonNames(branch.taxa, labels);
       for (const StateChange& c : branch.changes)
         out << numbers[k] << "\tchange\t" << b + 1 << "\t" << KindName(branch.kind) << "\t" << taxa
-            << "\t" << c.chr << "\t" << States(c.from) << "\t" << States(c.to) << "\t\t\t\t\n";
+            << "\t" << c.chr << "\t" << States(c.from) << "\t" << States(c.to) << "\t\t\t\t\t"
+            << ApomorphyName(ApomorphyOf(branch, c)) << "\n";
     }
     for (const CharacterOnTree& c : t.characters)
       out << numbers[k] << "\tcharacter\t\t\t\t" << c.chr << "\t\t\t" << TableNumber(c.weight)
           << "\t" << TableNumber(c.steps) << "\t" << TableNumber(c.ci) << "\t" << TableNumber(c.ri)
-          << "\n";
+          << "\t\n";
   }
   return WriteTextFile(path, out.str(), "the table of character changes",
                        "the changes were not written");

@@ -9,7 +9,11 @@
 // R's read.delim and pandas: a header line, then for each tree a "change"
 // row per character change on each branch (branches numbered in pre-order
 // from the root, named by kind and taxa) and a "character" row per
-// character with its weight, steps, CI and RI. States are the state
+// character with its weight, steps, CI and RI. A change row's last column
+// says whether the change is an autapomorphy (of a tip) or a synapomorphy
+// (of a clade, or of an ancestor and its descendants), or "ambiguous" when
+// only the resolution of the tree (ACCTRAN, DELTRAN) put it on this branch.
+// States are the state
 // numbers of the matrix (0, 1, ...), a set of several joined by '/'.
 // labels[1..ntaxa] name the taxa. False (after a "***" message naming the
 // file) when it cannot be written.

@@ -30,9 +30,10 @@ int YoungestInterval(const DATA* data) {
   return youngest;
 }
 
-void WriteHeader(FILE* out, int count, const DATA* data, const char* source, int youngest) {
+void WriteHeader(FILE* out, int count, const DATA* data, const char* source, int youngest,
+                 const std::string& header) {
+  std::fprintf(out, "#NEXUS\n%s\n", header.c_str());
   std::fprintf(out,
-               "#NEXUS\n\n"
                "[Dated trees: the %d optimal trees of %s as rooted binary trees, every taxon a "
                "tip, branch lengths in stratigraphic intervals.\n",
                count, CommentSafe(source).c_str());
@@ -76,8 +77,8 @@ void WriteHeader(FILE* out, int count, const DATA* data, const char* source, int
 
 }  // namespace
 
-bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source,
-                         const char* path) {
+bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source, const char* path,
+                         const std::string& header) {
   int* ntaxa = data->GetNTaxa();
   // Each tree is dated on a copy: lengths belong to the slots of an array.
   OwnedTree copy(*ntaxa);
@@ -91,7 +92,7 @@ bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source
   SafeFile file(path);
   FILE* out = file.stream();
   if (out != nullptr) {
-    WriteHeader(out, count, data, source, youngest);
+    WriteHeader(out, count, data, source, youngest, header);
     std::fputs("BEGIN TREES;\n\n", out);
     std::fputs(TranslateTable(*ntaxa, data->taxon_labels).c_str(), out);
     WriteNexus writer;

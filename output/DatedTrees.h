@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class DATA;
 class NODE;
 
@@ -13,4 +15,7 @@ class NODE;
 // left as it was. source names the data in the comment. False (after a
 // "***" message) when there are no stratigraphic ranges to date by or the
 // file cannot be written.
-bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source, const char* path);
+// header, a NEXUS comment with its line end such as the run's record
+// (RunProvenance), follows #NEXUS on a line of its own.
+bool WriteDatedTreesFile(NODE** trees, int count, DATA* data, const char* source, const char* path,
+                         const std::string& header = std::string());

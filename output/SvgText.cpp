@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "data/NexusName.h"
+
 namespace {
 
 // Length of the well-formed UTF-8 character that starts text[at], 0 when
@@ -89,20 +91,7 @@ std::string XmlText(const std::string& text) {
   return out;
 }
 
-std::string DisplayName(const std::string& label) {
-  if (label.size() >= 2 && label.front() == '\'' && label.back() == '\'') {
-    std::string out;
-    for (std::size_t i = 1; i + 1 < label.size(); ++i) {
-      out += label[i];
-      if (label[i] == '\'' && i + 2 < label.size() && label[i + 1] == '\'') ++i;
-    }
-    return out;
-  }
-  std::string out = label;
-  for (char& c : out)
-    if (c == '_') c = ' ';
-  return out;
-}
+std::string DisplayName(const std::string& label) { return NexusNameAsRead(label); }
 
 double TextWidth(const std::string& text, double font_size) {
   double em = 0;

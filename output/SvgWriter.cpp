@@ -29,6 +29,7 @@ const char kAncestorColour[] = "#c0392b";
 const char kAncestorTint[] = "#f6d5d0";
 const char kBandColour[] = "#eef1f5";
 const char kSupportColour[] = "#1b6e3c";
+const char kCladeSupportColour[] = "#5b2a86";  // resampling or decay, apart from the tree share
 const double kSupportSize = 10;
 const double kScaleSize = 11;  // names and ages of the time scale
 
@@ -49,6 +50,26 @@ int AncestorPercent(const SvgPicture& picture, int taxon) {
   return taxon >= 0 && static_cast<std::size_t>(taxon) < picture.ancestor_percent.size()
              ? picture.ancestor_percent[static_cast<std::size_t>(taxon)]
              : -1;
+}
+
+int ReplicateAncestorPercent(const SvgPicture& picture, int taxon) {
+  return taxon >= 0 && static_cast<std::size_t>(taxon) < picture.replicate_ancestor_percent.size()
+             ? picture.replicate_ancestor_percent[static_cast<std::size_t>(taxon)]
+             : -1;
+}
+
+// What follows a name: how often the taxon stands as an ancestor, in the
+// trees and in the pseudo-replicate trees; empty when in none.
+std::string AncestorShare(const SvgPicture& picture, int taxon) {
+  const int percent = AncestorPercent(picture, taxon);
+  const int replicates = ReplicateAncestorPercent(picture, taxon);
+  std::string text;
+  if (percent > 0) text = std::to_string(percent) + "% of trees";
+  if (replicates > 0) {
+    text +=
+        (text.empty() ? "" : ", ") + std::to_string(replicates) + "% of " + picture.replicate_trees;
+  }
+  return text.empty() ? text : " (ancestor in " + text + ")";
 }
 
 // Drawn as an ancestor: one in this tree, or one in some of the trees.
@@ -82,7 +103,7 @@ double HeaderBottom(const SvgPicture& picture) {
 // One entry of the legend: a sample drawn at (x, y) (y the centre line),
 // then its text.
 struct LegendItem {
-  enum Sample { kRange, kGhost, kSplit, kAncestor, kAncestorShare, kSupport } sample;
+  enum Sample { kRange, kGhost, kSplit, kAncestor, kAncestorShare, kSupport, kCladeSupport } sample;
   std::string text;
 };
 const double kSampleWidth = 34;
@@ -98,6 +119,8 @@ std::vector<LegendItem> LegendItems(const std::vector<SvgPanel>& panels,
   items.push_back({LegendItem::kSplit, "split"});
   if (AnySupport(panels))
     items.push_back({LegendItem::kSupport, "percentage of trees with the clade"});
+  if (!picture.clade_support_legend.empty())
+    items.push_back({LegendItem::kCladeSupport, picture.clade_support_legend});
   if (AnyAncestor(panels, picture)) {
     if (picture.ancestor_percent.empty()) {
       items.push_back({LegendItem::kAncestor, "ancestor: its descendant leaves it at the dot"});
@@ -274,7 +297,8 @@ void AncestryDot(std::ostringstream& s, double cx, double cy) {
     << "\" r=\"3.5\" fill=\"" << kAncestorColour << "\" stroke=\"#ffffff\" stroke-width=\"1\"/>\n";
 }
 
-void WriteLegendSample(std::ostringstream& s, LegendItem::Sample sample, double x, double y) {
+void WriteLegendSample(std::ostringstream& s, LegendItem::Sample sample, double x, double y,
+                       const SvgPicture& picture) {
   switch (sample) {
     case LegendItem::kRange:
       s << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y - kBarHeight / 2) << "\" width=\""
@@ -311,16 +335,28 @@ void WriteLegendSample(std::ostringstream& s, LegendItem::Sample sample, double 
         << "\" text-anchor=\"end\" font-size=\"" << kSupportSize << "\" fill=\"" << kSupportColour
         << "\">67</text>\n";
       break;
+    case LegendItem::kCladeSupport:
+      s << "<text x=\"" << Num(x + kSampleWidth) << "\" y=\"" << Num(y + 4)
+        << "\" text-anchor=\"end\" font-size=\"" << kSupportSize
+        << "\" font-weight=\"bold\" fill=\"" << kCladeSupportColour << "\">"
+        << XmlText(picture.clade_support_sample) << "</text>\n";
+      break;
   }
 }
 
 }  // namespace
 
 std::string LabelText(const SvgPicture& picture, const StratLayout::Label& label) {
-  std::string text = DisplayName(RawLabel(picture, label.taxon));
-  const int percent = AncestorPercent(picture, label.taxon);
-  if (percent > 0) text += " (ancestor in " + std::to_string(percent) + "% of trees)";
-  return text;
+  return DisplayName(RawLabel(picture, label.taxon)) + AncestorShare(picture, label.taxon);
+}
+
+SvgBox SupportLabelBox(const StratLayout& layout, const SvgGeometry& g,
+                       const SvgSupportLabel& label) {
+  const double x1 = g.X(layout, label.x) - 2;
+  const double base = label.below ? g.Y(label.y) + kSupportSize + 1 : g.Y(label.y) - 3;
+  // Bold type runs up to a tenth wider than the plain widths measure.
+  return {x1 - 1.1 * TextWidth(label.text, kSupportSize), base - kSupportSize * 0.8, x1,
+          base + kSupportSize * 0.2};
 }
 
 SvgBox LabelBox(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g,
@@ -476,10 +512,8 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
       << Num(g.Y(t.y) + g.font * 0.35) << "\"";
     if (ancestor) s << " fill=\"" << kAncestorColour << "\"";
     s << ">" << XmlText(DisplayName(RawLabel(picture, t.taxon)));
-    const int percent = AncestorPercent(picture, t.taxon);
-    if (percent > 0) {
-      s << "<tspan font-style=\"normal\"> (ancestor in " << percent << "% of trees)</tspan>";
-    }
+    const std::string share = AncestorShare(picture, t.taxon);
+    if (!share.empty()) s << "<tspan font-style=\"normal\">" << XmlText(share) << "</tspan>";
     s << "</text>\n";
   }
   s << "</g>\n";
@@ -501,6 +535,18 @@ void WritePanel(std::ostringstream& s, const SvgPanel& panel, const SvgPicture& 
         << "\">" << text << "</text>\n";
     }
   }
+  // The clade support, bold in its own colour, on the same white ground.
+  for (const SvgSupportLabel& label : panel.clade_support) {
+    if (label.text.empty()) continue;
+    const SvgBox box = SupportLabelBox(layout, g, label);
+    s << "<rect x=\"" << Num(box.x0 - 1) << "\" y=\"" << Num(box.y0) << "\" width=\""
+      << Num(box.x1 - box.x0 + 2) << "\" height=\"" << Num(box.y1 - box.y0)
+      << "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+    s << "<text class=\"clade-support\" id=\"" << id << "support-" << label.node << "\" x=\""
+      << Num(box.x1) << "\" y=\"" << Num(box.y1 - kSupportSize * 0.2)
+      << "\" text-anchor=\"end\" font-size=\"" << kSupportSize << "\" font-weight=\"bold\" fill=\""
+      << kCladeSupportColour << "\">" << XmlText(label.text) << "</text>\n";
+  }
 }
 
 }  // namespace
@@ -513,8 +559,14 @@ std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& pic
     << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << g.page_width
     << "\" height=\"" << g.page_height << "\" viewBox=\"0 0 " << g.width << " " << g.height
     << "\">\n"
-    << "<title>" << XmlText(picture.title) << "</title>\n"
-    << "<rect x=\"0\" y=\"0\" width=\"" << g.width << "\" height=\"" << g.height
+    << "<title>" << XmlText(picture.title) << "</title>\n";
+  if (!picture.description.empty()) {
+    s << "<desc>";
+    for (std::size_t k = 0; k < picture.description.size(); ++k)
+      s << (k > 0 ? "\n" : "") << XmlText(picture.description[k]);
+    s << "</desc>\n";
+  }
+  s << "<rect x=\"0\" y=\"0\" width=\"" << g.width << "\" height=\"" << g.height
     << "\" fill=\"#ffffff\"/>\n";
   s << "<g font-family=\"Helvetica, Arial, 'Liberation Sans', 'DejaVu Sans', sans-serif\" "
        "font-size=\""
@@ -536,7 +588,7 @@ std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& pic
   for (const auto& row : rows) {
     double x = g.left;
     for (const LegendItem& item : row) {
-      WriteLegendSample(s, item.sample, x, y - 4);
+      WriteLegendSample(s, item.sample, x, y - 4, picture);
       s << "<text x=\"" << Num(x + kSampleWidth + 6) << "\" y=\"" << Num(y) << "\">"
         << XmlText(item.text) << "</text>\n";
       x += ItemWidth(item) + kItemGap;

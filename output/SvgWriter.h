@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/StratLayout.h"
@@ -17,15 +18,27 @@
 // says what the marks mean.
 // Elements a reader may want to find carry ids ("range-<taxon>",
 // "label-<taxon>", "legend"; in a second panel "p2-range-<taxon>" and so on) and classes ("ghost",
-// "split", "connector", "ancestry", "support").
+// "split", "connector", "ancestry", "support", "clade-support").
 struct SvgPicture {
-  std::string title;                // first title line, e.g. the file name
-  std::string subtitle;             // second title line, e.g. the debts
-  std::vector<std::string> notes;   // further caption lines
+  std::string title;               // first title line, e.g. the file name
+  std::string subtitle;            // second title line, e.g. the debts
+  std::vector<std::string> notes;  // further caption lines
+  // Lines of the picture's <desc> after its <title>, not drawn: how the run
+  // that made it was made (RunProvenance); none for no <desc>.
+  std::vector<std::string> description;
   std::vector<std::string> labels;  // by taxon number, as the matrix holds them
   // By taxon: the percentage of trees in which it stands as an ancestor
   // (a consensus), -1 or absent for none; shown after the name.
   std::vector<int> ancestor_percent;
+  // By taxon: the percentage of pseudo-replicate trees in which it stands
+  // as an ancestor, -1 or absent for none; shown after the name with
+  // replicate_trees ("bootstrap trees"), which says whose trees they are.
+  std::vector<int> replicate_ancestor_percent;
+  std::string replicate_trees;
+  // What the clade support labels of the panels are, for the legend
+  // (empty: the picture has none), and the value its sample shows.
+  std::string clade_support_legend;
+  std::string clade_support_sample = "87";
   // Names and ages of the intervals for the axis (null: numbers only).
   const TimeScale* timescale = nullptr;
   // The width in pixels the picture is shown at (0: its own width): the
@@ -61,13 +74,28 @@ struct SvgBox {
   double x0, y0, x1, y1;
 };
 
+// A clade's support value (bootstrap, jackknife, decay) as drawn: its text
+// ends just left of (x, y) in layout units (a split, or where an ancestor's
+// lineage meets its bar), above the line that comes in there, or below it
+// when below is set.
+struct SvgSupportLabel {
+  int node = 0;  // the node of the tree
+  double x = 0, y = 0;
+  bool below = false;
+  std::string text;
+};
+
 // One tree of a picture: its layout and, when a picture holds more than one
 // (a strict and a majority-rule consensus), its heading; support prints the
-// percentage of trees beside each split.
+// percentage of trees beside each split; clade_support holds the support
+// labels of its clades.
 struct SvgPanel {
+  SvgPanel(const StratLayout* layout, std::string heading = "", bool support = false)
+      : layout(layout), heading(std::move(heading)), support(support) {}
   const StratLayout* layout;
   std::string heading;
   bool support = false;
+  std::vector<SvgSupportLabel> clade_support;
 };
 
 // The geometry of each panel, stacked from the top on one time scale; each
@@ -80,6 +108,9 @@ SvgGeometry MeasurePicture(const StratLayout& layout, const SvgPicture& picture)
 std::string LabelText(const SvgPicture& picture, const StratLayout::Label& label);
 SvgBox LabelBox(const StratLayout& layout, const SvgPicture& picture, const SvgGeometry& g,
                 const StratLayout::Label& label);
+// The box a clade support label's text takes in the picture (pixels).
+SvgBox SupportLabelBox(const StratLayout& layout, const SvgGeometry& g,
+                       const SvgSupportLabel& label);
 std::string PictureSvg(const StratLayout& layout, const SvgPicture& picture);
 std::string PanelsSvg(const std::vector<SvgPanel>& panels, const SvgPicture& picture);
 // Writes PictureSvg to path (replaced); false (after a "***" message naming

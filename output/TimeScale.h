@@ -7,9 +7,9 @@
 // the picture (the numbers alone say nothing of zones, stages or Ma). Read
 // from a tab-separated file of one interval a line: the interval number as
 // the matrix numbers it, its name, its base age and its top age in Ma (the
-// base the older, so the larger). Either age may be left empty, as may the
-// name; blank lines, lines starting with '#' and a first line whose first
-// field is not a number (a header) are skipped.
+// base the older, so the larger). The two ages may be left empty together
+// (not one alone), and so may the name; blank lines, lines starting with '#' and a first line whose
+// first field is not a number (a header) are skipped.
 struct TimeScale {
   struct Unit {
     int interval = 0;

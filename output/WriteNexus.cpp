@@ -33,8 +33,13 @@ void WriteTranslate(FILE* out, int ntaxa, char** labels) {
 
 // TREE commands for trees 1..ntrees of the list, numbered by slot.
 void WriteTreeCommands(WriteNexus& writer, FILE* out, NODE** trees, int ntrees, int* ntaxa) {
+  const std::vector<std::string>* comments = writer.tree_comments;
   for (int i = 1; i <= ntrees; ++i) {
     std::fprintf(out, "\tTREE\tTree_%d = \t[&R]\t", i);
+    if (comments != nullptr && static_cast<std::size_t>(i) < comments->size() &&
+        !(*comments)[static_cast<std::size_t>(i)].empty()) {
+      std::fprintf(out, "%s\t", (*comments)[static_cast<std::size_t>(i)].c_str());
+    }
     NODE* root = GetRoot(trees[i], ntaxa);
     if (root != nullptr) writer.WriteNexusTree(out, root);
     std::fputs(";\n", out);
@@ -47,8 +52,9 @@ bool WriteWholeFile(WriteNexus& writer, NODE** trees, int* ntrees, int* ntaxa, c
   SafeFile file(path);
   FILE* out = file.stream();
   if (out != nullptr) {
-    std::fputs("#NEXUS\n\n", out);
-    if (writer.note != nullptr) std::fprintf(out, "[%s]\n\n", writer.note);
+    std::fputs("#NEXUS\n", out);
+    std::fputs(writer.header.c_str(), out);
+    std::fputs("\n", out);
     std::fputs("BEGIN TREES;\n\n", out);
     WriteTranslate(out, *ntaxa, labels);
     WriteTreeCommands(writer, out, trees, *ntrees, ntaxa);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 class NODE;
 
@@ -14,9 +16,14 @@ class WriteNexus {
  public:
   // Stream of the single-tree writers (WriteTreeBlock); null otherwise.
   FILE* file;
-  // A note written as a NEXUS comment on a line of its own before the TREES
-  // block of the whole-file writers (no brackets in it); null for none.
-  const char* note = nullptr;
+  // A NEXUS comment (with its brackets and line end) written on the line
+  // after #NEXUS by the whole-file writers, such as the run's record
+  // (RunProvenance); empty for none.
+  std::string header;
+  // Comments written beside the trees by the whole-file writers, between
+  // [&R] and each tree's description (entry i for tree i, such as its
+  // debts); null, or an empty entry, for none.
+  const std::vector<std::string>* tree_comments = nullptr;
 
   WriteNexus();
   // Writes trees 1..*ntrees of the list to path, replacing the file, with

@@ -41,10 +41,27 @@ class ReplicateRunner {
     n_starts_ = search.GetStartTreeCount();
     starts_.Reset(n_starts_, ntaxa_);
     for (int i = 1; i <= n_starts_; ++i) CopyTree(search.GetStartTree(i), starts_[i], &ntaxa_);
+    seed_was_set_ = search.GetSeed(seed_before_);
+    search_reps_ = search.GetSearchReps();
+    temp_file_ = search.GetTempTreeFile();
     // The replicates write no intermediate file; the run writes it from the
     // merged result.
     search.SetTempTreeFile("");
   }
+
+  // Each replicate sets its own seed, replicate count and start tree on the
+  // run's search; what runs after the replicates (the fit test, the result
+  // files) reads the run's settings, whether the replicates ran here or in
+  // workers, so they are put back.
+  ~ReplicateRunner() {
+    int n = n_starts_;
+    search_.SetStartTrees(n > 0 ? static_cast<NODE**>(starts_) : nullptr, &n);
+    search_.SetSearchReps(search_reps_);
+    search_.RestoreSeed(seed_before_, seed_was_set_);
+    search_.SetTempTreeFile(temp_file_);
+  }
+  ReplicateRunner(const ReplicateRunner&) = delete;
+  ReplicateRunner& operator=(const ReplicateRunner&) = delete;
 
   // The outcome of a replicate that a stop request kept from beginning.
   static ReplicateOutcome NotBegun(int r) {
@@ -106,6 +123,10 @@ class ReplicateRunner {
   OwnedTreeList starts_;
   int n_starts_ = 0;
   std::vector<int> outgroup_;
+  unsigned int seed_before_ = 0;
+  bool seed_was_set_ = false;
+  int search_reps_ = 0;
+  std::string temp_file_;
 };
 
 // The outcome of replicate r, asked for in replicate order: false when it

@@ -28,28 +28,9 @@ const int kWindowPerWorker = 4;
 // How often the maker looks at its stop request while it waits.
 const int kPollMilliseconds = 100;
 
-// The signal that makes the same stop request in a worker.
-int SignalFor(int reason) {
-  switch (static_cast<StopReason>(reason)) {
-    case StopReason::kInterrupt:
-      return SIGINT;
-    case StopReason::kTerminate:
-      return SIGTERM;
-    case StopReason::kTimeLimit:
-      return SIGALRM;
-    case StopReason::kNone:
-      break;
-  }
-  return 0;
-}
-
 // A worker's handler: the request alone (the first one wins), never an
 // end of the process and never a line of its own.
-extern "C" void OnWorkerStopSignal(int sig) {
-  RequestStop(sig == SIGINT    ? StopReason::kInterrupt
-              : sig == SIGTERM ? StopReason::kTerminate
-                               : StopReason::kTimeLimit);
-}
+extern "C" void OnWorkerStopSignal(int sig) { RequestStop(StopReasonOfSignal(sig)); }
 
 void TakeStopSignals() {
   struct sigaction act {};
@@ -175,7 +156,7 @@ void WorkerPool::HandOut() {
 void WorkerPool::PassOnStop() {
   if (stop_passed_on_ || !StopRequested()) return;
   stop_passed_on_ = true;
-  const int sig = SignalFor(g_stop_request);
+  const int sig = SignalOfStopReason(static_cast<StopReason>(g_stop_request.load()));
   if (sig == 0) return;
   for (const Worker& w : workers_)
     if (w.fd >= 0) kill(w.pid, sig);

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "analysis/CladeSupport.h"
 #include "data/DATA.h"
 #include "output/SafeFile.h"
 #include "output/WriteNexus.h"
@@ -12,11 +14,13 @@
 #include "parallel/ParallelRanks.h"
 #include "run/CommandLine.h"
 #include "run/CommandLineRun.h"
+#include "run/DecaySupport.h"
 #include "run/ResultFiles.h"
 #include "run/ResultNames.h"
 #include "run/ScoreTrees.h"
 #include "run/SearchMemoryAdvice.h"
 #include "run/SummaryTable.h"
+#include "run/SupportRun.h"
 #include "run/WeightCheck.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
@@ -44,7 +48,10 @@ int SearchAndWrite(RunRecord& run) {
   // Only the rank that writes the result files clears what killed runs left.
   if (parallel::Rank() == 0) RemoveStaleRunTemporaries(run);
   if (!WeightsAreScorable(data)) return 1;
+  for (int t = 1; t <= *ntaxa; ++t)
+    if (run.search->GetOutgroup(t)) run.search_outgroup.push_back(t);
   const MemoryAdvice advice(SearchMemoryAdvice(*run.search, *ntaxa));
+  run.provenance = ProvenanceBeforeSearch(run);
 
   int count = 0;
   // A negative tree limit makes the list of slot 0 alone rather than a
@@ -73,6 +80,8 @@ int SearchAndWrite(RunRecord& run) {
     run.best_debt = search.best_debt;
     seed_from_clock = search.seed_from_clock || run.search->SeedFromClock(clock_seed);
     if (search.seed_from_clock) clock_seed = search.clock_seed;
+    run.seed_from_clock = seed_from_clock;
+    run.clock_seed = clock_seed;
     if (!writes) return search_status;
   }
   const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
@@ -82,15 +91,13 @@ int SearchAndWrite(RunRecord& run) {
     return failed;
   }
 
+  // Every result file records how the run was made; the tree file gives
+  // each tree's debts beside it as well.
+  ProvenanceAfterSearch(run.provenance, run, seed_from_clock, clock_seed);
+  const std::vector<std::string> debts = TreeDebtComments(run, result, count);
   WriteNexus writer;
-  std::string note;
-  if (const char* stopped = StoppedTreeFileNote(SearchStopReason())) note = stopped;
-  if (seed_from_clock) {
-    if (!note.empty()) note += "; ";
-    note += "Seed drawn from the clock: " + std::to_string(clock_seed) +
-            " (SEED=" + std::to_string(clock_seed) + "; repeats the search)";
-  }
-  if (!note.empty()) writer.note = note.c_str();
+  writer.header = ProvenanceNexusComment(run.provenance);
+  writer.tree_comments = &debts;
   if (!writer.WriteNexusTreeFile(result, &count, ntaxa, data->taxon_labels, run.tree_file)) {
     return 1;
   }
@@ -99,15 +106,30 @@ int SearchAndWrite(RunRecord& run) {
   std::cout << "\n\tOptimal trees written to file...\n";
   PrintTreeFilePath(run);
 
+  // The support first, while the search object holds the run's settings
+  // (the fit test switches it to the heuristic ancestor search).
+  SupportOutcome support;
+  if (run.requests.pseudo_replicates > 0) support = RunCladeSupport(run, result, count);
+  // Decay searches only after a whole search (not a scoring, not a
+  // stopped run).
+  if (!scored && run.options != nullptr && run.options->decay && !StopRequested())
+    run.decay = DecaySupport(run, result, count);
+
   // The requested result files come before the summary table: the table
   // leaves its trees unfixed, and these files show the trees' ancestors.
-  if (!WriteRequestedResults(run, result, count)) return 1;
+  if (!WriteRequestedResults(run, result, count, support.support.get()) || support.unwritten)
+    return 1;
   if (write_summary && !WriteSummaryTable(result, count, run.input_name, run.summary_file, data)) {
     return 1;
   }
   // Every file of the run's end is on the disk (each was synced before it
   // replaced the earlier one).
   std::cout << "\n\tIt is now safe to shut down your computer...\n";
+  // A stop that came during the pseudo-replicates ends the run with its
+  // status, as one during the search does.
+  // Lost pseudo-replicates make it 1, as lost replicates do.
+  if (support.lost) return 1;
+  if (failed == 0 && support.stopped != StopReason::kNone) return StopExitStatus(support.stopped);
   return failed;
 }
 

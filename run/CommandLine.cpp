@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "output/FigureExport.h"
+#include "util/ProgramVersion.h"
 
 namespace {
 
@@ -62,18 +63,28 @@ bool SetAncType(CommandLineOptions& o, const char* v) {
   return true;
 }
 
+bool SetSwap(CommandLineOptions& o, const char* v) {
+  if (std::strcmp(v, "tbr") == 0) {
+    o.swap = 'T';
+  } else if (std::strcmp(v, "spr") == 0) {
+    o.swap = 'S';
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SetHits(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.hits, v, 1); }
+
+bool SetRatchet(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.ratchet, v, 1); }
+
 bool SetTimeLimit(CommandLineOptions& o, const char* v) {
   return ParseDuration(v, o.time_limit_seconds);
 }
 
 bool SetThreads(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.threads, v, 1); }
 
-bool SetJobs(CommandLineOptions& o, const char* v) {
-  int n = 0;
-  if (!ParseCount(v, n) || n < 1) return false;
-  o.jobs = n;
-  return true;
-}
+bool SetJobs(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.jobs, v, 1); }
 
 bool SetOut(CommandLineOptions& o, const char* v) {
   if (*v == '\0') return false;
@@ -87,8 +98,45 @@ bool SetTreesFile(CommandLineOptions& o, const char* v) {
   return true;
 }
 
+bool SetConstraintFile(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.constraint_file = v;
+  return true;
+}
+
+bool SetDecay(CommandLineOptions& o, const char*) {
+  o.decay = true;
+  return true;
+}
+
 bool SetQuiet(CommandLineOptions& o, const char*) {
   o.quiet = true;
+  return true;
+}
+
+bool SetCheckpoint(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.checkpoint_file = v;
+  return true;
+}
+
+bool SetCheckpointInterval(CommandLineOptions& o, const char* v) {
+  return ParseDuration(v, o.checkpoint_interval);
+}
+
+bool SetResume(CommandLineOptions& o, const char* v) {
+  if (*v == '\0') return false;
+  o.resume_file = v;
+  return true;
+}
+
+bool SetProgress(CommandLineOptions& o, const char*) {
+  o.progress = true;
+  return true;
+}
+
+bool SetNoProgress(CommandLineOptions& o, const char*) {
+  o.no_progress = true;
   return true;
 }
 
@@ -148,10 +196,17 @@ bool SetDated(CommandLineOptions& o, const char*) {
 }
 
 bool SetFitTest(CommandLineOptions& o, const char* v) {
-  int n = 0;
-  if (!ParseCount(v, n) || n < 1) return false;
-  o.results.fit_test = n;
-  return true;
+  return SetCountAtLeast(o.results.fit_test, v, 1);
+}
+
+bool SetBootstrap(CommandLineOptions& o, const char* v) {
+  o.bootstrap = true;
+  return SetSupportRequest(Resampling::kBootstrap, v, o.results);
+}
+
+bool SetJackknife(CommandLineOptions& o, const char* v) {
+  o.jackknife = true;
+  return SetSupportRequest(Resampling::kJackknife, v, o.results);
 }
 
 // The file is read here, so that a fault in it is found before the search.
@@ -189,6 +244,19 @@ const OptionRow kOptions[] = {
      "outgroup taxon, repeated for each one (replaces the\nOUTGROUP list)", AddOutgroup},
     {"anc-type", "TYPE", "exhaustive or heuristic",
      "ancestor search: exhaustive or heuristic (overrides\nANCTYPE)", SetAncType},
+    {"swap", "MOVES", "tbr or spr",
+     "branch swapping by every reconnection of the two\nsubtrees (tbr) or by plain subtree "
+     "pruning and\nregrafting (spr) in place of the usual swap (SWAP)",
+     SetSwap},
+    {"hits", "K", "a whole number of at least 1",
+     "stop once K replicates have found the best debt,\n--reps (SEARCHREPS) replicates at most "
+     "(HITS)",
+     SetHits},
+    {"ratchet", "N", "a whole number of at least 1",
+     "after each replicate's swapping, N ratchet\niterations: a random half of the "
+     "morphological\ncharacters weighted double, swapped, swapped again\nunder the real "
+     "weights (RATCHET)",
+     SetRatchet},
     {"time-limit", "DURATION", "a duration such as 3600, 90m, 2h or 1h30m",
      "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
      "s, m, h or d,\nalso joined (1h30m); fractions count (0.5, 1.5h)",
@@ -202,9 +270,35 @@ const OptionRow kOptions[] = {
      "go there under\nthe input's stem",
      SetOut},
     {"trees", "FILE", "a file name",
-     "the trees for --score or to start the search from,\nfrom a NEXUS file or a Newick file "
-     "(one tree a\nline), tips named by taxon label (in place of the\nTREES block and STARTTREES)",
+     "the trees for --score or to start the search from,\nfrom a NEXUS file, a Newick file "
+     "(one tree a\nline, tips named by taxon label) or TNT's tread\n(in place of the TREES block, "
+     "STARTTREES and\nTREEFILE)",
      SetTreesFile},
+    {"checkpoint", "FILE", "a file name",
+     "after every replicate (and within long ones) write\nFILE, whole or not at all: what the "
+     "search needs\nto go on with --resume",
+     SetCheckpoint},
+    {"checkpoint-interval", "DURATION", "a duration such as 600, 10m or 1h",
+     "within a replicate, write the checkpoint again\nbetween two trees of its island once "
+     "DURATION has\npassed since the last one (default 10m)",
+     SetCheckpointInterval},
+    {"resume", "FILE", "a checkpoint file",
+     "go on from the checkpoint FILE of the same input and\nsettings; the results are those of "
+     "a run never\nstopped; goes on writing FILE (or --checkpoint's)",
+     SetResume},
+    {"progress", nullptr, nullptr,
+     "show progress on standard error, at most once a\nsecond (also without it when standard "
+     "error is a\nterminal and standard output is not)",
+     SetProgress},
+    {"no-progress", nullptr, nullptr, "never show progress on standard error", SetNoProgress},
+    {"constraint", "FILE", "a file name",
+     "search only trees that keep every clade of the one\ntree of FILE (NEXUS or Newick, "
+     "polytomies\nallowed, tips named by taxon label)",
+     SetConstraintFile},
+    {"decay", nullptr, nullptr,
+     "after the search, the decay (Bremer) support of each\nclade of the strict consensus: "
+     "a search without the\nclade, its least debt less the best debt",
+     SetDecay},
     {"quiet", nullptr, nullptr,
      "print only the replicate lines, warnings, errors and\nwhat follows the island table",
      SetQuiet},
@@ -214,7 +308,8 @@ const OptionRow kOptions[] = {
      SetIndependentReplicates},
     {"jobs", "N", "a whole number of at least 1",
      "with --independent-replicates: N replicates at once,\neach in a process of its own "
-     "(default: the\nmachine's cores); the results are the same for\nevery N",
+     "(default: the\nmachine's cores); with --bootstrap or --jackknife: N\npseudo-replicates "
+     "at once; with --decay: N decay\nsearches at once; the results are the same for every N",
      SetJobs},
     {"score", "[=ancestors]", "nothing, or =ancestors",
      "score the trees of the TREES block instead of\nsearching (SCORE); =ancestors also gives each "
@@ -239,9 +334,12 @@ const OptionRow kOptions[] = {
      "(twice the\npicture's pixels) beside every SVG picture; of the\nfirst tree when no "
      "other is asked for (FIGURE)",
      SetFigure},
-    {"changes", "[=all]", "nothing or =all",
+    {"changes", "[=all|acctran|deltran|all,acctran|all,deltran]",
+     "nothing, =all, =acctran, =deltran or =all with acctran or deltran after a comma",
      "write STEM_changes_MorvaKine.tsv: the characters that\nchange on each branch of the first "
-     "tree (of every\ntree with =all), and each character's steps, CI, RI\n(CHANGES)",
+     "tree (of every\ntree with =all), and each character's steps, CI, RI;\nthe unambiguous "
+     "changes, or with acctran (deltran)\nthe ambiguous ones too, placed near (far from) the\n"
+     "root (CHANGES)",
      SetChanges, true},
     {"dated", nullptr, nullptr,
      "write STEM_dated_MorvaKine.nex: the trees with branch\nlengths in intervals, ancestors as "
@@ -251,6 +349,15 @@ const OptionRow kOptions[] = {
      "test the stratigraphic fit of the trees against N\nrandom trees of the same taxa "
      "(drawn from SEED)",
      SetFitTest},
+    {"bootstrap", "N", "a whole number from 1 to 1000000",
+     "clade support from N pseudo-replicates that draw the\nmorphological characters with "
+     "replacement (the\nstratigraphic character kept), each searched with the\nrun's settings: "
+     "STEM_support_MorvaKine.nex (BOOTSTRAP)",
+     SetBootstrap},
+    {"jackknife", "N", "a whole number from 1 to 1000000",
+     "the same with pseudo-replicates that leave out each\nmorphological character with "
+     "probability 1/e\n(JACKKNIFE)",
+     SetJackknife},
     {"timescale", "FILE", "a time scale file (interval, name, base age, top age; tab-separated)",
      "names and ages of the intervals for the pictures'\ntime axis: one interval a line, its "
      "number, name,\nbase and top age in Ma, tab-separated",
@@ -362,10 +469,25 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!have_file) return Fault("no NEXUS file given");
-  if (parsed.options.jobs > 0 && !parsed.options.independent_replicates) {
+  if (parsed.options.bootstrap && parsed.options.jackknife)
+    return Fault("--bootstrap and --jackknife cannot be given together");
+  if (parsed.options.jobs > 0 && !parsed.options.independent_replicates &&
+      !parsed.options.bootstrap && !parsed.options.jackknife && !parsed.options.decay) {
     // The replicates of an ordinary search each start from what the earlier
-    // ones left: they cannot run at once.
-    return Fault("--jobs needs --independent-replicates");
+    // ones left: they cannot run at once (the pseudo-replicates and the decay
+    // searches can).
+    return Fault("--jobs needs --independent-replicates (or --bootstrap, --jackknife or --decay)");
+  }
+  if (parsed.options.independent_replicates &&
+      (!parsed.options.checkpoint_file.empty() || !parsed.options.resume_file.empty())) {
+    // Each independent replicate searches alone: a lost one is run again
+    // by itself rather than resumed.
+    return Fault("--checkpoint and --resume cannot be used with --independent-replicates");
+  }
+  if (parsed.options.hits && parsed.options.independent_replicates) {
+    // Each of those replicates is a search of its own: none knows what the
+    // others found.
+    return Fault("--hits cannot be used with --independent-replicates");
   }
   parsed.action = CommandLineAction::kRun;
   return parsed;
@@ -402,6 +524,7 @@ void PrintHelp(std::ostream& out) {
 }
 
 void PrintVersion(std::ostream& out) {
-  out << "MorvaKine 0.3.5a\n"
+  out << "MorvaKine " << kProgramVersion
+      << "\n"
          "Copyright (c) the MorvaKine developers. License GPL-3.0-or-later.\n";
 }

@@ -17,14 +17,26 @@ struct CommandLineOptions {
   std::optional<int> max_trees;         // --max-trees
   std::vector<std::string> outgroup;    // --outgroup, in the order given
   std::optional<bool> anc_heuristic;    // --anc-type: true heuristic, false exhaustive
+  char swap = 0;                        // --swap: 'T' tbr, 'S' spr, 0 not given
+  std::optional<int> hits;              // --hits
+  std::optional<int> ratchet;           // --ratchet
   double time_limit_seconds = 0;        // --time-limit; 0 for none
   std::string out_prefix;               // --out; empty: beside the input
   std::string trees_file;               // --trees; empty: the TREES block of the input
+  std::string constraint_file;          // --constraint; empty: no constraint
+  bool decay = false;                   // --decay
   bool quiet = false;                   // --quiet
   bool independent_replicates = false;  // --independent-replicates
   int threads = 0;                      // --threads (0: not given)
   int jobs = 0;                         // --jobs (0: not given)
   ResultRequests results;               // --score, --table, --consensus, --svg
+  bool bootstrap = false;               // --bootstrap given (its count in results)
+  bool jackknife = false;               // --jackknife given
+  std::string checkpoint_file;          // --checkpoint; empty for none
+  std::string resume_file;              // --resume; empty: a fresh search
+  double checkpoint_interval = 600;     // --checkpoint-interval, seconds
+  bool progress = false;                // --progress
+  bool no_progress = false;             // --no-progress
   std::string timescale_file;           // --timescale; empty for none
   TimeScale timescale;                  // the intervals' names and ages read from it
   std::string value_fault;              // why a value that looked right was refused

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/DATA.h"
@@ -15,13 +14,18 @@
 #include "nexus/SettingEcho.h"
 #include "nexus/TreeFile.h"
 #include "nexus/UserTrees.h"
+#include "output/ResultsTable.h"
+#include "output/SafeFile.h"
 #include "parallel/ParallelRanks.h"
+#include "parallel/WorkerPool.h"
 #include "run/AnalysisRun.h"
 #include "run/CommandLine.h"
 #include "run/QuietOutput.h"
 #include "run/RunDriver.h"
 #include "run/RunRecord.h"
+#include "search/Checkpoint.h"
 #include "search/HeuristicSearchClass.h"
+#include "util/ProgressLine.h"
 #include "util/RandomDraws.h"
 #include "util/StopRequest.h"
 
@@ -56,7 +60,8 @@ bool OutFolderMissing(const std::string& prefix) {
 }
 
 bool HasSettings(const CommandLineOptions& o) {
-  return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic;
+  return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic || o.swap ||
+         o.hits || o.ratchet;
 }
 
 // Printed once, by rank 0, when the run has several.
@@ -64,14 +69,11 @@ void UsageFault(const std::string& message) {
   if (parallel::Rank() == 0) std::cerr << "morvakine: " << message << std::endl;
 }
 
-// Threads when --threads is not given: the machine's cores for a run on its
-// own; one per rank for a run on several MPI ranks, which share the
-// machine's cores between them.
-int DefaultThreads() {
-  if (parallel::Size() > 1) return 1;
-  const unsigned int cores = std::thread::hardware_concurrency();
-  return cores < 1 ? 1 : static_cast<int>(cores);
-}
+// Threads when --threads is not given: for a run on its own the cores this
+// process may run on (as for --jobs: a taskset or a batch system's share);
+// one per rank for a run on several MPI ranks, which share the machine's
+// cores between them.
+int DefaultThreads() { return parallel::Size() > 1 ? 1 : LocalCores(); }
 
 }  // namespace
 
@@ -114,6 +116,16 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     UsageFault("cannot open the tree file '" + parsed.options.trees_file + "' of --trees");
     return 2;
   }
+  if (!parsed.options.resume_file.empty() && !std::ifstream(parsed.options.resume_file).is_open()) {
+    UsageFault("cannot open the checkpoint '" + parsed.options.resume_file + "' of --resume");
+    return 2;
+  }
+  if (!parsed.options.constraint_file.empty() &&
+      !std::ifstream(parsed.options.constraint_file).is_open()) {
+    UsageFault("cannot open the tree file '" + parsed.options.constraint_file +
+               "' of --constraint");
+    return 2;
+  }
   if (OutFolderMissing(parsed.options.out_prefix)) {
     UsageFault("the folder of --out '" + parsed.options.out_prefix + "' does not exist");
     return 2;
@@ -128,9 +140,13 @@ bool SetCommandLineFileNames(RunRecord& run) {
   const CommandLineOptions& o = *run.options;
   const std::string stem = ResultStem(o.input, o.out_prefix);
   const std::string tree_file = stem + "_trees_MorvaKine.nex";
-  if (tree_file.size() >= sizeof run.tree_file) {
-    std::cout << "\n\t***\tThe result file names would be longer than " << sizeof run.tree_file - 1
-              << " characters; nothing was searched or written.\n";
+  // The stem is kept in a shorter buffer than the names made from it: a
+  // stem cut short would name some files after another run's stem (and
+  // clear that run's pictures), so both must fit.
+  if (tree_file.size() >= sizeof run.tree_file || stem.size() >= sizeof run.stem) {
+    std::cout << "\n\t***\tThe result file names would be too long (at most " << sizeof run.stem - 1
+              << " characters before \"_trees_MorvaKine.nex\"); nothing was searched or "
+                 "written.\n";
     return false;
   }
   std::snprintf(run.stem, sizeof run.stem, "%s", stem.c_str());
@@ -151,23 +167,38 @@ bool OutgroupNamesFound(const RunRecord& run) {
     if (lookup.Find(name) > 0) continue;
     const std::vector<std::string> closest = lookup.Closest(name);
     UsageFault("--outgroup '" + name + "' names no taxon of the matrix" +
-               (closest.empty() ? "" : " (the closest names: " + JoinNames(closest) + ")"));
+               (closest.empty() ? "" : " (the closest names: " + JoinLabels(closest) + ")"));
     return false;
   }
   return true;
 }
 
-// --trees: the trees of the file replace those of the input's TREES block,
+// --trees, else the file's TREEFILE (a relative name in the data file's
+// folder): the trees of that file replace those of the input's TREES block,
 // for scoring (the trees a SCORE command copied included) or, without
-// --score, as the start trees. False (after a "***" line) when the file
-// gives no tree to use.
+// --score, as the start trees. True when there is none; false (after a
+// "***" line) when the file gives no tree to use.
 bool UseTreeFile(RunRecord& run) {
-  const std::string& path = run.options->trees_file;
-  if (!ReadTreeFile(path, usertrees, run.data.get(), &n_starttrees) || n_starttrees < 1) {
+  std::string path = run.options != nullptr ? run.options->trees_file : std::string();
+  if (path.empty() && !run.requests.tree_file.empty()) {
+    path = run.requests.tree_file;
+    if (path.front() != '/' && run.input_name != nullptr)
+      path = PathInFolder(FolderOf(run.input_name), path);
+  }
+  if (path.empty()) return true;
+  run.trees_file = path;
+  const bool read =
+      ReadTreeFile(path, usertrees, run.data.get(), &n_starttrees, &unresolved_usertrees);
+  // Trees with polytomies can be scored (their best resolutions), not
+  // searched from.
+  const bool scored = run.requests.score != ResultRequests::Score::kOff;
+  if (!read || (n_starttrees < 1 && !(scored && !unresolved_usertrees.empty()))) {
     std::cout << "\n\t***\tNo tree of '" << path
               << "' can be used. Nothing was scored, searched or written.\n";
     return false;
   }
+  // Its trees have no names a CONSTRAINT could take.
+  usertree_names.clear();
   if (run.requests.score != ResultRequests::Score::kOff) {
     run.requests.score_trees_copied = false;
     run.requests.score_trees.reset();
@@ -179,21 +210,73 @@ bool UseTreeFile(RunRecord& run) {
   return true;
 }
 
+// --checkpoint, --resume and the progress line. The input's fingerprint is
+// that of the NEXUS file and of --trees' file, byte for byte; the search
+// adds the settings in effect.
+void SetCheckpointing(RunRecord& run) {
+  const CommandLineOptions& o = *run.options;
+  HeuristicSearchClass* search = run.search.get();
+  // Independent replicates search one replicate at a time, in workers of
+  // their own: a line of each would tell nothing of the whole.
+  search->SetProgress(!o.independent_replicates && ProgressWanted(o.progress, o.no_progress));
+  if (o.checkpoint_file.empty() && o.resume_file.empty()) return;
+  uint64_t print = TextPrint("");
+  FilePrint(o.input, print);
+  if (!o.trees_file.empty()) FilePrint(o.trees_file, print);
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print));
+  search->SetCheckpoint(o.checkpoint_file.empty() ? o.resume_file : o.checkpoint_file,
+                        o.resume_file, hex);
+  search->SetCheckpointInterval(o.checkpoint_interval);
+}
+
+// A checkpoint holds what the replicate loop of a plain search carries
+// from one replicate to the next; the hit count of HITS and the state of a
+// ratchet within a replicate are not in it yet, so a resumed run could not
+// repeat an uninterrupted one. False (after a "***" line) for that case.
+bool CheckpointKeepsTheSearch(const CommandLineOptions& o, const HeuristicSearchClass& search) {
+  if (o.checkpoint_file.empty() && o.resume_file.empty()) return true;
+  if (search.GetHitsWanted() == 0 && search.GetRatchetIterations() == 0) return true;
+  std::cout << "\n\t***\t--checkpoint and --resume cannot be used with HITS or RATCHET (the "
+               "checkpoint does not hold their state): nothing was searched or written.\n";
+  return false;
+}
+
 }  // namespace
 
 int ApplyCommandLineSettings(RunRecord& run) {
-  if (run.options == nullptr || run.search == nullptr) return 0;
+  if (run.search == nullptr) return 0;
+  // The interactive run: TREEFILE alone.
+  if (run.options == nullptr) return UseTreeFile(run) ? 0 : 1;
   const CommandLineOptions& o = *run.options;
   if (!OutgroupNamesFound(run)) return 2;
   HeuristicSearchClass* search = run.search.get();
   if (!run.temp_file.empty()) search->SetTempTreeFile(run.temp_file);
   run.requests.Add(o.results);
-  if (!o.trees_file.empty() && !UseTreeFile(run)) return 1;
-  if (!HasSettings(o)) return 0;
+  if (!UseTreeFile(run)) return 1;
+  SetCheckpointing(run);
+  if (!o.constraint_file.empty()) {
+    std::vector<std::vector<int>> clades;
+    if (!ReadConstraintTree(o.constraint_file, run.data.get(), clades)) {
+      std::cout << "\n\t***\tThe constraint cannot be used. Nothing was searched or written.\n";
+      return 1;
+    }
+    search->SetConstraint(clades);
+  }
+  if (o.independent_replicates && search->GetHitsWanted() > 0) {
+    // Each replicate is a search of its own (the command line refuses
+    // --hits with the option; a block's HITS is dropped here).
+    std::cout << "\t***\tHITS is not used with --independent-replicates: every replicate runs\n";
+    search->SetHitsWanted(0);
+  }
+  if (!HasSettings(o)) return CheckpointKeepsTheSearch(o, *search) ? 0 : 1;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
   if (o.reps) SetSearchRepsEchoed(search, *o.reps);
   if (o.anc_heuristic) SetAncTypeEchoed(search, *o.anc_heuristic);
+  if (o.swap) SetSwapMovesEchoed(search, o.swap);
+  if (o.hits) SetHitsEchoed(search, *o.hits);
+  if (o.ratchet) SetRatchetEchoed(search, *o.ratchet);
   if (!o.outgroup.empty()) {
     // The command line's list replaces the block's.
     search->AllocateOutgroup();
@@ -204,7 +287,7 @@ int ApplyCommandLineSettings(RunRecord& run) {
       AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
-  return 0;
+  return CheckpointKeepsTheSearch(o, *search) ? 0 : 1;
 }
 
 void PrintTreeFilePath(const RunRecord& run) {

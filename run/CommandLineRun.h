@@ -16,12 +16,12 @@ bool SetCommandLineFileNames(RunRecord& run);
 
 // The command-line settings (--seed, --reps, --max-trees, --outgroup,
 // --anc-type), set through the setters of the MORVAKINE block with its
-// echo, and the intermediate tree file, on run.search. Does nothing in the
-// interactive run. With --trees, the trees of that file become the trees
-// to score or the start trees. Returns 0 to go on, or the status the run
-// ends with: 2 after a usage fault on standard error when an --outgroup
-// name names no taxon of the matrix (nothing is set), 1 when the --trees
-// file gives no tree to use.
+// echo, and the intermediate tree file, on run.search. With --trees, or
+// else the file's TREEFILE (in the interactive run too), the trees of that
+// file become the trees to score or the start trees. Returns 0 to go on, or
+// the status the run ends with: 2 after a usage fault on standard error
+// when an --outgroup name names no taxon of the matrix (nothing is set), 1
+// when the tree file gives no tree to use.
 int ApplyCommandLineSettings(RunRecord& run);
 // The path of the tree file, on its own line after the line that says it
 // was written (command-line runs only).

@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <iostream>
-#include <streambuf>
 
 #include "analysis/StratFit.h"
 #include "data/DATA.h"
@@ -11,30 +10,7 @@
 #include "search/HeuristicSearchClass.h"
 #include "tree/NODE.h"
 #include "tree/OwnedTree.h"
-
-namespace {
-
-// Standard output set aside while the ancestor search runs on the random
-// trees: its "Better strat tree" lines belong to no tree of the run.
-class QuietWhile {
- public:
-  QuietWhile() : old_(std::cout.rdbuf()) {
-    std::cout.flush();
-    std::cout.rdbuf(&null_);
-  }
-  ~QuietWhile() { std::cout.rdbuf(old_); }
-  QuietWhile(const QuietWhile&) = delete;
-  QuietWhile& operator=(const QuietWhile&) = delete;
-
- private:
-  struct Null : std::streambuf {
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  };
-  Null null_;
-  std::streambuf* old_;
-};
-
-}  // namespace
+#include "util/CoutCapture.h"
 
 std::vector<FitPValues> RunFitTest(const RunRecord& run, NODE** trees, int count, int n) {
   DATA* data = run.data.get();
@@ -52,19 +28,29 @@ std::vector<FitPValues> RunFitTest(const RunRecord& run, NODE** trees, int count
             << seed << ")\n"
             << std::flush;
 
-  run.search->SetAncSearchType(true);
+  // The random trees take the heuristic ancestor search, each seeded with the
+  // printed seed so that the test can be repeated from it; the run's own
+  // settings are put back afterwards.
+  HeuristicSearchClass& search = *run.search;
+  unsigned int run_seed = 0;
+  const bool run_seed_set = search.GetSeed(run_seed);
+  const bool run_anc_type = search.GetAncSearchType();
+  search.SetAncSearchType(true);
+  search.RestoreSeed(seed, true);
   FitTestDraws draws(seed);
   std::vector<TreeStratFit> random;
   OwnedTree tree(ntaxa);
   {
-    QuietWhile quiet;
+    CoutDiscard quiet;
     for (int k = 0; k < n; ++k) {
       RandomTopology(tree.get(), ntaxa, draws);
       int kept = 0;
-      run.search->BestAncestorsOnTree(tree.get(), data, kept);
+      search.BestAncestorsOnTree(tree.get(), data, kept);
       random.push_back(StratigraphicFit(tree.get(), data));
     }
   }
+  search.SetAncSearchType(run_anc_type);
+  search.RestoreSeed(run_seed, run_seed_set);
 
   std::vector<FitPValues> p(static_cast<std::size_t>(count) + 1);
   std::cout

@@ -35,6 +35,8 @@ bool QuietLineFilter::Keeps(const std::string& line) {
     return true;
   }
   if (StartsWith(line, "AddSeqRep ")) return true;
+  // The one line of a run resumed from a checkpoint that says so.
+  if (StartsWith(line, "\tResumed from the checkpoint ")) return true;
   // The rule of asterisks above the search banner.
   if (!line.empty() && line.find_first_not_of('*') == std::string::npos) return false;
   for (const char* event : kProgressEvents)

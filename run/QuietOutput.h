@@ -5,7 +5,8 @@
 #include <string>
 
 // The console of a quiet run (--quiet): standard output passes through a
-// line filter that keeps the replicate lines ("AddSeqRep ..."), every line
+// line filter that keeps the replicate lines ("AddSeqRep ..."), the line of
+// a resumed run ("Resumed from the checkpoint ..."), every line
 // with a warning or an error ("***", "not found" and the names closest to
 // the one not found, "No valid matrix") and everything from the island
 // table on (the table, the stop and limit lines, the file written, the run

@@ -6,16 +6,22 @@
 #include <vector>
 
 #include "analysis/CharacterChanges.h"
+#include "analysis/CladeSupport.h"
 #include "analysis/Consensus.h"
 #include "analysis/StratFit.h"
 #include "data/DATA.h"
+#include "nexus/SettingEcho.h"
 #include "output/ChangesTable.h"
 #include "output/ConsensusFile.h"
 #include "output/DatedTrees.h"
 #include "output/FigureExport.h"
 #include "output/ResultsTable.h"
+#include "output/RunProvenance.h"
+#include "output/SafeFile.h"
 #include "output/StratLayout.h"
+#include "output/SupportLabels.h"
 #include "output/SvgWriter.h"
+#include "output/WriteTextFile.h"
 #include "run/CommandLine.h"
 #include "run/FitTest.h"
 #include "run/ResultNames.h"
@@ -35,12 +41,6 @@ std::string OutputName(const RunRecord& run, const std::string& what, const char
   return ResultFileName(run.stem, what, ext);
 }
 
-// Dates and ranges exist once a stratigraphic character has its ranges.
-bool HasRanges(const DATA* data) {
-  return data->has_strat && data->GetStratChr() > 0 && data->GetFInt(0) != nullptr &&
-         data->GetLInt(0) != nullptr;
-}
-
 // The island (its row of the island table) of each stored tree 1..count;
 // 0 for none. Only the islands at the best debt hold stored trees, and
 // trees past the tree limit were dropped, so a range may reach past count.
@@ -53,6 +53,22 @@ std::vector<int> TreeIslands(const RunRecord& run, int count) {
       island[static_cast<std::size_t>(k)] = static_cast<int>(r) + 1;
   }
   return island;
+}
+
+// The record of the run for its tables, which hold no comment lines (R's
+// read.delim and pandas read a table as it is): STEM_run_MorvaKine.txt,
+// naming the tables it goes with.
+bool WriteTablesRecord(const RunRecord& run) {
+  const ResultRequests& want = run.requests;
+  std::string tables;
+  for (const std::string& name : RequestedFileNames(run.stem, want)) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tsv") == 0)
+      tables += (tables.empty() ? "" : " ") + FileNameOf(name);
+  }
+  if (tables.empty()) return true;
+  return WriteTextFile(OutputName(run, "run", "txt").c_str(),
+                       ProvenanceText(run.provenance) + "tables: " + tables + "\n",
+                       "the record of the run", "the record was not written");
 }
 
 bool WriteTable(const RunRecord& run, NODE** trees, int count,
@@ -76,7 +92,7 @@ bool WriteTable(const RunRecord& run, NODE** trees, int count,
     r.rci = s.rci;
     r.strat_ri = s.strat_ri;
     r.colless = s.symm;
-    r.has_strat = HasRanges(data);
+    r.has_strat = data->HasStratRanges();
     r.fit = StratigraphicFit(trees[i], data);
     if (static_cast<std::size_t>(i) < fit_test.size()) {
       r.has_fit_test = true;
@@ -103,7 +119,7 @@ void TaxonRanges(const DATA* data, std::vector<int>& fa, std::vector<int>& la) {
   const int n = *data->GetNTaxa();
   fa.assign(static_cast<std::size_t>(n) + 1, -1);
   la.assign(static_cast<std::size_t>(n) + 1, -1);
-  if (!HasRanges(data)) return;
+  if (!data->HasStratRanges()) return;
   for (int t = 1; t <= n; ++t) {
     fa[static_cast<std::size_t>(t)] = *data->GetFInt(t);
     la[static_cast<std::size_t>(t)] = *data->GetLInt(t);
@@ -132,29 +148,35 @@ const TimeScale* RunTimeScale(const RunRecord& run) {
   return run.requests.timescale.get();
 }
 
+// How the run's search ended, as the captions and the record of the run
+// say it.
+std::string RunOutcome(const RunRecord& run) {
+  if (run.requests.score != ResultRequests::Score::kOff)
+    return "Trees given in the file, scored (no search).";
+  const char* reason = nullptr;
+  switch (SearchStopReason()) {
+    case StopReason::kNone:
+      return "Search complete.";
+    case StopReason::kInterrupt:
+      reason = "by an interrupt";
+      break;
+    case StopReason::kTerminate:
+      reason = "by a termination request";
+      break;
+    case StopReason::kTimeLimit:
+      reason = "at the time limit";
+      break;
+  }
+  return std::string("Search stopped early ") + reason + " with " +
+         std::to_string(SearchStopComplete()) + " of " + std::to_string(SearchStopTotal()) +
+         " replicates complete: the best trees found so far.";
+}
+
 // The caption lines that say how final the trees are: complete or stopped,
 // and whether the tree limit dropped equally good trees.
 std::vector<std::string> RunNotes(const RunRecord& run, int count) {
-  std::vector<std::string> notes;
-  if (run.requests.score != ResultRequests::Score::kOff) {
-    notes.push_back("Trees given in the file, scored (no search).");
-    return notes;
-  }
-  switch (SearchStopReason()) {
-    case StopReason::kNone:
-      notes.push_back("Search complete.");
-      break;
-    case StopReason::kInterrupt:
-      notes.push_back("Search stopped early by an interrupt: the best trees found so far.");
-      break;
-    case StopReason::kTerminate:
-      notes.push_back(
-          "Search stopped early by a termination request: the best trees found so far.");
-      break;
-    case StopReason::kTimeLimit:
-      notes.push_back("Search stopped early at the time limit: the best trees found so far.");
-      break;
-  }
+  std::vector<std::string> notes{RunOutcome(run)};
+  if (run.requests.score != ResultRequests::Score::kOff) return notes;
   if (run.search != nullptr) {
     const int limit = *run.search->GetMaxTrees();
     if (count > 0 && count >= limit - 1) {
@@ -196,14 +218,16 @@ void NoteWiderPage(const RunRecord& run, const std::vector<SvgPanel>& panels,
             << kSmallestText << " pixels\n";
 }
 
-bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
+bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count,
+                      const CladeSupport* support) {
   DATA* data = run.data.get();
-  const bool timed = HasRanges(data);
+  const bool timed = data->HasStratRanges();
   SvgPicture picture;
   picture.title = run.input_name != nullptr ? run.input_name : "";
   picture.subtitle = "Tree " + std::to_string(k) + " of " + std::to_string(count) + ": " +
                      DebtCaption(tree, data, timed);
   picture.notes = RunNotes(run, count);
+  picture.description = ProvenanceLines(run.provenance);
   picture.timescale = RunTimeScale(run);
   // The dates are those the scoring gives the nodes; they stay in the
   // interval rows until the next dating.
@@ -217,28 +241,36 @@ bool WriteTreePicture(const RunRecord& run, NODE* tree, int k, int count) {
   picture.page_width = run.requests.svg_width;
   const std::string path = OutputName(run, "tree" + std::to_string(k), "svg");
   const StratLayout layout = LayOutTree(plot, fa, la, timed);
-  if (!WritePictureSvg(layout, picture, path.c_str())) return false;
+  std::vector<SvgPanel> panels{{&layout, "", false}};
+  if (support != nullptr) {
+    ShowSupportOnPicture(*support, false, picture);
+    ShowSupportOnPanel(*support, plot, panels.front());
+  }
+  if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
   std::cout << "\tPicture of tree " << k << " written to " << path << "\n";
-  NoteWiderPage(run, {SvgPanel{&layout, "", false}}, picture, path);
+  NoteWiderPage(run, panels, picture, path);
   return WriteFigures(run, "tree" + std::to_string(k));
 }
 
-bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus) {
+bool WriteConsensus(const RunRecord& run, const ConsensusTrees& consensus,
+                    const CladeSupport* support) {
   DATA* data = run.data.get();
   const std::string path = OutputName(run, "consensus", "nex");
   if (!WriteConsensusFile(consensus, *data->GetNTaxa(), data->taxon_labels,
-                          run.input_name != nullptr ? run.input_name : "", path.c_str())) {
+                          run.input_name != nullptr ? run.input_name : "", path.c_str(),
+                          ProvenanceNexusComment(run.provenance), support)) {
     return false;
   }
   std::cout << "\n\tStrict and majority-rule consensus written to " << path << "\n";
   return true;
 }
 
-bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus) {
+bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus,
+                           const CladeSupport* support) {
   DATA* data = run.data.get();
   std::vector<int> fa, la;
   TaxonRanges(data, fa, la);
-  const bool timed = HasRanges(data);
+  const bool timed = data->HasStratRanges();
   GeneralTree strict = consensus.strict;
   GeneralTree majority = consensus.majority;
   if (timed) {
@@ -256,6 +288,7 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   if (!both && consensus.ntrees > 1) picture.subtitle += " (the majority-rule one is the same)";
   if (timed) picture.subtitle += "; nodes at the first appearance of the earliest taxon below";
   picture.notes = RunNotes(run, consensus.ntrees);
+  picture.description = ProvenanceLines(run.provenance);
   picture.timescale = RunTimeScale(run);
   picture.labels = LabelList(data);
   picture.page_width = run.requests.svg_width;
@@ -268,6 +301,11 @@ bool WriteConsensusPicture(const RunRecord& run, const ConsensusTrees& consensus
   if (both) {
     panels.push_back({&majority_layout,
                       "Majority-rule consensus (clades in more than half of the trees)", true});
+  }
+  if (support != nullptr) {
+    ShowSupportOnPicture(*support, true, picture);
+    ShowSupportOnPanel(*support, strict, panels.front());
+    if (both) ShowSupportOnPanel(*support, majority, panels.back());
   }
   const std::string path = OutputName(run, "consensus", "svg");
   if (!WritePanelsSvg(panels, picture, path.c_str())) return false;
@@ -283,7 +321,8 @@ bool WriteDated(const RunRecord& run, NODE** trees, int count) {
   }
   const std::string path = OutputName(run, "dated", "nex");
   if (!WriteDatedTreesFile(trees, count, run.data.get(),
-                           run.input_name != nullptr ? run.input_name : "", path.c_str())) {
+                           run.input_name != nullptr ? run.input_name : "", path.c_str(),
+                           ProvenanceNexusComment(run.provenance))) {
     return false;
   }
   std::cout << "\n\tDated trees written to " << path << "\n";
@@ -301,26 +340,40 @@ bool WriteChanges(const RunRecord& run, NODE** trees, int count, bool all) {
   for (int k = 1; k <= last; ++k) {
     OwnedTree copy(*data->GetNTaxa());
     CopyTree(trees[k], copy.get(), data->GetNTaxa());
-    changes.push_back(ChangesOnTree(copy.get(), data, parsimony));
+    changes.push_back(ChangesOnTree(copy.get(), data, parsimony, run.requests.changes_resolution));
     numbers.push_back(k);
   }
   const std::string path = OutputName(run, "changes", "tsv");
   if (!WriteChangesTable(changes, numbers, data->taxon_labels, path.c_str())) return false;
-  std::cout << "\n\tCharacter changes " << (all ? "on every tree" : "on tree 1") << " written to "
-            << path << "\n";
+  std::cout << "\n\tCharacter changes " << (all ? "on every tree" : "on tree 1");
+  if (run.requests.changes_resolution == ChangeResolution::kAcctran) std::cout << " (ACCTRAN)";
+  if (run.requests.changes_resolution == ChangeResolution::kDeltran) std::cout << " (DELTRAN)";
+  std::cout << " written to " << path << "\n";
   return true;
 }
 
 }  // namespace
 
-bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
+bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count,
+                           const CladeSupport* support) {
   const ResultRequests& want = run.requests;
   if (!want.AnyFile()) return true;
+  // The pictures show the resampling's support, or without one the decay
+  // (a debt, not a share of pseudo-replicates, so the consensus file, whose
+  // support trees are percentages, takes only the resampling's).
+  const CladeSupport* shown =
+      support != nullptr ? support : (run.decay.clades.empty() ? nullptr : &run.decay);
   bool ok = true;
   // The fit test first, so that the table can hold its p-values.
   std::vector<FitPValues> fit_test;
-  if (want.fit_test > 0 && count >= 1) fit_test = RunFitTest(run, trees, count, want.fit_test);
+  if (want.fit_test > 0 && count >= 1) {
+    fit_test = RunFitTest(run, trees, count, want.fit_test);
+    // A test that was asked for and could not be run fails the run, as a
+    // result file that cannot be written does.
+    if (fit_test.empty()) ok = false;
+  }
   if (want.table) ok = WriteTable(run, trees, count, fit_test) && ok;
+  ok = WriteTablesRecord(run) && ok;
   if (want.dated) ok = WriteDated(run, trees, count) && ok;
   const bool trees_needed = want.consensus || want.FirstPicture() || want.svg_all ||
                             want.svg_consensus || want.changes_first || want.changes_all;
@@ -335,14 +388,60 @@ bool WriteRequestedResults(const RunRecord& run, NODE** trees, int count) {
     ok = WriteChanges(run, trees, count, want.changes_all) && ok;
   if (want.consensus || want.svg_consensus) {
     const ConsensusTrees consensus = MakeConsensus(trees, count, run.data->GetNTaxa());
-    if (want.consensus) ok = WriteConsensus(run, consensus) && ok;
-    if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus) && ok;
+    if (want.consensus) ok = WriteConsensus(run, consensus, support) && ok;
+    if (want.svg_consensus) ok = WriteConsensusPicture(run, consensus, shown) && ok;
   }
   if (want.FirstPicture() || want.svg_all) {
     const int last = want.svg_all ? count : 1;
     RemoveEarlierTreePictures(run.stem, last, want);
-    for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count) && ok;
+    for (int k = 1; k <= last; ++k) ok = WriteTreePicture(run, trees[k], k, count, shown) && ok;
   }
   std::cout << std::flush;
   return ok;
+}
+
+RunProvenance ProvenanceBeforeSearch(const RunRecord& run) {
+  RunProvenance p;
+  p.input = run.input_name != nullptr ? run.input_name : "";
+  unsigned int seed = 0;
+  if (run.search != nullptr && run.search->GetSeed(seed)) p.seed = "SEED=" + std::to_string(seed);
+  if (run.search != nullptr && run.data != nullptr)
+    p.settings = SettingsInForce(*run.search, *run.data);
+  if (!run.trees_file.empty()) p.settings += "; trees from " + run.trees_file;
+  if (run.search != nullptr && run.search->HasConstraint()) {
+    p.settings += run.options != nullptr && !run.options->constraint_file.empty()
+                      ? "; --constraint " + run.options->constraint_file
+                      : "; a constraint from the TREES block";
+  }
+  if (run.requests.pseudo_replicates > 0) {
+    p.settings +=
+        (run.requests.resampling == Resampling::kJackknife ? "; jackknife " : "; bootstrap ") +
+        std::to_string(run.requests.pseudo_replicates);
+  }
+  if (run.options != nullptr && run.options->decay) p.settings += "; --decay";
+  if (run.options != nullptr && run.options->independent_replicates)
+    p.settings += "; --independent-replicates";
+  if (run.options != nullptr && run.options->time_limit_seconds > 0)
+    p.settings +=
+        "; --time-limit " + TableNumber(static_cast<float>(run.options->time_limit_seconds));
+  return p;
+}
+
+void ProvenanceAfterSearch(RunProvenance& p, const RunRecord& run, bool seed_from_clock,
+                           unsigned int clock_seed) {
+  if (seed_from_clock) {
+    p.seed = "Seed drawn from the clock: " + std::to_string(clock_seed) +
+             " (SEED=" + std::to_string(clock_seed) + "; repeats the search)";
+  }
+  p.outcome = RunOutcome(run);
+}
+
+std::vector<std::string> TreeDebtComments(const RunRecord& run, NODE** trees, int count) {
+  std::vector<std::string> comments(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
+  ParsimonyClass parsimony;
+  for (int i = 1; i <= count; ++i) {
+    const TreeScores s = ScoreTreeCopy(trees[i], run.data.get(), parsimony);
+    comments[static_cast<std::size_t>(i)] = TreeDebtComment(s.total, s.morph, s.total - s.morph);
+  }
+  return comments;
 }

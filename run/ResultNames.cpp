@@ -78,7 +78,11 @@ std::vector<std::string> RequestedFileNames(const std::string& stem, const Resul
   }
   if (want.changes_first || want.changes_all)
     names.push_back(ResultFileName(stem, "changes", "tsv"));
+  // The record of the run that goes with the tables.
+  if (want.table || want.changes_first || want.changes_all)
+    names.push_back(ResultFileName(stem, "run", "txt"));
   if (want.dated) names.push_back(ResultFileName(stem, "dated", "nex"));
+  if (want.pseudo_replicates > 0) names.push_back(ResultFileName(stem, "support", "nex"));
   return names;
 }
 
@@ -110,6 +114,15 @@ void RemoveStaleRunTemporaries(const RunRecord& run) {
   RemoveStaleTemporaries(FolderOf(temp), [&](const std::string& name, bool cut) {
     return cut ? StartsWith(temp_name, name) : name == temp_name;
   });
+  // So is a checkpoint (--checkpoint, --resume), which may be anywhere.
+  if (run.options == nullptr) return;
+  for (const std::string* path : {&run.options->checkpoint_file, &run.options->resume_file}) {
+    if (path->empty()) continue;
+    const std::string name = FileNameOf(*path);
+    RemoveStaleTemporaries(FolderOf(*path), [&](const std::string& temp, bool cut) {
+      return cut ? StartsWith(name, temp) : temp == name;
+    });
+  }
 }
 
 void RemoveEarlierTreePictures(const std::string& stem, long last, const ResultRequests& want) {

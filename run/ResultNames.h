@@ -29,7 +29,9 @@ void ForEachTreePicture(const std::string& stem,
 // The files the requests write besides the tree file whose names do not
 // depend on the trees found: the results table, the consensus file and the
 // picture of the consensus, the picture of the first tree (each picture
-// with its PDF and PNG when asked for) and the table of character changes.
+// with its PDF and PNG when asked for), the table of character changes,
+// the record of the run that goes with the tables, the dated trees and the
+// support file.
 std::vector<std::string> RequestedFileNames(const std::string& stem, const ResultRequests& want);
 
 // The requests of the run: its file's and its command line's.

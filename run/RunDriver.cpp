@@ -17,6 +17,7 @@
 #include "run/CommandLineRun.h"
 #include "run/InputGuard.h"
 #include "search/HeuristicSearchClass.h"
+#include "util/ProgramVersion.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ ScanEnd DispatchBlock(std::ifstream& in, const char* name, RunRecord& run,
   } else if (WindowIs(name, {"ASSUMPTIONS", "assumptions", "Assumptions"})) {
     GetAssumptionsBlock(in, data);
   } else if (WindowIs(name, {"TREES", "trees", "Trees"})) {
-    GetTREESBlock(in, usertrees, data, &n_starttrees);
+    GetTREESBlock(in, usertrees, data, &n_starttrees, &unresolved_usertrees, true, &usertree_names);
   } else if (WindowIs(name, {"MORVAKINE", "morvakine", "Morvakine", "MorvaKine"})) {
     if (!run.matrix_read) {
       std::cout << "\n\t*** Data Block not set before MORVAKINE block";
@@ -184,7 +185,7 @@ void PrintSplash() {
   std::cout << "\n";
   std::cout << "\t" << underscores << "\n";
   PrintFrameLine("", 0);
-  PrintFrameLine("MorvaKine v0.3.5a", 26);
+  PrintFrameLine((std::string("MorvaKine v") + kProgramVersion).c_str(), 26);
   PrintFrameLine("", 0);
   PrintFrameLine("Written by the MorvaKine developers", 15);
   PrintFrameLine("", 0);

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CladeSupport.h"
 #include "data/DATA.h"
 #include "nexus/ResultRequests.h"
+#include "output/RunProvenance.h"
 #include "search/HeuristicSearchClass.h"
 #include "search/ISLAND.h"
 
@@ -30,6 +32,20 @@ struct RunRecord {
   // table shows them (empty when no search ran).
   std::vector<ISLAND> islands;
   float best_debt = 0.0f;
+  // The tree file whose trees the run took (--trees or TREEFILE, as
+  // opened); empty for none.
+  std::string trees_file;
+  // How the run was made, for the result files (set once the search ended).
+  RunProvenance provenance;
+  // The outgroup taxa the search was given (its search releases them), for
+  // the searches that follow it (the pseudo-replicates of a support).
+  std::vector<int> search_outgroup;
+  // Without SEED: the seed the clock gave the search, once it ran.
+  bool seed_from_clock = false;
+  unsigned int clock_seed = 0;
+  // The decay support of the strict consensus clades (--decay), for the
+  // writers that show support; empty clades when it was not asked for.
+  CladeSupport decay;
   // A run started with a file argument: its options (null in the
   // interactive run) and its intermediate tree file (empty: the search's
   // own "trees_temp.nex").

@@ -13,6 +13,7 @@
 #include "scoring/ParsimonyClass.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/NODE.h"
+#include "tree/OwnedTreeList.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -46,6 +47,35 @@ void PrintFitTable(NODE** trees, int count, const DATA* data) {
     std::cout << "\t" << i << FitFields(StratigraphicFit(trees[i], data)) << "\n";
 }
 
+// The best binary resolution of a tree with polytomies that the search
+// finds with the run's settings, keeping every clade of the tree, into
+// tree; false when the search found none. The outgroup, which a search
+// releases at its end, the constraint and the intermediate tree file are
+// put back.
+bool BestResolution(HeuristicSearchClass& search, const UnresolvedTree& open, DATA* data,
+                    NODE* tree) {
+  int* ntaxa = data->GetNTaxa();
+  // An earlier resolution's search released the outgroup at its end.
+  search.RestoreLastOutgroup();
+  const std::string temp = search.GetTempTreeFile();
+  search.SetTempTreeFile("");
+  // A constraint of the settings holds for the resolution too.
+  const std::vector<std::vector<int>> before = search.ConstraintClades();
+  const std::vector<std::vector<int>> forbidden = search.ForbiddenClades();
+  std::vector<std::vector<int>> clades = open.clades;
+  clades.insert(clades.end(), before.begin(), before.end());
+  search.SetConstraint(clades, forbidden);
+  OwnedTreeList found(*search.GetMaxTrees(), *ntaxa);
+  int nfound = 0;
+  search.HeuristicSearch(data, found, nfound);
+  search.SetConstraint(before, forbidden);
+  search.SetTempTreeFile(temp);
+  search.RestoreLastOutgroup();
+  if (nfound < 1) return false;
+  CopyTree(found[1], tree, ntaxa);
+  return true;
+}
+
 }  // namespace
 
 int ResultListSize(const RunRecord& run) {
@@ -53,6 +83,7 @@ int ResultListSize(const RunRecord& run) {
   if (run.requests.score == ResultRequests::Score::kOff) return limit;
   int n = 0;
   GivenTrees(run, n);
+  n += static_cast<int>(unresolved_usertrees.size());
   return n > limit ? n : limit;
 }
 
@@ -62,34 +93,61 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
   count = 0;
   int n = 0;
   NODE** source = GivenTrees(run, n);
-  if (source == nullptr || n < 1) {
+  if (source == nullptr) n = 0;
+  const std::vector<UnresolvedTree>& open = unresolved_usertrees;
+  if (n < 1 && open.empty()) {
     std::cout << "\n\t***\tSCORE: no tree was read from a TREES block"
               << (run.requests.score_trees_copied ? " before the SCORE command" : "")
               << ", so there is nothing to score. Nothing was written.\n";
     return false;
   }
   // A later matrix block of other taxa leaves the copied trees unusable.
-  if (UserTreeTaxa(source[1]) != *ntaxa) {
+  if (n >= 1 && UserTreeTaxa(source[1]) != *ntaxa) {
     std::cout << "\n\t***\tSCORE: the trees of the TREES block are trees of "
               << UserTreeTaxa(source[1]) << " taxa, the matrix has " << *ntaxa
               << ". Nothing was scored or written.\n";
     return false;
   }
   const bool ancestors = run.requests.score == ResultRequests::Score::kWithAncestors;
-  std::cout << "\n\tScoring the " << n << " trees of the TREES block"
+  const int all = n + static_cast<int>(open.size());
+  std::cout << "\n\tScoring the " << all << " trees of the TREES block"
             << (ancestors ? " as given and with the ancestors the ancestor search finds"
                           : " as given")
-            << " (no search)\n";
+            << (open.empty() ? " (no search)\n"
+                             : " (a tree with polytomies by the best binary resolution that a "
+                               "search keeping its clades finds)\n");
   ParsimonyClass parsimony;
-  std::vector<TreeScores> given(static_cast<std::size_t>(n) + 1);
-  std::vector<int> kept(static_cast<std::size_t>(n) + 1, 0);
-  for (int i = 1; i <= n; ++i) {
-    CopyTree(source[i], trees[i], ntaxa);
-    given[static_cast<std::size_t>(i)] = ScoreTreeCopy(trees[i], data, parsimony);
+  const std::size_t rows = static_cast<std::size_t>(n) + open.size() + 1;
+  std::vector<TreeScores> given(rows);
+  std::vector<int> kept(rows, 0);
+  // A binary tree is scored as given; a tree with polytomies by its best
+  // resolution, which a search finds; the rows in the order of the trees.
+  std::vector<std::string> notes;
+  std::size_t next_open = 0;
+  int next_binary = 1;
+  for (int i = 1; i <= all; ++i) {
+    const bool binary =
+        next_open >= open.size() || (next_binary <= n && open[next_open].after >= next_binary);
+    if (binary) {
+      CopyTree(source[next_binary++], trees[count + 1], ntaxa);
+    } else {
+      const UnresolvedTree& u = open[next_open++];
+      std::cout << "\n\t" << u.name << " is not binary (" << u.where
+                << "): searching for its best binary resolution, keeping its " << u.clades.size()
+                << " clades\n";
+      if (!BestResolution(*run.search, u, data, trees[count + 1])) continue;
+      notes.push_back("\tTree " + std::to_string(count + 1) + ": best binary resolution of " +
+                      u.name + ", found by a search keeping every clade of it\n");
+    }
+    ++count;
+    given[static_cast<std::size_t>(count)] = ScoreTreeCopy(trees[count], data, parsimony);
     if (ancestors)
-      run.search->BestAncestorsOnTree(trees[i], data, kept[static_cast<std::size_t>(i)]);
+      run.search->BestAncestorsOnTree(trees[count], data, kept[static_cast<std::size_t>(count)]);
   }
-  count = n;
+  if (count < 1) {
+    std::cout << "\n\t***\tSCORE: no resolution of the trees was found. Nothing was written.\n";
+    return false;
+  }
 
   std::cout << "\n\tTree\tTotal Debt\tMorph Debt\tStrat Debt\tMorph Debt No Ancestors";
   if (ancestors) std::cout << "\tBest Total Debt\tBest Strat Debt\tAssignments\tAncestors";
@@ -105,6 +163,7 @@ bool ScoreGivenTrees(RunRecord& run, NODE** trees, int& count) {
     }
     std::cout << "\n";
   }
+  for (const std::string& note : notes) std::cout << note;
   PrintFitTable(trees, count, data);
   std::cout << std::flush;
   return true;

@@ -125,10 +125,39 @@ void KeptFinalSets::Start(NODE* tree, NODE* root, const std::vector<PassStep>& s
   node_steps_.assign(nodes, 0);
   on_path_.assign(nodes, 0);
   steps_known_ = false;
+  steps_total_known_ = false;
   others_stale_ = false;
+  strat_.Forget();
+  packed_on_ = use_packed_;
+}
+
+int KeptFinalSets::DisjointAtParent(const DATA* data, int tip, int parent) {
+  if (!started_ || !packed_on_) return -1;
+  if (!gain_made_ || gain_taxa_ != data->TaxaRevision()) {
+    gain_list_.clear();
+    for (const ClassedChr& e : data->Classes().Chosen(ChrChoice::kTipGain))
+      gain_list_.push_back(e.chr);
+    gain_ok_ = packed_.SetGainChars(gain_list_);
+    gain_made_ = true;
+    gain_taxa_ = data->TaxaRevision();
+  }
+  return gain_ok_ ? packed_.DisjointAtParent(tip, parent) : -1;
+}
+
+void KeptFinalSets::KeepStrat(const DATA* data, bool undated) {
+  if (!started_) return;
+  sides_.assign(2 * static_cast<size_t>(ntaxa_), 0);
+  for (int x : order_) sides_[x] = !fixed_[x] ? 0 : first_[x] == ldesc_[x] ? 1 : 2;
+  strat_.Make(data, order_, ldesc_, rdesc_, sides_, undated);
 }
 
 void KeptFinalSets::Stamp(const DATA* data) {
+  // The first stamp after Start: the sets just made are packed.
+  if (!started_ && packed_on_) {
+    packed_.Make(data->PassMatrix(), ntaxa_, unord_, order_, down_.data(), final_.data(), stride_);
+    packed_.SetCounted(counted_);
+    gain_made_ = false;
+  }
   revision_ = data->RowsRevision();
   started_ = true;
   others_stale_ = false;
@@ -151,6 +180,7 @@ bool KeptFinalSets::CountStepsOf(const std::vector<int>& chrs) {
     counted_[k] = 1;
   }
   counted_chrs_ = chrs;
+  if (packed_on_) packed_.SetCounted(counted_);
   return true;
 }
 
@@ -165,6 +195,10 @@ long long KeptFinalSets::CountedSteps(StateSet** rows) {
     for (int x : order_) {
       const int first = first_[x];
       const int second = (first == ldesc_[x]) ? rdesc_[x] : ldesc_[x];
+      if (packed_on_) {
+        node_steps_[x] = packed_.Steps(first, second, fixed_[x] != 0);
+        continue;
+      }
       const StateSet* a = DownOf(rows, first);
       const StateSet* b = DownOf(rows, second);
       int steps = 0;
@@ -180,10 +214,16 @@ long long KeptFinalSets::CountedSteps(StateSet** rows) {
       node_steps_[x] = steps;
     }
     steps_known_ = true;
+    steps_total_known_ = false;
   }
-  long long total = 0;
-  for (int x : order_) total += node_steps_[x];
-  return total;
+  // The total is kept up to date node by node (RemakeDown) once made,
+  // while the record's internal nodes stay the same.
+  if (!steps_total_known_) {
+    steps_total_ = 0;
+    for (int x : order_) steps_total_ += node_steps_[x];
+    steps_total_known_ = true;
+  }
+  return steps_total_;
 }
 
 bool KeptFinalSets::Current(const DATA* data) const {
@@ -256,6 +296,10 @@ bool KeptFinalSets::Reshape(NODE* tree, bool& any, bool& links_changed) {
     }
     order_.swap(new_order_);
     root_ = root->index;
+    // Other links may give other dates: the tree is dated afresh; and the
+    // total of the node steps is summed afresh over the nodes as ordered.
+    if (links_changed) strat_.Forget();
+    steps_total_known_ = false;
   }
   for (int x : order_) {
     bool fixed = false;
@@ -270,6 +314,7 @@ bool KeptFinalSets::Reshape(NODE* tree, bool& any, bool& links_changed) {
 }
 
 void KeptFinalSets::RestoreFinalRows(StateSet** rows) {
+  // (Packed, the record keeps its copy of the final sets up to date too.)
   const int* uc = unord_.data();
   const int nu = static_cast<int>(unord_.size());
   for (int x : order_) {
@@ -290,7 +335,15 @@ bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
   NodeRule(tree[x], fixed, first);
   fixed_[x] = fixed ? 1 : 0;
   first_[x] = first;
+  // The node's strat charge follows its rule (the dates stay).
+  strat_.Recharge(x, !fixed ? 0 : first == l ? 1 : 2);
   const int second = (first == l) ? r : l;
+  if (packed_on_) {
+    int counted_steps = 0;
+    const bool packed_changed = packed_.Down(x, first, second, fixed, counted_steps);
+    SetNodeSteps(x, counted_steps);
+    return packed_changed;
+  }
   const StateSet* a = DownOf(rows, first);
   const StateSet* b = DownOf(rows, second);
   StateSet* out = DownRow(x);
@@ -320,11 +373,16 @@ bool KeptFinalSets::RemakeDown(NODE* tree, StateSet** rows, int x) {
       out[c] = v;
     }
   }
-  node_steps_[x] = steps;
+  SetNodeSteps(x, steps);
   return changed;
 }
 
 bool KeptFinalSets::RemakeFinal(StateSet** rows, int x) {
+  if (packed_on_) {
+    const int first = first_[x];
+    return packed_.Final(x, anc_[x], first, first == ldesc_[x] ? rdesc_[x] : ldesc_[x],
+                         fixed_[x] != 0, rows[x], FinalRow(x));
+  }
   const bool changed = MakeFinal(rows, x);
   const int* uc = unord_.data();
   const int nu = static_cast<int>(unord_.size());
@@ -400,18 +458,16 @@ void KeptFinalSets::UpdateFinalSets(StateSet** rows) {
 // top down into a child only when the child is on the path or the node's
 // final set changed (a node off the path whose final set stood has no
 // node of the path below it, the path being one line of ancestors).
-KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, int tip) {
-  if (!Current(data)) return Update(tree, data);
-  if (!ListCharacters(data, unord_, others_, true)) return Outcome::kStale;
-  const NODE* t = &tree[tip];
-  if (!t->tip || t->anc == nullptr) return Update(tree, data);
-  const int parent = t->anc->index;
+//
+// With several tips the parents whose rule changed are followed one after
+// another: after each the record is what Update makes for the marks of the
+// tips followed so far as they stand and the others as recorded, which is
+// the one-tip case again for the next.
+bool KeptFinalSets::FollowMarkOf(NODE* tree, StateSet** rows, int parent) {
   bool fixed = false;
   int first = 0;
   NodeRule(tree[parent], fixed, first);
-  if (fixed == (fixed_[parent] != 0) && first == first_[parent])
-    return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
-  StateSet** rows = data->PassMatrix();
+  if (fixed == (fixed_[parent] != 0) && first == first_[parent]) return false;
   path_.clear();
   for (int x = parent; x >= 0; x = anc_[x]) {
     path_.push_back(x);
@@ -428,8 +484,55 @@ KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, 
       if (d > ntaxa_ && (changed || on_path_[d])) walk_.push_back(d);
   }
   for (int x : path_) on_path_[x] = 0;
+  return true;
+}
+
+KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarkOf(NODE* tree, DATA* data, int tip) {
+  return UpdateAfterMarksOf(tree, data, &tip, 1);
+}
+
+KeptFinalSets::Outcome KeptFinalSets::UpdateAfterMarksOf(NODE* tree, DATA* data, const int* tips,
+                                                         int count) {
+  if (!Current(data)) return Update(tree, data);
+  if (!SameCharacters(data)) return Outcome::kStale;
+  for (int k = 0; k < count; ++k) {
+    const int tip = tips[k];
+    if (tip < 1 || tip > ntaxa_ || !tree[tip].tip || tree[tip].anc == nullptr)
+      return Update(tree, data);
+  }
+  StateSet** rows = data->PassMatrix();
+  bool any = false;
+  for (int k = 0; k < count; ++k)
+    if (FollowMarkOf(tree, rows, tree[tips[k]].anc->index)) any = true;
+  if (!any) return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
   data->RowsWritten();
   return Outcome::kUpdated;
+}
+
+// The lists of characters depend on the classes alone, and every change of
+// those draws a new taxa revision: while it holds, the lists need no
+// comparing.
+bool KeptFinalSets::SameCharacters(const DATA* data) {
+  return taxa_revision_ == data->TaxaRevision() || ListCharacters(data, unord_, others_, true);
+}
+
+KeptFinalSets::Outcome KeptFinalSets::UpdateIfStale(NODE* tree, DATA* data) {
+  if (!Current(data) || !SameCharacters(data)) return Update(tree, data);
+  return others_stale_ ? Outcome::kUpdated : Outcome::kCurrent;
+}
+
+bool KeptFinalSets::Describes(NODE* tree) const {
+  if (!started_) return false;
+  int ntaxa = ntaxa_;
+  const NODE* root = GetRoot(tree, &ntaxa);
+  if (!root || root->tip || !LinksAsRecorded(tree, root)) return false;
+  for (int x : order_) {
+    bool fixed = false;
+    int first = 0;
+    NodeRule(tree[x], fixed, first);
+    if (fixed != (fixed_[x] != 0) || first != first_[x]) return false;
+  }
+  return true;
 }
 
 KeptFinalSets::Outcome KeptFinalSets::Update(NODE* tree, DATA* data) {
@@ -462,6 +565,10 @@ void ParsimonyClass::RefreshFullFS(NODE* tree, DATA* data) {
 
 void ParsimonyClass::RefreshAfterMarkOf(NODE* tree, DATA* data, const NODE* tip) {
   FinishRefresh(tree, data, kept.UpdateAfterMarkOf(tree, data, tip->index));
+}
+
+void ParsimonyClass::RefreshAfterMarksOf(NODE* tree, DATA* data, const int* tips, int count) {
+  FinishRefresh(tree, data, kept.UpdateAfterMarksOf(tree, data, tips, count));
 }
 
 void ParsimonyClass::FinishRefresh(NODE* tree, DATA* data, KeptFinalSets::Outcome outcome) {

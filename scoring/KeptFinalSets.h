@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "data/StateSet.h"
+#include "scoring/KeptStratCharges.h"
+#include "scoring/PackedFinalSets.h"
 #include "scoring/PassPlan.h"
 
 class DATA;
@@ -48,7 +50,7 @@ class KeptFinalSets {
   int InternalNodes() const { return static_cast<int>(order_.size()); }
   // Whether the rows of the other characters hold final sets too (not so
   // after StampKeepingUnordered).
-  bool OthersFresh() const { return !others_stale_; }
+  bool OthersFresh() const { return !others_stale_ || others_.empty(); }
 
   // Brings the final sets of the plain unordered characters of tree in the
   // working rows up to date for the tree's ancestor marks as they stand.
@@ -57,6 +59,16 @@ class KeptFinalSets {
   // can have changed since the record was stamped (the links and the other
   // marks as they were): only the nodes that change reaches are visited.
   Outcome UpdateAfterMarkOf(NODE* tree, DATA* data, int tip);
+  // The same when the marks of the tips tips[0..count) (taxon numbers) can
+  // have changed and nothing else.
+  Outcome UpdateAfterMarksOf(NODE* tree, DATA* data, const int* tips, int count);
+  // The same, for a caller that knows that neither the links nor a mark
+  // changed since the record was made or brought up to date: a current
+  // record is taken as it stands, a stale one goes through Update.
+  Outcome UpdateIfStale(NODE* tree, DATA* data);
+  // Whether the record describes tree as it stands: the same root and
+  // links, and at every internal node the ancestor rule the marks make.
+  bool Describes(NODE* tree) const;
   // The morphological characters other than plain unordered ones (ordered,
   // unordered with polymorphic taxa), in character order.
   const std::vector<int>& Others() const { return others_; }
@@ -76,6 +88,27 @@ class KeptFinalSets {
   // made afresh (kUpdated) even when no mark changed.
   void StampKeepingUnordered(const DATA* data);
 
+  // The strat debt of the tree as the record describes it (its links and
+  // the marks it was brought up to), kept node by node: whether it holds
+  // it for data as it stands, the charges, and KeepStrat to make them
+  // from the dates DateTree just left in the rows (see KeptStratCharges).
+  // Whether the records started from now on keep the sets of the plain
+  // unordered characters packed (PackedFinalSets) rather than one word per
+  // character; off unless set.
+  void UsePacked(bool on) { use_packed_ = on; }
+
+  // The number of characters of the tip-gain estimate (ChrChoice::kTipGain)
+  // whose set at taxon tip is not empty and shares no state with the
+  // record's final set of internal node parent, from the packed sets; -1
+  // when the record is not packed or one of them is not among its plain
+  // unordered characters. The caller must know the record stands for the
+  // rows (Current).
+  int DisjointAtParent(const DATA* data, int tip, int parent);
+
+  bool StratHeld(const DATA* data) const { return started_ && strat_.Holds(data); }
+  const KeptStratCharges& Strat() const { return strat_; }
+  void KeepStrat(const DATA* data, bool undated);
+
  private:
   // Takes the tree's links as they stand: marks in dirty_ the internal
   // nodes whose descendants or ancestor rule changed and in moved_ those
@@ -85,6 +118,17 @@ class KeptFinalSets {
   bool Reshape(NODE* tree, bool& any, bool& links_changed);
   // Whether root and every recorded internal node have the recorded links.
   bool LinksAsRecorded(const NODE* tree, const NODE* root) const;
+  // Brings the record to the ancestor rule of internal node parent as the
+  // marks make it now, and the sets that reaches; false when the rule is
+  // the one recorded (nothing is done then).
+  bool FollowMarkOf(NODE* tree, StateSet** rows, int parent);
+  // Whether the characters are those of the record (see the .cpp).
+  bool SameCharacters(const DATA* data);
+  // Node x's counted steps are now steps (the kept total follows).
+  void SetNodeSteps(int x, int steps) {
+    steps_total_ += steps - node_steps_[x];
+    node_steps_[x] = steps;
+  }
   // Puts the kept final sets back into the working rows.
   void RestoreFinalRows(StateSet** rows);
   // Up: the down-pass sets that a changed rule or descendant reaches, in
@@ -140,8 +184,27 @@ class KeptFinalSets {
   std::vector<int> counted_chrs_;
   std::vector<int> node_steps_;
   bool steps_known_ = false;
+  // Their sum over the internal nodes, once made.
+  long long steps_total_ = 0;
+  bool steps_total_known_ = false;
   // The rows of others_ were written since the record was stamped.
   bool others_stale_ = false;
+  // The strat charges of the tree, and the fixed side of each node for
+  // making them.
+  KeptStratCharges strat_;
+  // The packed sets (made at the first stamp after Start from down_ and
+  // final_; final_ is kept up to date with them, down_ is not), whether
+  // this record uses them, and the setting for the next Start.
+  PackedFinalSets packed_;
+  bool packed_on_ = false;
+  bool use_packed_ = false;
+  // The packed sets took the tip-gain characters (gain_ok_) of the taxa
+  // revision gain_taxa_, since they were last made (gain_made_).
+  bool gain_made_ = false;
+  bool gain_ok_ = false;
+  unsigned long long gain_taxa_ = 0;
+  std::vector<int> gain_list_;
+  std::vector<unsigned char> sides_;
   // Work flags of one update, per node.
   std::vector<unsigned char> down_changed_;
   std::vector<unsigned char> final_changed_;

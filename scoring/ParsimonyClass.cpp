@@ -42,6 +42,17 @@ float ParsimonyClass::TotalDebtAfterRefresh(NODE* tree, NODE* root, DATA* data) 
   return debt;
 }
 
+float ParsimonyClass::TotalDebtAfterMarkOf(NODE* tree, NODE* root, DATA* data, const NODE* tip) {
+  if (!StartWholeTreeDebt(root, data)) return debt;
+  const KeptFinalSets::Outcome outcome = tip != nullptr
+                                             ? kept.UpdateAfterMarkOf(tree, data, tip->index)
+                                             : kept.UpdateIfStale(tree, data);
+  const bool current = outcome != KeptFinalSets::Outcome::kStale;
+  planned.TotalDebt(*this, root, data, current ? &kept : nullptr);
+  state_sets = data->PassMatrix();
+  return debt;
+}
+
 namespace {
 
 // MORVAKINE_PLAIN_KERNEL=1 turns the packed kernel off (read once).

@@ -61,6 +61,22 @@ class ParsimonyClass {
   // sums are exact (SumsExactInAnyOrder). Dates the tree as DateTree does,
   // then puts the dates back: writes no row; every entry 0 without ranges.
   void TipStratSavings(NODE* root, DATA* data, float* out);
+  // DateTree, for a caller that knows the tree below root has the links
+  // of the tree this object's final-set record describes: the record's
+  // kept dates when it holds them (KeepStratCharges on).
+  void DateKeptTree(NODE* root, DATA* data);
+  // Whether the debts made with the final-set record (TotalDebtAfterRefresh
+  // and TotalDebtAfterMarkOf) take the strat debt from the record's kept
+  // dates and per-node charges rather than dating and charging the tree
+  // again; off unless set.
+  // Whether the final-set record keeps the sets of the plain unordered
+  // characters packed, many to a word (PackedFinalSets); off unless set,
+  // taken at the next record made.
+  void UsePackedFinalSets(bool on) { kept.UsePacked(on); }
+  void KeepStratCharges(bool on) {
+    keep_strat = on;
+    planned.KeepStratCharges(on);
+  }
 
   // Total debt (morph + strat, from debt 0) of the tree below root;
   // final sets of one character or of every morphological character of a
@@ -80,6 +96,16 @@ class ParsimonyClass {
   // so that the next RefreshFullFS need not make the tree afresh. The rows
   // of the other characters are those TotalDebt leaves.
   float TotalDebtAfterRefresh(NODE* tree, NODE* root, DATA* data);
+  // The same float, for a caller that knows that since this object's last
+  // refresh or debt of tree nothing has changed but the ancestor mark of
+  // tip (null: nothing at all; no link, no other mark): the record is
+  // brought up to date as RefreshAfterMarkOf brings it, without comparing
+  // the tree's links and rules with the recorded ones.
+  float TotalDebtAfterMarkOf(NODE* tree, NODE* root, DATA* data, const NODE* tip);
+  // Whether the kept record describes tree as it stands: its links, and at
+  // every internal node the ancestor rule of the marks (for the checks of
+  // callers that claim only some marks changed).
+  bool KeptRecordDescribes(NODE* tree) const { return kept.Describes(tree); }
   // Whether the tree a regraft would make surely scores above limit: tree's
   // root joins node p's clade and the rest, and the clade is moved onto the
   // branch above node t of the rest. True only when the packed kernel takes
@@ -104,11 +130,22 @@ class ParsimonyClass {
   // link, no other mark; rows written since are seen as RefreshFullFS sees
   // them): only the sets that change reaches are visited.
   void RefreshAfterMarkOf(NODE* tree, DATA* data, const NODE* tip);
+  // The same when the marks of the tips tips[0..count) (taxon numbers) can
+  // have changed and nothing else.
+  void RefreshAfterMarksOf(NODE* tree, DATA* data, const int* tips, int count);
   // Whether the rows still hold the final sets the last RefreshFullFS left,
   // nothing having written the rows or marks since (DATA::RowsRevision);
   // whether the tree's links and ancestor marks are still those is the
   // caller's to know.
   bool FinalSetsKept(const DATA* data) const { return kept.Current(data) && kept.OthersFresh(); }
+  // The number of characters of the tip-gain estimate (ChrChoice::kTipGain)
+  // whose set at taxon tip is not empty and shares no state with the set
+  // the working rows hold at internal node parent, when the rows hold the
+  // final sets of this object's packed record (nothing written since); -1
+  // otherwise.
+  int KeptDisjointAtParent(const DATA* data, int tip, int parent) {
+    return kept.Current(data) ? kept.DisjointAtParent(data, tip, parent) : -1;
+  }
   float TotalDebtPolymorph(NODE* root, DATA* data);
   // Whether every weighted charge TotalDebt adds over a tree of
   // internal_nodes internal nodes is a whole number and every partial sum
@@ -139,4 +176,5 @@ class ParsimonyClass {
   PlannedScoring planned;
   // The final sets of the last MakeFullFS made through RefreshFullFS.
   KeptFinalSets kept;
+  bool keep_strat = false;
 };

@@ -278,4 +278,28 @@ inline StateSet UnordFinalFixed(StateSet a, StateSet p, StateSet f) {
   return x ? x : (a | p);
 }
 
+// Debt at one node given the dates (fa, la: -1 undated) of the node and of
+// its descendants l and r; f says which one is a fixed descendant (0 none,
+// 1 l, 2 r).
+inline void StratChargeAtNode(int fn, int fl, int ll, int fr, int lr, int f, float ws,
+                              float& debt) {
+  int ff = (f == 1) ? fl : fr;
+  if (f && ff >= 0) {
+    // The node is the ancestor taxon itself: charge the intervals the
+    // descendant lineage needs beyond the ancestor's range.
+    int lf = (f == 1) ? ll : lr;
+    int fo = (f == 1) ? fr : fl;
+    // An undated descendant lineage adds nothing, as everywhere else.
+    if (fo < 0) return;
+    if (ff > fo) {
+      debt += ws * (static_cast<float>(ff) - static_cast<float>(fo));
+    } else if (fo > lf) {
+      debt += ws * ((static_cast<float>(fo) - static_cast<float>(lf)) - 1.0f);
+    }
+    return;
+  }
+  if (fl >= 0) debt += ws * (static_cast<float>(fl) - static_cast<float>(fn));
+  if (fr >= 0) debt += ws * (static_cast<float>(fr) - static_cast<float>(fn));
+}
+
 }  // namespace scoring_kernels

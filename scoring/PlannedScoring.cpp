@@ -52,6 +52,32 @@ void ScoreStratChr(ParsimonyClass& pc, NODE* root, DATA* data, int c) {
   pc.DoStratDebtInt(root, data);
 }
 
+// ScoreStratChr for a tree whose final-set record kept describes it (its
+// links and marks), where the sums are exact in any order: the dates and
+// the charges come from the record once it holds them, and are made by
+// the scorer's passes and handed to it otherwise. The record's charges
+// are those DoStratDebtInt adds, one per internal node, each a whole
+// number, so under exact sums their total is the float DoStratDebtInt
+// reaches from the same start; the dates it puts back are DateTree's,
+// which read no mark.
+void ScoreStratKept(ParsimonyClass& pc, NODE* root, DATA* data, int c, KeptFinalSets& kept) {
+  if (!data->has_strat || c != data->GetStratChr()) {
+    ScoreStratChr(pc, root, data, c);
+    return;
+  }
+  if (!kept.StratHeld(data)) {
+    ScoreStratChr(pc, root, data, c);
+    kept.KeepStrat(data, pc.undated);
+    return;
+  }
+  // What DateTree leaves besides the dates.
+  pc.chr = c;
+  pc.state_sets = data->PassMatrix();
+  pc.undated = kept.Strat().Undated();
+  kept.Strat().PutDates(data);
+  pc.debt = static_cast<float>(static_cast<int64_t>(pc.debt) + kept.Strat().Total());
+}
+
 // The morphological down pass of character c of class cls over the plan,
 // adding its charges to debt in post-order (the working marks of the
 // polymorphic passes are loaded and cleared around it).
@@ -146,12 +172,11 @@ long long PlannedScoring::SweepOrdWeighted(const DATA* data) {
 
 void PlannedScoring::TotalDebt(ParsimonyClass& pc, NODE* root, DATA* data, KeptFinalSets* kept) {
   data->RowsWritten();
-  const std::vector<ClassedChr>& scored = data->Classes().Chosen(ChrChoice::kScored);
   // Where the record can give every morphological step, nothing reads the
-  // plan: the stratigraphic character is dated by the scorer's own passes.
-  // (The record's internal nodes are the plan's: it describes this tree.)
-  if (kept != nullptr && OnlyPlainUnordered(scored) &&
-      ExactFor(scored, data, 0.0f, static_cast<double>(kept->InternalNodes()))) {
+  // plan: the stratigraphic character is dated by the scorer's own passes
+  // or taken from the record's kept charges. (The record's internal nodes
+  // are the plan's: it describes this tree.)
+  if (kept != nullptr && KeptPathExact(data, kept->InternalNodes())) {
     plan_built = false;
     if (TotalDebtSwept(pc, root, data, false, kept)) kept->StampKeepingUnordered(data);
     return;
@@ -188,7 +213,10 @@ bool PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, 
     pc.chr = c;
     if (e.cls == ChrClass::kStratigraphic) {
       pc.debt = rest;
-      ScoreStratChr(pc, root, data, c);
+      if (kept != nullptr && kept_strat)
+        ScoreStratKept(pc, root, data, c, *kept);
+      else
+        ScoreStratChr(pc, root, data, c);
       rest = pc.debt;
     } else if (e.cls == ChrClass::kPlainOrdered) {
       sweep_ord.push_back(c);
@@ -211,6 +239,28 @@ bool PlannedScoring::TotalDebtSwept(ParsimonyClass& pc, NODE* root, DATA* data, 
   total += SweepOrdWeighted(data);
   pc.debt = static_cast<float>(total);
   return from_kept;
+}
+
+// OnlyPlainUnordered and ExactFor of the scored characters read the
+// classes (a change of which draws a new taxa revision), the weights, the
+// stratigraphic character and the node count: while those stay, the
+// answer does.
+bool PlannedScoring::KeptPathExact(const DATA* data, int nodes) {
+  const int nchrs = *data->GetNChrs();
+  const float* w = data->GetChrWeight(0);
+  const int strat = data->has_strat ? data->GetStratChr() : -1;
+  if (kept_exact_known && kept_exact_taxa == data->TaxaRevision() && kept_exact_nodes == nodes &&
+      kept_exact_strat == strat && kept_exact_weights.size() == static_cast<size_t>(nchrs) + 1 &&
+      std::equal(kept_exact_weights.begin(), kept_exact_weights.end(), w))
+    return kept_exact;
+  const std::vector<ClassedChr>& scored = data->Classes().Chosen(ChrChoice::kScored);
+  kept_exact = OnlyPlainUnordered(scored) && ExactFor(scored, data, 0.0f, nodes);
+  kept_exact_known = true;
+  kept_exact_taxa = data->TaxaRevision();
+  kept_exact_nodes = nodes;
+  kept_exact_strat = strat;
+  kept_exact_weights.assign(w, w + nchrs + 1);
+  return kept_exact;
 }
 
 bool PlannedScoring::OnlyPlainUnordered(const std::vector<ClassedChr>& chrs) {

@@ -66,6 +66,9 @@ class PlannedScoring {
   // ExactFor of the characters TotalDebt scores, from 0, for a tree of
   // nodes internal nodes.
   bool ScoredSumsExact(const DATA* data, int nodes) const;
+  // Whether TotalDebt with a record takes the strat debt from the record's
+  // kept charges (off unless set).
+  void KeepStratCharges(bool on) { kept_strat = on; }
 
  private:
   // Whether, for the characters chrs of data, every charge over the
@@ -100,10 +103,16 @@ class PlannedScoring {
   long long SweepOrdWeighted(const DATA* data);
   // Clears the sweep lists.
   void StartSweep();
+  // Whether the scored characters are all plain unordered or
+  // stratigraphic and their sums exact for a tree of nodes internal nodes
+  // (the path of TotalDebt with a record); the answer kept while what it
+  // reads stays.
+  bool KeptPathExact(const DATA* data, int nodes);
   // Whether every character of chrs is plain unordered or stratigraphic.
   static bool OnlyPlainUnordered(const std::vector<ClassedChr>& chrs);
 
   PassPlan plan;
+  bool kept_strat = false;
   // False while a scoring has not built the plan for its tree (TotalDebt
   // from a kept record builds it only when it comes to need it).
   bool plan_built = true;
@@ -122,4 +131,10 @@ class PlannedScoring {
   unsigned long long exact_layout = 0;
   int exact_nodes = -1;
   int exact_strat = -2;
+  bool kept_exact = false;
+  bool kept_exact_known = false;
+  unsigned long long kept_exact_taxa = 0;
+  int kept_exact_nodes = -1;
+  int kept_exact_strat = -2;
+  std::vector<float> kept_exact_weights;
 };

@@ -8,6 +8,7 @@
 #include "tree/NODE.h"
 
 using scoring_kernels::StateSet;
+using scoring_kernels::StratChargeAtNode;
 
 namespace {
 
@@ -54,29 +55,6 @@ void StratUpPassIntMachine(NODE* node, int* fa) {
   if (!r->tip) StratUpPassIntMachine(r, fa);
 }
 
-// Debt at one node given the dates (fa, la: -1 undated) of the node and of
-// its descendants l and r; f says which one is a fixed descendant (0 none,
-// 1 l, 2 r).
-inline void StratDebtAtNode(int fn, int fl, int ll, int fr, int lr, int f, float ws, float& debt) {
-  int ff = (f == 1) ? fl : fr;
-  if (f && ff >= 0) {
-    // The node is the ancestor taxon itself: charge the intervals the
-    // descendant lineage needs beyond the ancestor's range.
-    int lf = (f == 1) ? ll : lr;
-    int fo = (f == 1) ? fr : fl;
-    // An undated descendant lineage adds nothing, as everywhere else.
-    if (fo < 0) return;
-    if (ff > fo) {
-      debt += ws * (static_cast<float>(ff) - static_cast<float>(fo));
-    } else if (fo > lf) {
-      debt += ws * ((static_cast<float>(fo) - static_cast<float>(lf)) - 1.0f);
-    }
-    return;
-  }
-  if (fl >= 0) debt += ws * (static_cast<float>(fl) - static_cast<float>(fn));
-  if (fr >= 0) debt += ws * (static_cast<float>(fr) - static_cast<float>(fn));
-}
-
 inline int FixedSide(NODE* node) { return node->ldesc->fixed ? 1 : (node->rdesc->fixed ? 2 : 0); }
 
 // Post-order: ldesc subtree, rdesc subtree, node; adds the strat debt.
@@ -85,8 +63,8 @@ void DoStratDebtIntMachine(NODE* node, const int* fa, const int* la, float ws, f
   NODE* r = node->rdesc;
   if (!l->tip) DoStratDebtIntMachine(l, fa, la, ws, debt);
   if (!r->tip) DoStratDebtIntMachine(r, fa, la, ws, debt);
-  StratDebtAtNode(fa[node->index], fa[l->index], la[l->index], fa[r->index], la[r->index],
-                  FixedSide(node), ws, debt);
+  StratChargeAtNode(fa[node->index], fa[l->index], la[l->index], fa[r->index], la[r->index],
+                    FixedSide(node), ws, debt);
 }
 
 // Date read from a set of the stratigraphic column: its lowest state, -1
@@ -137,8 +115,8 @@ void DoStratDebtChrMachine(NODE* node, StateSet** ss, int c, float ws, float& de
   if (!r->tip) DoStratDebtChrMachine(r, ss, c, ws, debt);
   StateSet sl = ss[l->index][c];
   StateSet sr = ss[r->index][c];
-  StratDebtAtNode(SetFirst(ss[node->index][c]), SetFirst(sl), SetLast(sl), SetFirst(sr),
-                  SetLast(sr), FixedSide(node), ws, debt);
+  StratChargeAtNode(SetFirst(ss[node->index][c]), SetFirst(sl), SetLast(sl), SetFirst(sr),
+                    SetLast(sr), FixedSide(node), ws, debt);
 }
 
 }  // namespace
@@ -154,6 +132,19 @@ void ParsimonyClass::DateTree(NODE* root, DATA* data) {
   if (!HasIntervals(data) || !root || root->tip) return;
   StratDownPassInt(root, data);
   if (undated) StratUpPassInt(root, data);
+}
+
+void ParsimonyClass::DateKeptTree(NODE* root, DATA* data) {
+  if (!keep_strat || !kept.StratHeld(data)) {
+    DateTree(root, data);
+    return;
+  }
+  // What DateTree leaves (the record holds charges only where the tree
+  // has ranges and a stratigraphic character).
+  chr = data->GetStratChr();
+  state_sets = data->PassMatrix();
+  undated = kept.Strat().Undated();
+  kept.Strat().PutDates(data);
 }
 
 void ParsimonyClass::StratDownPassInt(NODE* node, DATA* data) {
@@ -182,7 +173,7 @@ namespace {
 
 // Pre-order over the internal nodes: for each tip child of node, the
 // charge of node with no fixed descendant less its charge with that tip
-// fixed (the same StratDebtAtNode either way).
+// fixed (the same StratChargeAtNode either way).
 void TipSavingsMachine(NODE* node, const int* fa, const int* la, float ws, float* out) {
   NODE* l = node->ldesc;
   NODE* r = node->rdesc;
@@ -192,12 +183,12 @@ void TipSavingsMachine(NODE* node, const int* fa, const int* la, float ws, float
   const int fr = fa[r->index];
   const int lr = la[r->index];
   float unfixed = 0.0f;
-  StratDebtAtNode(fn, fl, ll, fr, lr, 0, ws, unfixed);
+  StratChargeAtNode(fn, fl, ll, fr, lr, 0, ws, unfixed);
   for (int side = 1; side <= 2; ++side) {
     NODE* t = side == 1 ? l : r;
     if (!t->tip) continue;
     float fixed = 0.0f;
-    StratDebtAtNode(fn, fl, ll, fr, lr, side, ws, fixed);
+    StratChargeAtNode(fn, fl, ll, fr, lr, side, ws, fixed);
     out[t->index] = unfixed - fixed;
   }
   if (!l->tip) TipSavingsMachine(l, fa, la, ws, out);

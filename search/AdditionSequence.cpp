@@ -6,6 +6,7 @@
 
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
+#include "search/SearchConstraint.h"
 #include "tree/NODE.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -124,7 +125,7 @@ void SampleFromStream(int* seq, int n) {
     AdditiveGenerator* g = &random_draws::stream.generator;
     SampleSequence(seq, n, [g, n] { return DrawPick(g->Next(), n); });
   } else {
-    SampleSequence(seq, n, [n] { return DrawPick(std::rand(), n); });
+    SampleSequence(seq, n, [n] { return DrawPick(random_draws::PlainDraw(), n); });
   }
 }
 
@@ -209,7 +210,7 @@ void PutDefaultLadder(NODE* tree, int ntaxa) {
   ReorderNodes(tree, &count);
 }
 
-bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
+bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data, SearchConstraint* constraint) {
   int* ntaxa = data->GetNTaxa();
   const int n = *ntaxa;
   if (n < 2) return true;
@@ -240,6 +241,10 @@ bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data) {
       AddPosition at{nullptr, true};
       if (trial > 0) at = AddPosition{&tree[n + (trial + 1) / 2], trial % 2 == 1};
       root = Attach(root, inner, t, at);
+      if (constraint != nullptr && !constraint->KeptWhileAdding(root, k == n, data->has_strat)) {
+        root = Detach(root, inner, t, at);
+        continue;
+      }
       // Only the number is read; the working rows are not.
       const float debt = parsimony.TotalDebtOnly(root, data);
       if (debt < best) {

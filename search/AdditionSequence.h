@@ -2,6 +2,7 @@
 
 class NODE;
 class DATA;
+class SearchConstraint;
 
 // An addition sequence is an int array 1..ntaxa holding a permutation of the
 // taxon numbers.
@@ -20,5 +21,13 @@ void PutStratAdditionSequence(int* seq, DATA* data);
 void PutDefaultLadder(NODE* tree, int ntaxa);
 // Builds in tree a complete tree of all taxa by stepwise addition in the
 // order seq, each taxon at the place of least total debt, then ladderizes.
-// False, the tree unfinished, when a stop was requested on the way.
-bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data);
+// False, the tree unfinished, when a stop was requested on the way. With a
+// constraint a taxon is added only where the tree so far keeps every
+// constraint clade (as far as its taxa are in), as PAUP* adds under
+// constraints; such a place always exists: beside the node of the smallest
+// clade that holds the taxon and some taxa added already. The last taxon
+// also goes where the whole tree holds no forbidden clade
+// (SearchConstraint::KeptWhileAdding); when no place does, it goes above
+// the root, and the search refuses to start from that tree.
+bool GetStepwiseAdditionTree(NODE* tree, int* seq, DATA* data,
+                             SearchConstraint* constraint = nullptr);

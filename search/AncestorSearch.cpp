@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -5,6 +6,7 @@
 #include "search/AdditionSequence.h"
 #include "search/FastPathSwitches.h"
 #include "search/HeuristicSearchClass.h"
+#include "search/SearchConstraint.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -29,6 +31,9 @@ bool HeuristicSearchClass::TopologyAlreadyKnown(NODE* tree, int& ntrees) {
 // or whose debt ceiling cannot reach the island debt, is not searched.
 void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
   if (single_outgroup) {
+    if (constraint != nullptr &&
+        !constraint->KeptAtRooting(swap_tree, GetRoot(swap_tree, ntaxa)->index))
+      return;
     if (TopologyAlreadyKnown(swap_tree, ntrees)) return;
     NODE* root = GetRoot(swap_tree, ntaxa);
     const float d = parsimony.TotalDebt(root, data);
@@ -47,6 +52,9 @@ void HeuristicSearchClass::beginAncSearch(DATA* data, int& ntrees) {
   StartRootingScreen(screen, ntrees, data);
   int slot = 0;
   while (NextRootingSlot(swap_tree, slot)) {
+    // A rooting that breaks a constraint clade is not judged (KeptAsSplits
+    // of this rearrangement was made by RegraftSubtree).
+    if (constraint != nullptr && !constraint->KeptAtRooting(swap_tree, slot)) continue;
     if (EdgesRuleOut(slot, data, ntrees, screen)) continue;
     NODE* rooting = RootingAt(swap_tree, slot);
     if (rooting == nullptr) continue;
@@ -86,6 +94,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
   // branch both ways, so on large trees the walk can run for a long time
   // between two complete assignments.
   if (CutShort()) return;
+  ++walk_nodes;
   if (SkipTiedAssignments(tree, root, depth, data, nullptr, false)) return;
   int unused = kAnythingChanged;
   if (WalkBoundCuts(tree, root, depth, data, ntrees, marks_debt, unused, false)) return;
@@ -122,6 +131,7 @@ void HeuristicSearchClass::FullAncSearch(NODE* tree, NODE* root, int depth, DATA
 void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data,
                                               int& ntrees, int since_refresh, double marks_debt) {
   if (CutShort()) return;  // as in FullAncSearch
+  ++walk_nodes;
   if (SkipTiedAssignments(tree, root, depth, data, addition_sequence, true)) return;
   // Cut before the refresh: a cut level leaves the rows as a leaf's debt
   // does, and every caller refreshes the whole tree or returns after it.
@@ -139,23 +149,33 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
   TipGains(t, data, g, g2);
   const bool last = depth >= *ntaxa;
   bool fixed_first = false;
+  const long long reshaped_before = walk_trees_reshaped;
   if (g >= 0.0f && g >= g2) {
     fixed_first = true;
     t->Fix();
     if (last)
-      FinishAncSearch(tree, root, data, ntrees);
+      FinishAncSearch(tree, root, data, ntrees, t->index);
     else
       HeuristicAncSearch(tree, root, depth + 1, data, ntrees, t->index);
   }
   if (g <= 0.0f || (g > 0.0f && g2 >= g)) {
     t->Unfix();
+    // The branch above may have joined trees to the island, which puts
+    // the tree in its ladderized form: its links can have changed. When
+    // none joined, it changed only the marks of the tips from this
+    // position on (each level leaves its own tip unfixed), and the scorer
+    // follows those marks alone.
+    int changed = fixed_first ? kAnythingChanged : was_fixed ? t->index : kNothingChanged;
+    if (fixed_first && walk_tells_marks && walk_trees_reshaped == reshaped_before) {
+      parsimony.RefreshAfterMarksOf(tree, data, &addition_sequence[depth], *ntaxa - depth + 1);
+      if (verify_fast_paths && !parsimony.KeptRecordDescribes(tree))
+        FastPathMismatch("record of a tree whose marks alone changed", 0.0, 1.0);
+      changed = kNothingChanged;
+    }
     if (last)
-      FinishAncSearch(tree, root, data, ntrees);
+      FinishAncSearch(tree, root, data, ntrees, changed);
     else
-      HeuristicAncSearch(tree, root, depth + 1, data, ntrees,
-                         fixed_first ? kAnythingChanged
-                         : was_fixed ? t->index
-                                     : kNothingChanged,
+      HeuristicAncSearch(tree, root, depth + 1, data, ntrees, changed,
                          was_fixed ? kUnknownDebt : marks_debt);
   }
   t->Unfix();
@@ -165,14 +185,15 @@ void HeuristicSearchClass::HeuristicAncSearch(NODE* tree, NODE* root, int depth,
 // dropped, better empties the island, equal joins it (with two or more
 // heuristic repetitions, unless the same assignment of the same topology is
 // already there). The first tree of a topology added is its representative.
-void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees) {
+void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees,
+                                           int changed) {
   if (CutShort()) return;
   if (shadow_left >= 0) {
     CheckCutLeaf(tree, root, data);
     return;
   }
-  ++trees_judged;
-  const float d = AssignmentDebt(tree, root, data);
+  CountJudged();
+  const float d = AssignmentDebt(tree, root, data, changed);
   if (!(d <= island_debt)) return;
   if (d < best_debt) AcceptBestDebt(d, ntrees);
   if (d < island_debt) {
@@ -186,6 +207,7 @@ void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, i
     }
   }
   if (!IslandHasRoom()) return;
+  ++walk_trees_reshaped;
   LadderizeRight(tree, ntaxa);
   // The first tree of a topology added is its representative.
   JoinIsland(tree, !topology_stored, ntrees);
@@ -201,12 +223,32 @@ void HeuristicSearchClass::FinishAncSearch(NODE* tree, NODE* root, DATA* data, i
 // than the whole tree. Nothing after the assignment reads the rows of the
 // plain unordered characters before making them again: the next level
 // refreshes them, and every other reader scores or makes final sets first.
-float HeuristicSearchClass::AssignmentDebt(NODE* tree, NODE* root, DATA* data) {
+//
+// Where the walk knows what it changed since the scorer's last refresh or
+// debt of the tree (changed: one tip's mark, or nothing), the scorer is
+// told so and brings its record up to date from that tip alone, without
+// comparing every link and rule of the tree with the record's. The claim
+// holds because between two refreshes of a walk level the walk only reads
+// gains and then sets or clears the one mark of its level; the links
+// change only where a tree joins the island (it is ladderized), and after
+// a branch that may have done so the walk says kAnythingChanged. Under
+// MORVAKINE_VERIFY the record is compared with the tree all the same.
+float HeuristicSearchClass::AssignmentDebt(NODE* tree, NODE* root, DATA* data, int changed) {
   if (!leaf_debt_from_kept) return parsimony.TotalDebt(root, data);
-  const float d = parsimony.TotalDebtAfterRefresh(tree, root, data);
+  const bool told = walk_tells_marks && changed != kAnythingChanged;
+  const float d = told
+                      ? parsimony.TotalDebtAfterMarkOf(
+                            tree, root, data, changed == kNothingChanged ? nullptr : &tree[changed])
+                      : parsimony.TotalDebtAfterRefresh(tree, root, data);
   if (verify_fast_paths) {
+    if (told && !parsimony.KeptRecordDescribes(tree))
+      FastPathMismatch("record of a tree whose marks alone changed", 0.0, 1.0);
+    const int* dates = data->GetFInt(0);
+    if (dates != nullptr) verify_dates.assign(dates, dates + 2 * *ntaxa);
     const float full = parsimony.TotalDebt(root, data);
     if (std::memcmp(&d, &full, sizeof d) != 0) FastPathMismatch("debt of an assignment", d, full);
+    if (dates != nullptr && !std::equal(verify_dates.begin(), verify_dates.end(), dates))
+      FastPathMismatch("node dates of an assignment", 0.0, 1.0);
   }
   return d;
 }

@@ -3,6 +3,7 @@
 
 #include "data/DATA.h"
 #include "search/HeuristicSearchClass.h"
+#include "search/SearchConstraint.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
@@ -51,6 +52,8 @@ void HeuristicSearchClass::AcceptBestDebt(float d, int& ntrees) {
 // until every tree has been swapped or a stored optimal tree was met.
 void HeuristicSearchClass::SingleHeuristicSearch(DATA* data, int& ntrees) {
   while (swap_index < island_size && !CutShort()) {
+    // Between two island trees the search can be taken up again exactly.
+    if (!checkpoint_file.empty()) CheckpointWithinReplicate(ntrees);
     abort_swap = false;
     ++swap_index;
     std::cout << "\tSwapping Tree " << swap_index << " of " << island_size << std::flush;
@@ -103,7 +106,14 @@ void HeuristicSearchClass::ReRootPrunedNode(NODE* node, NODE* top, DATA* data, i
       NODE* s = OtherSideOfRoot(clade_tree, p, ntaxa);
       if (s != nullptr) {
         RerootClade(clade_tree, p, &clade_tree[c->index], ntaxa);
-        if (!s->tip) GetTargetNode(clade_tree, p, s, data, ntrees);
+        // The visit of the top's left branch leaves the clade in its own
+        // rooting; the other swaps differ from the usual one only in the
+        // rootings it changes (SwapTbr.cpp).
+        const bool own = node == top && c == node->ldesc;
+        if (!s->tip && (own || swap_moves != SwapMoves::kSpr))
+          GetTargetNode(clade_tree, p, s, data, ntrees);
+        if (!own && swap_moves != SwapMoves::kRerooting)
+          ReconnectAtCut(clade_tree, p, s, data, ntrees);
       }
     }
     if (abort_swap) return;
@@ -131,7 +141,7 @@ void HeuristicSearchClass::GetTargetNode(NODE* tree, NODE* pruned, NODE* node, D
 // form and judges it against the stored optimal trees and the island.
 void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data, int& ntrees) {
   if (CutShort()) return;
-  ++trees_judged;
+  CountJudged();
   // Without strata a rearrangement that surely scores above the island is
   // judged no further: the full procedure below would drop it at its first
   // test, having changed nothing but swap_tree, which every rearrangement
@@ -172,6 +182,11 @@ void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data
   target->anc = hold;
 
   Reroot(swap_tree, &swap_tree[root_taxon], ntaxa);
+  // A rearrangement no rooting of which keeps every constraint clade is not
+  // judged; with strata each rooting is checked again (beginAncSearch).
+  if (constraint != nullptr &&
+      !constraint->KeptAsSplits(GetRoot(swap_tree, ntaxa), data->has_strat))
+    return;
 
   if (data->has_strat) {
     beginAncSearch(data, ntrees);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "data/CharacterClasses.h"
 #include "data/DATA.h"
@@ -13,6 +14,46 @@
 // stand at its parent node, so every character whose tip set shares no
 // state with the parent's final set (left by MakeFullFS) costs a change.
 void HeuristicSearchClass::QuickMorphDebt(NODE* tip, DATA* data, float* out) {
+  const int t = tip->index;
+  const int a = tip->anc->index;
+  if (tip_gain_counted) {
+    // Every character of the estimate is plain unordered of one whole
+    // weight w whose sums are exact: the single-precision sum adds w once
+    // per character that costs a change, so it is that count times w, which
+    // the scorer's packed record gives while the rows hold its final sets.
+    const int k = parsimony.KeptDisjointAtParent(data, t, a);
+    if (k >= 0) {
+      *out = k == 0 || tip_gain_weight == 0.0f ? 0.0f : tip_gain_weight * static_cast<float>(k);
+      if (verify_fast_paths) {
+        float full = 0.0f;
+        QuickMorphDebtOfRows(tip, data, &full);
+        if (std::memcmp(&full, out, sizeof full) != 0)
+          FastPathMismatch("morph estimate of a tip", *out, full);
+      }
+      return;
+    }
+  }
+  QuickMorphDebtOfRows(tip, data, out);
+}
+
+// Whether every character of the tip estimate is plain unordered of one
+// whole weight and their sum can never leave the whole numbers a float
+// holds exactly (MORVAKINE_PLAIN=tipgain turns the count off).
+void HeuristicSearchClass::PrepareTipGainCount(DATA* data) {
+  tip_gain_counted = false;
+  if (FastPathOff("tipgain")) return;
+  const std::vector<ClassedChr>& chrs = data->Classes().Chosen(ChrChoice::kTipGain);
+  if (chrs.empty()) return;
+  const float w = *data->GetChrWeight(chrs[0].chr);
+  if (!(std::fabs(w) <= 1048576.0f && w == std::trunc(w))) return;
+  if (static_cast<double>(std::fabs(w)) * static_cast<double>(chrs.size()) >= 16777216.0) return;
+  for (const ClassedChr& e : chrs)
+    if (e.cls != ChrClass::kPlainUnordered || !(*data->GetChrWeight(e.chr) == w)) return;
+  tip_gain_weight = w;
+  tip_gain_counted = true;
+}
+
+void HeuristicSearchClass::QuickMorphDebtOfRows(NODE* tip, DATA* data, float* out) {
   const int t = tip->index;
   const int a = tip->anc->index;
   unsigned long long** rows = data->PassMatrix();
@@ -338,8 +379,13 @@ bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA
   if (shadow_left >= 0) return shadow_left == 0;
   if (!walk_bound_now) return false;
   if (marks_debt == kUnknownDebt) {
-    marks_debt = DebtKeepingDates(tree, root, data);
-    since_refresh = kAnythingChanged;
+    marks_debt = DebtKeepingDates(tree, root, data, since_refresh);
+    // Told what changed, the scorer's record now describes the marks as
+    // they stand, and its rows hold their final sets (see AssignmentDebt):
+    // the refresh after this finds nothing to do. Otherwise the debt may
+    // have been made without the record.
+    since_refresh =
+        walk_tells_marks && since_refresh != kAnythingChanged ? kNothingChanged : kAnythingChanged;
   }
   const double floor = marks_debt - undecided_gain[depth];
   const double island = island_debt;
@@ -352,7 +398,20 @@ bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA
   // island, so nothing changes the tree over the subtree) and the scorer's
   // character at the last one; the final sets the walk remakes before it
   // reads them.
-  parsimony.DateTree(root, data);
+  // Told what changed since the last refresh, the walk knows the scorer's
+  // record describes the tree's links, and the dates read no mark.
+  if (walk_tells_marks && since_refresh != kAnythingChanged) {
+    parsimony.DateKeptTree(root, data);
+    const int* dates = data->GetFInt(0);
+    if (verify_fast_paths && dates != nullptr) {
+      verify_dates.assign(dates, dates + 2 * *ntaxa);
+      parsimony.DateTree(root, data);
+      if (!std::equal(verify_dates.begin(), verify_dates.end(), dates))
+        FastPathMismatch("node dates at a cut", 0.0, 1.0);
+    }
+  } else {
+    parsimony.DateTree(root, data);
+  }
   if (*data->GetNChrs() >= 1) parsimony.chr = *data->GetNChrs();
   return true;
 }
@@ -363,11 +422,11 @@ bool HeuristicSearchClass::WalkBoundCuts(NODE* tree, NODE* root, int depth, DATA
 // for one, is walked right after the rooting before it, whose dates the
 // rows still hold). The debt made for the bound therefore puts those rows
 // back, so the walk reads what it would read without the bound.
-float HeuristicSearchClass::DebtKeepingDates(NODE* tree, NODE* root, DATA* data) {
+float HeuristicSearchClass::DebtKeepingDates(NODE* tree, NODE* root, DATA* data, int changed) {
   const int rows = 2 * *ntaxa;
   int* dates = data->GetFInt(0);
   saved_dates.assign(dates, dates + rows);
-  const float d = AssignmentDebt(tree, root, data);
+  const float d = AssignmentDebt(tree, root, data, changed);
   std::copy(saved_dates.begin(), saved_dates.end(), dates);
   return d;
 }
@@ -386,7 +445,7 @@ void HeuristicSearchClass::CheckCutSubtree(NODE* tree, NODE* root, int depth, DA
 void HeuristicSearchClass::CheckCutLeaf(NODE* tree, NODE* root, DATA* data) {
   if (shadow_left <= 0) return;
   --shadow_left;
-  const float d = AssignmentDebt(tree, root, data);
+  const float d = AssignmentDebt(tree, root, data, kAnythingChanged);
   if (!(static_cast<double>(d) >= shadow_floor))
     FastPathMismatch("debt of an assignment the walk's bound cut", shadow_floor, d);
   const bool kept = d < island_debt || (d == island_debt && IslandHasRoom()) ||

@@ -13,7 +13,16 @@
 //                       made by a whole pass, and the final sets remade at
 //                       every level of the heuristic ancestor search),
 //                       bound (no subtree of an ancestor walk cut by the
-//                       exact bound)
+//                       exact bound), marks (the heuristic ancestor walk
+//                       does not tell the scorer which mark it changed:
+//                       every debt compares the whole tree with the
+//                       scorer's record), strat (those debts date and
+//                       charge the whole tree again rather than keep its
+//                       dates and each node's strat charge), packed (the
+//                       scorer's record keeps one word per character
+//                       rather than many characters to a word), tipgain
+//                       (the morph estimate of a tip summed character by
+//                       character rather than counted from that record)
 //   MORVAKINE_VERIFY=1  the fast paths on, and every value they skip is
 //                       computed the full way as well and compared; a
 //                       difference is reported on standard error and the

@@ -21,6 +21,7 @@ float HeuristicSearchClass::BestAncestorsOnTree(NODE* tree, DATA* data, int& ass
   AllocateWorkingStorage(data);
   CheckQuickMorphSign(data);
   PrepareWalkBound(data);
+  PrepareTipGainCount(data);
 
   // No optimal trees are stored: every assignment is judged against an
   // island that starts empty at an unbounded debt.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "data/DATA.h"
+#include "search/SearchConstraint.h"
 #include "tree/TreeStore.h"
 
 namespace {
@@ -104,6 +105,23 @@ void HeuristicSearchClass::SetStartTrees(NODE** trees, int* n) {
   search_reps = n_start_trees;
 }
 
+void HeuristicSearchClass::SetConstraint(const std::vector<std::vector<int>>& clades,
+                                         const std::vector<std::vector<int>>& forbidden) {
+  constraint.reset();
+  if ((clades.empty() && forbidden.empty()) || ntaxa == nullptr) return;
+  auto made = std::make_unique<SearchConstraint>(*ntaxa, clades, forbidden);
+  // A constraint whose clades say nothing leaves the search as it is.
+  if (!made->Empty()) constraint = std::move(made);
+}
+
+std::vector<std::vector<int>> HeuristicSearchClass::ConstraintClades() const {
+  return constraint != nullptr ? constraint->Clades() : std::vector<std::vector<int>>{};
+}
+
+std::vector<std::vector<int>> HeuristicSearchClass::ForbiddenClades() const {
+  return constraint != nullptr ? constraint->Forbidden() : std::vector<std::vector<int>>{};
+}
+
 void HeuristicSearchClass::SetOutgroup(int taxon, bool member) {
   // The array is released with the working storage of a search; a later
   // setting starts a fresh one.
@@ -167,6 +185,9 @@ void HeuristicSearchClass::initializeOutgroup(DATA* data) {
     root_taxon = first_outgroup;
   }
 
+  last_outgroup.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int t = 1; t <= n; t++) last_outgroup[static_cast<std::size_t>(t)] = GetOutgroup(t);
+
   if (outgroup_set) {
     std::cout << "\tOutgroup is:\t";
     for (int t = 1; t <= n; t++) {
@@ -176,6 +197,11 @@ void HeuristicSearchClass::initializeOutgroup(DATA* data) {
   } else {
     std::cout << "\tNo outgroup specified\n";
   }
+}
+
+void HeuristicSearchClass::RestoreLastOutgroup() {
+  for (std::size_t t = 1; t < last_outgroup.size(); ++t)
+    if (last_outgroup[t] != 0) SetOutgroup(static_cast<int>(t), true);
 }
 
 void HeuristicSearchClass::CreditHit(int i) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@
 
 class DATA;
 class NODE;
+class CoutTee;
+class ProgressLine;
+struct CheckpointState;
+class SearchConstraint;
 
 // One tree search: its settings, its outgroup and all the working storage
 // of the search, made at the start of HeuristicSearch and released at its
@@ -30,6 +36,10 @@ class HeuristicSearchClass {
 
  public:
   bool outgroup_set;
+  // The reconnections branch swapping makes (SwapTbr.cpp): kRerooting, the
+  // usual swap; kTbr every reconnection of the two subtrees straight from
+  // their bisection; kSpr each clade in its own rooting only.
+  enum class SwapMoves { kRerooting, kTbr, kSpr };
 
  private:
   bool anc_search_type;
@@ -64,6 +74,15 @@ class HeuristicSearchClass {
   bool topology_stored;
   OwnedVector<bool> outgroup;
   bool single_outgroup;
+  // The clades every judged tree keeps (SearchConstraint.h); null without
+  // a constraint, and then nothing of the search looks at it.
+  std::unique_ptr<SearchConstraint> constraint;
+  // The outgroup taxa the last search began with (by taxon; empty before).
+  std::vector<char> last_outgroup;
+  // With a constraint: the start tree rerooted, where its rooting on the
+  // root taxon breaks a clade, on the first admissible rooting that keeps
+  // every clade; false (after a message) when none does.
+  bool RootStartTreeInConstraint(DATA* data);
 
   // With an outgroup, a rooting of the tree is admissible when one side of
   // its root holds outgroup taxa only; without one every rooting is.
@@ -87,6 +106,47 @@ class HeuristicSearchClass {
   // rearrangement, one per completed ancestor assignment); a work counter
   // only, it changes no result.
   long long trees_judged = 0;
+  // One more candidate tree judged; now and then the progress line hears
+  // of it.
+  void CountJudged() {
+    if ((++trees_judged & 4095) == 0 && progress != nullptr) ReportProgress();
+  }
+
+  // Checkpoints (SearchCheckpoint.cpp, the file in Checkpoint.h): written
+  // to checkpoint_file after each whole replicate, a run resumed from
+  // resume_file; input_print fingerprints the input files. The progress
+  // line of a long run (null: none).
+  std::string checkpoint_file;
+  std::string resume_file;
+  std::string input_print;
+  bool show_progress = false;
+  ProgressLine* progress = nullptr;
+  void ReportProgress();
+  // The settings in effect, one "name value" a line, for the fingerprint
+  // (made as the search begins, before the outgroup is worked out).
+  std::string CheckpointSettings(DATA* data);
+  std::string checkpoint_settings;
+  // Reads and checks resume_file into state; ends the run (status 1) with
+  // a message when it cannot be used.
+  void LoadCheckpoint(CheckpointState& state);
+  // Puts the search where state left it: stored trees and their tables,
+  // islands, best debt, counters, the draws; prints the transcript again.
+  void RestoreCheckpoint(const CheckpointState& state, DATA* data, NODE** optimal, int& ntrees,
+                         std::ostream& unkept);
+  // Writes the checkpoint of the replicates complete (current_rep), or,
+  // within, of replicate current_rep between two of its island trees.
+  void SaveCheckpoint(int ntrees, bool within);
+  // Within a replicate the checkpoint is written again, between two island
+  // trees, once checkpoint_interval seconds have passed since the last
+  // one. The result list and the kept transcript of the search under way
+  // (null outside HeuristicSearch).
+  double checkpoint_interval = 600.0;
+  double last_checkpoint = 0.0;
+  NODE** checkpoint_optimal = nullptr;
+  const CoutTee* checkpoint_tee = nullptr;
+  void CheckpointWithinReplicate(int ntrees);
+  // Whether the intermediate tree file was written in this search.
+  bool temp_written = false;
 
   // Whether QuickMorphDebt can never come out negative on this search's
   // data (see DebtBounds.cpp); set by HeuristicSearch, false otherwise.
@@ -115,7 +175,16 @@ class HeuristicSearchClass {
   // The debt of a complete ancestor assignment is counted from the final
   // sets the descent keeps (see FinishAncSearch).
   bool leaf_debt_from_kept = false;
-  float AssignmentDebt(NODE* tree, NODE* root, DATA* data);
+  // changed: what changed since the scorer's last refresh or debt of the
+  // tree, as HeuristicAncSearch's since_refresh tells it.
+  float AssignmentDebt(NODE* tree, NODE* root, DATA* data, int changed);
+  // The walk tells the scorer which mark it changed (changed above), and
+  // the scorer then neither compares the tree's links with its record nor
+  // looks at the other marks (MORVAKINE_PLAIN=marks turns it off).
+  bool walk_tells_marks = false;
+  // Trees the ancestor walks put in their ladderized form (to join the
+  // island): a walk that sees this count unchanged knows its links are too.
+  long long walk_trees_reshaped = 0;
   // Sets quick_morph_nonnegative for the data.
   void CheckQuickMorphSign(DATA* data);
   // Set by HeuristicSearch when every assignment of every tree scores alike
@@ -144,6 +213,8 @@ class HeuristicSearchClass {
   std::vector<double> undecided_gain;
   std::vector<int> walk_position;
   long long walk_cuts = 0;
+  // Nodes of the ancestor walks visited (cut or not); a work counter only.
+  long long walk_nodes = 0;
   int shadow_left = -1;
   double shadow_floor = 0.0;
   void PrepareWalkBound(DATA* data);
@@ -162,7 +233,9 @@ class HeuristicSearchClass {
   void CheckCutLeaf(NODE* tree, NODE* root, DATA* data);
   // AssignmentDebt with the dates of the nodes put back as they were.
   std::vector<int> saved_dates;
-  float DebtKeepingDates(NODE* tree, NODE* root, DATA* data);
+  // MORVAKINE_VERIFY: the dates a fast path left, for comparing.
+  std::vector<int> verify_dates;
+  float DebtKeepingDates(NODE* tree, NODE* root, DATA* data, int changed);
 
   // The file that holds the optimal trees after each island at the best
   // debt.
@@ -270,6 +343,41 @@ class HeuristicSearchClass {
   bool KnownRootingDebt(NODE* tree, NODE* root, DATA* data, int ntrees,
                         const RearrangementScreen& screen, float& d);
 
+  // Branch swapping's reconnections (SetSwapMoves).
+  SwapMoves swap_moves = SwapMoves::kRerooting;
+  // kTbr: the pruned clade p, in a rooting other than its own, reconnected
+  // to the branch of the rest it was cut from (s: the rest's top node).
+  void ReconnectAtCut(NODE* tree, NODE* p, NODE* s, DATA* data, int& ntrees);
+
+  // The replicates wanted at the best debt before the search stops (0:
+  // none, the replicate count alone ends it), and the count so far
+  // (SearchHits.cpp).
+  int hits_wanted = 0;
+  int hits = 0;
+  float hits_debt = 0.0f;
+  int hits_counted_rep = 0;
+  void StartHitCount();
+  bool EnoughHits();
+  void PrintHits() const;
+
+  // The ratchet after each replicate's swapping (Ratchet.cpp): iterations
+  // per replicate (0: none).
+  int ratchet_iterations = 0;
+  // While set, no tree is compared with the stored optimal trees.
+  bool stored_hidden = false;
+  // Turns off the fast paths a weighting of the ratchet could break.
+  void PrepareRatchet(DATA* data);
+  // Whether the rooting screen's conditions hold for the weights as they
+  // stand (RootingScreen.cpp).
+  bool RootingScreenHolds(DATA* data);
+  // Doubles the weights of a random half of the included morphological
+  // characters; returns how many.
+  int PerturbWeights(DATA* data, int iteration);
+  // The island made afresh from tree (marks kept) and swapped; with
+  // compare_stored a stored optimal tree ends the replicate first.
+  void SwapFrom(NODE* tree, DATA* data, int& ntrees, bool compare_stored);
+  void RatchetReplicate(DATA* data, int& ntrees);
+
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
   // still tables island tree k.
@@ -287,8 +395,24 @@ class HeuristicSearchClass {
   void SetSearchReps(int n);
   void SetAncSearchReps(int n);
   void SetAncSearchType(bool heuristic);
+  bool GetAncSearchType() const { return anc_search_type; }
   void SetMaxSavingsMethod(bool heuristic);
   void SetSeed(unsigned int s);
+  // Puts back a seed setting read with GetSeed (set false: the clock seeds
+  // the next search), for a caller that ran searches of its own seeds.
+  void RestoreSeed(unsigned int s, bool set) {
+    seed = s;
+    seed_set = set;
+  }
+  void SetSwapMoves(SwapMoves m) { swap_moves = m; }
+  SwapMoves GetSwapMoves() const { return swap_moves; }
+  // HITS: stop once this many replicates have found the best debt (0: run
+  // every replicate).
+  void SetHitsWanted(int k);
+  int GetHitsWanted() const { return hits_wanted; }
+  // RATCHET: ratchet iterations after each replicate's swapping (0: none).
+  void SetRatchetIterations(int n);
+  int GetRatchetIterations() const { return ratchet_iterations; }
   // Name of the intermediate tree file (default "trees_temp.nex").
   void SetTempTreeFile(const std::string& name);
   // Read back by a run that merges the results of separate one-replicate
@@ -299,6 +423,11 @@ class HeuristicSearchClass {
     return seed_set;
   }
   int GetSearchReps() const { return search_reps; }
+  // The ancestor search's settings as set: ANCREPS, ANCTYPE (true for
+  // heuristic) and DEBT (true for the heuristic ceiling).
+  int GetAncSearchReps() const { return anc_search_reps; }
+  bool AncSearchHeuristic() const { return anc_search_type; }
+  bool MaxSavingsHeuristic() const { return max_savings_method; }
   const std::string& GetTempTreeFile() const { return temp_tree_file; }
   // The start trees (1..count), null past the list.
   int GetStartTreeCount() const { return n_start_trees; }
@@ -317,15 +446,39 @@ class HeuristicSearchClass {
   int* GetMaxTrees();
   int* GetChannel();
   void SetStartTrees(NODE** trees, int* n);
+  // The clades (taxon numbers) that every tree the search judges keeps, and
+  // those none may hold; none at all clears the constraint. See
+  // SearchConstraint.h.
+  void SetConstraint(const std::vector<std::vector<int>>& clades,
+                     const std::vector<std::vector<int>>& forbidden = {});
+  bool HasConstraint() const { return constraint != nullptr; }
+  // The clades of the constraint in force (none without one).
+  std::vector<std::vector<int>> ConstraintClades() const;
+  std::vector<std::vector<int>> ForbiddenClades() const;
   void SetOutgroup(int taxon, bool member);
   bool GetOutgroup(int node) const;
   void MakeOutgroupFromTree(NODE* node);
   void initializeOutgroup(DATA* data);
+  // A search releases its outgroup at its end; a further search with the
+  // same object (a decay search, a resolution of a tree to score) first
+  // puts back the outgroup the last search began with (nothing before the
+  // first search).
+  void RestoreLastOutgroup();
 
   // The two shared actions on the island records: a hit on stored optimal
   // tree i, and discarding every stored optimal tree (ntrees becomes 0).
   void CreditHit(int i);
   void DiscardOptimalTrees(int& ntrees);
+
+  // A command-line run's checkpoint (empty: none written) and the
+  // checkpoint it resumes (empty: it starts afresh); input_fingerprint
+  // stands for the input files.
+  void SetCheckpoint(const std::string& save, const std::string& resume,
+                     const std::string& input_fingerprint);
+  // Seconds between the checkpoints within a replicate.
+  void SetCheckpointInterval(double seconds) { checkpoint_interval = seconds; }
+  // Whether the search shows its progress on standard error.
+  void SetProgress(bool on) { show_progress = on; }
 
   // Search driver.
   void HeuristicSearch(DATA* data, NODE** optimal, int& ntrees);
@@ -350,10 +503,20 @@ class HeuristicSearchClass {
   static constexpr int kNothingChanged = 0;
   void HeuristicAncSearch(NODE* tree, NODE* root, int depth, DATA* data, int& ntrees,
                           int since_refresh = kAnythingChanged, double marks_debt = kUnknownDebt);
-  void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees);
+  // changed: as for AssignmentDebt.
+  void FinishAncSearch(NODE* tree, NODE* root, DATA* data, int& ntrees,
+                       int changed = kAnythingChanged);
 
   // Debt bounds for the ancestor search.
   void QuickMorphDebt(NODE* tip, DATA* data, float* out);
+  // QuickMorphDebt read from the working rows, character by character.
+  void QuickMorphDebtOfRows(NODE* tip, DATA* data, float* out);
+  // QuickMorphDebt as a count of the characters that cost a change times
+  // their one weight, from the scorer's packed record (PrepareTipGainCount
+  // tells whether the data allow it).
+  bool tip_gain_counted = false;
+  float tip_gain_weight = 0.0f;
+  void PrepareTipGainCount(DATA* data);
   void QuickStratSavings(NODE* tip, DATA* data, float* out);
   float MaxStratSavings(NODE* tree, DATA* data, int* reps, bool method);
   void DoMinTotalDebt(NODE* tree, NODE* root, int depth, DATA* data, float& total, int* sequence);
@@ -384,4 +547,6 @@ class HeuristicSearchClass {
   long long GetRootingsScreenedOut() const { return rootings_screened_out; }
   // Subtrees the exact bound cut from the ancestor walks so far.
   long long GetWalkCuts() const { return walk_cuts; }
+  // Nodes of the ancestor walks visited so far, cut ones included.
+  long long GetWalkNodes() const { return walk_nodes; }
 };

@@ -14,6 +14,7 @@
 // CloseIsland, which unmarks a cube exactly when an earlier marked cube
 // equals it, so the first stored cube equal to any cube is a marked one.
 int HeuristicSearchClass::StoredOptimalIndex(bool** cube, int ntrees) {
+  if (stored_hidden) return 0;
   for (int i = 1; i <= ntrees; ++i)
     if (cube_stack[i][0][0] && CompareCubes(cube, cube_stack[i], ntaxa)) return i;
   return 0;

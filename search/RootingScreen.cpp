@@ -143,6 +143,13 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   verify_fast_paths = FastPathVerifyRequested();
   skip_saveless_tips = quick_morph_nonnegative && !FastPathOff("gains");
   leaf_debt_from_kept = !FastPathOff("leaves");
+  walk_tells_marks = leaf_debt_from_kept && !FastPathOff("marks");
+  parsimony.KeepStratCharges(leaf_debt_from_kept && !FastPathOff("strat"));
+  // The packed record keeps what it made from the weights while the taxa
+  // stay; the ratchet changes weights within a replicate, so a run with it
+  // keeps the plain record (the same debts, as the switch test shows).
+  parsimony.UsePackedFinalSets(!FastPathOff("packed") && ratchet_iterations == 0);
+  PrepareTipGainCount(data);
   PrepareWalkBound(data);
   if (FastPathOff("screen") || !data->has_strat || single_outgroup) return;
   if (!MorphIsRootInvariant(data)) return;
@@ -158,6 +165,8 @@ void HeuristicSearchClass::PrepareFastPaths(DATA* data) {
   outgroup_tips.assign(static_cast<size_t>(*ntaxa) + 1, 0);
   for (int t = 1; t <= *ntaxa; ++t) outgroup_tips[t] = GetOutgroup(t) ? 1 : 0;
 }
+
+bool HeuristicSearchClass::RootingScreenHolds(DATA* data) { return MorphIsRootInvariant(data); }
 
 void HeuristicSearchClass::TableCube(NODE* tree, int slot) {
   AddTreeToCube(tree, cube_stack[slot], ntaxa);

@@ -1,17 +1,24 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "search/AdditionSequence.h"
+#include "search/Checkpoint.h"
 #include "search/HeuristicSearchClass.h"
 #include "search/IslandTable.h"
+#include "search/SearchConstraint.h"
 #include "search/TiedAssignments.h"
 #include "tree/Cube.h"
 #include "tree/Reroot.h"
 #include "tree/TreeStore.h"
 #include "util/Alloc.h"
+#include "util/CoutTee.h"
+#include "util/ProgressLine.h"
 #include "util/RandomDraws.h"
 
 namespace {
@@ -82,14 +89,46 @@ bool HeuristicSearchClass::MakeStartTree(DATA* data) {
   NODE* tree = island_trees[1];
   // Replicates past the end of the start tree list (a replicate count set
   // after the start trees) build their start tree by stepwise addition.
-  if (start_trees != nullptr && current_rep <= n_start_trees) {
+  bool given = start_trees != nullptr && current_rep <= n_start_trees;
+  if (given) {
     CopyTree(start_trees[current_rep], tree, ntaxa);
-  } else {
+    // A given start tree that breaks a constraint clade would put a tree
+    // the search may not judge into the island.
+    if (constraint != nullptr && !constraint->KeptAsSplits(GetRoot(tree, ntaxa), data->has_strat)) {
+      std::cout << "\t***\tStart tree " << current_rep
+                << " breaks a clade of the constraint: this replicate starts from stepwise "
+                   "addition instead\n";
+      given = false;
+    }
+  }
+  if (!given) {
     PutRandomAdditionSequence(addition_sequence, ntaxa);
-    if (!GetStepwiseAdditionTree(tree, addition_sequence, data)) return false;
+    if (!GetStepwiseAdditionTree(tree, addition_sequence, data, constraint.get())) return false;
   }
   Reroot(tree, &tree[root_taxon], ntaxa);
-  return true;
+  return constraint == nullptr || RootStartTreeInConstraint(data);
+}
+
+bool HeuristicSearchClass::RootStartTreeInConstraint(DATA* data) {
+  NODE* tree = island_trees[1];
+  if (!constraint->KeptAsSplits(GetRoot(tree, ntaxa), data->has_strat)) {
+    std::cout << "\t***\tThe start tree breaks the constraint (its clades cannot all be kept "
+                 "and avoided at once): the search stops\n";
+    return false;
+  }
+  // Without strata only the branches count; with them the start tree is
+  // the island's first tree as it is rooted.
+  if (!data->has_strat || constraint->KeptAtRooting(tree, GetRoot(tree, ntaxa)->index)) return true;
+  int slot = 0;
+  while (NextRootingSlot(tree, slot)) {
+    if (!constraint->KeptAtRooting(tree, slot)) continue;
+    if (RootingAt(tree, slot) == nullptr) continue;
+    CopyTree(rooting_tree, tree, ntaxa);
+    return true;
+  }
+  std::cout << "\t***\tNo rooting of the start tree that the outgroup admits keeps every clade "
+               "of the constraint: the search stops\n";
+  return false;
 }
 
 void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
@@ -111,6 +150,7 @@ void HeuristicSearchClass::CheckStartTree(DATA* data, int& ntrees) {
   // Every admissible rooting of the start tree gets its own ancestor search.
   int slot = 0;
   while (NODE* rooting = NextAdmissibleRooting(swap_tree, slot)) {
+    if (constraint != nullptr && !constraint->KeptBy(GetRoot(rooting, ntaxa))) continue;
     AddTreeToCube(rooting, work_cube, ntaxa);
     if (HitStoredOptimal(work_cube, ntrees)) return;
     topology_stored = false;
@@ -167,6 +207,7 @@ void HeuristicSearchClass::CloseIsland(DATA* data, NODE** optimal, int& ntrees) 
   }
 
   if (temp_tree_file.empty()) return;
+  temp_written = true;
   WriteNexus writer;
   writer.WriteNexusTreeFile(optimal, &ntrees, ntaxa, data->taxon_labels, temp_tree_file.c_str());
 }
@@ -177,11 +218,17 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   // it gets here.
   if (data == nullptr || optimal == nullptr || ntaxa == nullptr || *ntaxa < 2) return;
 
+  // A resumed run takes its seed (also one the clock gave) and its place
+  // from the checkpoint.
+  CheckpointState resumed;
+  if (!checkpoint_file.empty() || !resume_file.empty())
+    checkpoint_settings = CheckpointSettings(data);
+  if (!resume_file.empty()) LoadCheckpoint(resumed);
   seed_from_clock = !seed_set;
   if (seed_set) {
     random_draws::SeedSearchDraws(seed);
   } else {
-    clock_seed = static_cast<unsigned int>(time(nullptr));
+    clock_seed = resume_file.empty() ? static_cast<unsigned int>(time(nullptr)) : resumed.seed;
     random_draws::SeedSearchDraws(clock_seed);
   }
 
@@ -207,10 +254,42 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   CheckQuickMorphSign(data);
   tied_debts = TiedAssignmentShortcutEnabled() && EveryAssignmentScoresAlike(data);
   PrepareFastPaths(data);
+  PrepareRatchet(data);
 
   current_rep = 0;
   rep_cut_short = false;
-  while (current_rep < search_reps && !StopRequested()) {
+  bool nothing_to_search = false;
+  if (constraint != nullptr)
+    constraint->SetRootTaxon(data->has_strat && single_outgroup ? root_taxon : 0);
+  // A single outgroup taxon roots every tree with strata: it cannot stand
+  // inside a clade.
+  if (constraint != nullptr && data->has_strat && single_outgroup &&
+      constraint->Holds(root_taxon)) {
+    std::cout << "\t***\tThe outgroup taxon " << data->taxon_labels[root_taxon]
+              << " stands inside a clade of the constraint, so no tree rooted on it keeps the "
+                 "constraint: nothing is searched\n";
+    nothing_to_search = true;
+  }
+  temp_written = false;
+  // With a checkpoint the replicates' lines are kept for it.
+  CoutTee transcript(!checkpoint_file.empty());
+  std::unique_ptr<ProgressLine> progress_line;
+  if (show_progress) progress_line = std::make_unique<ProgressLine>(std::cerr, isatty(2) == 1);
+  progress = progress_line.get();
+  if (!checkpoint_file.empty()) {
+    checkpoint_optimal = optimal;
+    checkpoint_tee = &transcript;
+  }
+  if (!resume_file.empty()) RestoreCheckpoint(resumed, data, optimal, ntrees, transcript.Unkept());
+  // Resumed within a replicate: its island goes on being swapped from the
+  // next of its trees, and is closed as in the loop below.
+  if (!resume_file.empty() && resumed.within_rep) {
+    SingleHeuristicSearch(data, ntrees);
+    if (!hit_optimal) CloseIsland(data, optimal, ntrees);
+  }
+  StartHitCount();
+  while (!nothing_to_search && !EnoughHits() && current_rep < search_reps && !StopRequested()) {
+    if (!checkpoint_file.empty()) SaveCheckpoint(ntrees, false);
     current_rep++;
     hit_optimal = false;
     island_size = 1;
@@ -230,6 +309,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     std::cout << "\nAddSeqRep " << current_rep << " of " << search_reps << "\t" << ntrees
               << " optimal trees\t" << best_debt << " total debt\n"
               << std::flush;  // progress shows at once, also through a pipe or a log file
+    if (progress != nullptr) ReportProgress();
 
     CheckStartTree(data, ntrees);
     if (hit_optimal) {
@@ -242,22 +322,34 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
               << std::flush;
     SingleHeuristicSearch(data, ntrees);
     if (hit_optimal) continue;
+    if (ratchet_iterations > 0 && !rep_cut_short) {
+      RatchetReplicate(data, ntrees);
+      if (hit_optimal) continue;
+    }
 
     CloseIsland(data, optimal, ntrees);
   }
   // The search draws nothing more: a second thread making draws ends here,
   // also after a stop request.
   random_draws::StopDrawsAhead();
+  // A replicate cut short is searched again by a resumed run.
+  if (!checkpoint_file.empty() && !rep_cut_short) SaveCheckpoint(ntrees, false);
+  checkpoint_optimal = nullptr;
+  checkpoint_tee = nullptr;
+  progress = nullptr;
+  progress_line.reset();
   if (StopRequested()) {
     ReportSearchStop(rep_cut_short ? current_rep - 1 : current_rep, search_reps, n_islands > 0,
                      temp_tree_file.c_str());
   }
 
   PrintIslandData();
+  PrintHits();
 #ifdef MORVAKINE_COUNT_TREES
   // Benchmark builds report how many candidate trees the search judged.
   std::cout << "\tCandidate trees judged: " << trees_judged << "\n";
   std::cout << "\tAncestor walk subtrees cut: " << walk_cuts << "\n";
+  std::cout << "\tAncestor walk nodes: " << walk_nodes << "\n";
 #endif
   ReleaseWorkingStorage();
   outgroup.Release();

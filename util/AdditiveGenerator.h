@@ -71,6 +71,11 @@ class AdditiveGenerator {
   // nothing taken, otherwise. The outputs passed over are those the
   // sequence would have taken one by one.
   bool JumpSequence(int n);
+  // Makes output k (at least Taken()) the next one, as k - Taken() calls of
+  // Next would, block by block; on its own only (no DrawsAhead attached).
+  void SkipTo(unsigned long long k) {
+    if (k > Taken()) JumpTo(k);
+  }
 
  private:
   friend class DrawsAhead;

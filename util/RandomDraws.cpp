@@ -31,6 +31,7 @@ void StopDrawsAhead() { ahead.Stop(); }
 void SeedSearchDraws(unsigned int seed) {
   ahead.Stop();
   stream.copy = false;
+  stream.plain_taken = 0;
   std::srand(seed);
   if (PlainRandRequested()) return;
   stream.generator.Seed(seed);
@@ -45,8 +46,22 @@ void SeedSearchDraws(unsigned int seed) {
 void LibraryInStep() {
   if (!stream.copy) return;
   ahead.Stop();
-  for (unsigned long long k = stream.generator.Taken(); k > 0; --k) (void)std::rand();
+  stream.plain_taken = stream.generator.Taken();
+  for (unsigned long long k = stream.plain_taken; k > 0; --k) (void)std::rand();
   stream.copy = false;
+}
+
+void SkipDraws(unsigned long long k) {
+  if (!stream.copy) {
+    for (; stream.plain_taken < k; ++stream.plain_taken) (void)std::rand();
+    return;
+  }
+  if (stream.generator.Taken() >= k) return;
+  // The thread ahead starts again from the new place.
+  const bool ahead_ran = ahead.Running();
+  ahead.Stop();
+  stream.generator.SkipTo(k);
+  if (ahead_ran) ahead.Start(stream.generator);
 }
 
 }  // namespace random_draws

@@ -36,11 +36,26 @@
 // the copy gave and returns the stream to rand(). srand() elsewhere starts
 // an unrelated stream: the search's stream starts again only through
 // SeedSearchDraws.
+//
+// Why a run can be resumed from a count of draws: the library's generator
+// cannot be read, but every state it reaches is srand(seed) followed by some
+// number of rand() calls, and the copy's state is the same function of the
+// same count. DrawsTaken() is that count: with the copy, the outputs it has
+// handed out (Next, NextPick, SkipSequence and JumpSequence all move its
+// place, Taken()); with rand() itself, the calls made through PlainDraw(),
+// which every draw of the search goes through. SkipDraws(k) after
+// SeedSearchDraws(seed) therefore leaves the stream where the run that
+// counted k stood: its next draw is the (k+1)-th output after srand(seed)
+// either way (the copy jumps there block by block; rand() is called k
+// times). LibraryInStep keeps the count: the library has then given as many
+// values as the copy had.
 namespace random_draws {
 
 struct Stream {
   bool copy = false;
   AdditiveGenerator generator;
+  // rand() calls since the seeding while the copy is not used.
+  unsigned long long plain_taken = 0;
 };
 extern Stream stream;
 
@@ -48,8 +63,20 @@ extern Stream stream;
 const int kCheckDraws = 1000;
 
 void SeedSearchDraws(unsigned int seed);
+// One rand() call, counted (see DrawsTaken).
+inline int PlainDraw() {
+  ++stream.plain_taken;
+  return std::rand();
+}
 // One draw, 0 .. RAND_MAX.
-inline int SearchDraw() { return stream.copy ? stream.generator.Next() : std::rand(); }
+inline int SearchDraw() { return stream.copy ? stream.generator.Next() : PlainDraw(); }
+// Draws taken from the stream since the last SeedSearchDraws.
+inline unsigned long long DrawsTaken() {
+  return stream.copy ? stream.generator.Taken() : stream.plain_taken;
+}
+// Takes draws, unseen, until DrawsTaken() is k (nothing when it is there
+// already or past it).
+void SkipDraws(unsigned long long k);
 // Whether the draws come from the copy.
 inline bool UsingCopy() { return stream.copy; }
 void LibraryInStep();

@@ -11,6 +11,9 @@ std::atomic<int> g_stop_request{0};
 namespace {
 
 StopReason reported = StopReason::kNone;
+// The replicates complete and in all when the search reported its stop.
+int reported_complete = 0;
+int reported_total = 0;
 
 struct sigaction saved_int;
 struct sigaction saved_term;
@@ -27,13 +30,7 @@ extern "C" void OnStopSignal(int sig) {
     _exit(130);
   }
   if (g_stop_request != 0) return;
-  if (sig == SIGINT) {
-    g_stop_request = static_cast<int>(StopReason::kInterrupt);
-  } else if (sig == SIGTERM) {
-    g_stop_request = static_cast<int>(StopReason::kTerminate);
-  } else {
-    g_stop_request = static_cast<int>(StopReason::kTimeLimit);
-  }
+  g_stop_request = static_cast<int>(StopReasonOfSignal(sig));
 }
 
 void Handle(int sig, struct sigaction* saved) {
@@ -108,10 +105,14 @@ void RequestStop(StopReason reason) {
 void ClearStopRequest() {
   g_stop_request = 0;
   reported = StopReason::kNone;
+  reported_complete = 0;
+  reported_total = 0;
 }
 
 void ReportSearchStop(int complete, int total, bool island_closed, const char* temp_file) {
   reported = static_cast<StopReason>(static_cast<int>(g_stop_request));
+  reported_complete = complete;
+  reported_total = total;
   std::cout << "\n\t***\tSearch stopped by " << ReasonText(reported) << " with " << complete
             << " of " << total << " replicates complete";
   if (island_closed) {
@@ -123,6 +124,10 @@ void ReportSearchStop(int complete, int total, bool island_closed, const char* t
 }
 
 StopReason SearchStopReason() { return reported; }
+
+int SearchStopComplete() { return reported_complete; }
+
+int SearchStopTotal() { return reported_total; }
 
 int StopExitStatus(StopReason reason) {
   switch (reason) {
@@ -136,21 +141,4 @@ int StopExitStatus(StopReason reason) {
       break;
   }
   return 0;
-}
-
-const char* StoppedTreeFileNote(StopReason reason) {
-  switch (reason) {
-    case StopReason::kInterrupt:
-      return "MorvaKine: search stopped by an interrupt before all replicates were complete; "
-             "these are the optimal trees found so far";
-    case StopReason::kTerminate:
-      return "MorvaKine: search stopped by a termination request before all replicates were "
-             "complete; these are the optimal trees found so far";
-    case StopReason::kTimeLimit:
-      return "MorvaKine: search stopped by the time limit before all replicates were complete; "
-             "these are the optimal trees found so far";
-    case StopReason::kNone:
-      break;
-  }
-  return nullptr;
 }

@@ -10,6 +10,28 @@
 
 enum class StopReason : int { kNone = 0, kInterrupt = 1, kTerminate = 2, kTimeLimit = 3 };
 
+// The reason a stop signal stands for (SIGINT, SIGTERM, and SIGALRM for
+// the time limit), and the signal that makes a reason's request in another
+// process (0 for kNone). Plain switches: safe in a signal handler.
+inline StopReason StopReasonOfSignal(int sig) {
+  return sig == SIGINT    ? StopReason::kInterrupt
+         : sig == SIGTERM ? StopReason::kTerminate
+                          : StopReason::kTimeLimit;
+}
+inline int SignalOfStopReason(StopReason reason) {
+  switch (reason) {
+    case StopReason::kInterrupt:
+      return SIGINT;
+    case StopReason::kTerminate:
+      return SIGTERM;
+    case StopReason::kTimeLimit:
+      return SIGALRM;
+    case StopReason::kNone:
+      break;
+  }
+  return 0;
+}
+
 // Set by the handlers (the first request wins); read by the search. The
 // handlers run on the main thread while the search runs on a thread of its
 // own: a lock-free atomic is safe in a handler and between the threads.
@@ -38,9 +60,10 @@ void ClearStopRequest();
 void ReportSearchStop(int complete, int total, bool island_closed, const char* temp_file);
 // The reason the last search stopped early, or kNone when it ran to its end.
 StopReason SearchStopReason();
+// The replicates complete, and in all, when the last search stopped early
+// (0 for a search that ran to its end).
+int SearchStopComplete();
+int SearchStopTotal();
 // The exit status of a run stopped for reason: 130 (SIGINT), 143 (SIGTERM),
 // 3 (time limit); 0 for kNone.
 int StopExitStatus(StopReason reason);
-// The text of the tree-file comment of a stopped run (no brackets), or null
-// for kNone.
-const char* StoppedTreeFileNote(StopReason reason);

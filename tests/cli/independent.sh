@@ -33,8 +33,11 @@ run plain1 --seed "$seed" --reps 1
 run independent1 --seed "$seed" --reps 1 --independent-replicates
 cmp "$scratch/plain1.cmp" "$scratch/independent1.cmp" ||
   fail "one independent replicate prints other lines than the plain run"
+# The tree file's record names the option among the settings; nothing
+# else may differ.
 for f in trees_MorvaKine.nex trees_temp.nex; do
-  cmp "$scratch/plain1/${stem}_$f" "$scratch/independent1/${stem}_$f" ||
+  cmp "$scratch/plain1/${stem}_$f" \
+    <(sed -E 's/^( settings: .*); --independent-replicates$/\1/' "$scratch/independent1/${stem}_$f") ||
     fail "one independent replicate writes another ${stem}_$f"
 done
 

@@ -35,8 +35,16 @@ lasts = [int(m.group(2) or m.group(1))
 assert lasts, "no optimal island in the table"
 limit = int(re.search(r"MAXTREES=(\d+)", open(sys.argv[1].replace("out.txt", "input.nex")).read()).group(1))
 expected = min(max(lasts), limit - 1)
-assert trees.startswith("#NEXUS\n\n[MorvaKine: search stopped by "), trees[:200]
-assert "]\n\nBEGIN TREES;\n" in trees
+# The record after #NEXUS says the search stopped, after as many
+# replicates as the stop line says were complete.
+complete = re.search(r"Search stopped by .* with (\d+) of 1000 replicates complete", out).group(1)
+stopped = "Search stopped early %s with %s of 1000 replicates complete: the best trees found so far." % (
+    {"an interrupt (SIGINT)": "by an interrupt",
+     "a termination request (SIGTERM)": "by a termination request",
+     "the time limit": "at the time limit"}[reason], complete)
+assert trees.startswith("#NEXUS\n[MorvaKine "), trees[:200]
+assert trees.index("\n " + stopped + "]\n\nBEGIN TREES;\n") < trees.index("BEGIN"), trees[:600]
+open(sys.argv[2] + ".stopped", "w").write(stopped)
 count = len(re.findall(r"^\tTREE\tTree_\d+ = ", trees, re.M))
 assert count == expected, (count, expected)
 PY
@@ -79,9 +87,21 @@ stop_by_signal terminate TERM 143 "a termination request (SIGTERM)"
 # lines and "***" lines are printed.
 dir=$(run_dir time_limit)
 status=0
-(cd "$dir" && "$program" --quiet --time-limit 2s --reps 1000 "$name" </dev/null >out.txt) ||
-  status=$?
+(cd "$dir" && "$program" --quiet --time-limit 2s --reps 1000 --table --consensus --svg \
+  --svg=consensus "$name" </dev/null >out.txt) || status=$?
 check_stopped "$dir" "$status" 3 "the time limit"
+# The result files of the stopped run say so as the tree file does: the
+# consensus in its record, the pictures in their caption (drawn) and their
+# description, the table in the record that goes with it.
+stopped=$(cat "$dir/${stem}_trees_MorvaKine.nex.stopped")
+for f in consensus_MorvaKine.nex tree1_MorvaKine.svg consensus_MorvaKine.svg run_MorvaKine.txt; do
+  grep -qF "$stopped" "$dir/${stem}_$f" || fail "the time limit: ${stem}_$f does not say: $stopped"
+done
+for f in tree1_MorvaKine.svg consensus_MorvaKine.svg; do
+  grep -qF ">$stopped</text>" "$dir/${stem}_$f" || fail "the time limit: no caption in ${stem}_$f"
+done
+grep -qx "tables: ${stem}_results_MorvaKine.tsv" "$dir/${stem}_run_MorvaKine.txt" ||
+  fail "the time limit: the record does not name the table"
 python3 - "$dir/out.txt" <<'PY' || fail "the quiet run printed progress lines"
 import sys
 out = open(sys.argv[1]).read()

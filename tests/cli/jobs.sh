@@ -12,6 +12,8 @@
 #    stop, not two: the run stops with the stop's status, one stop line, a table
 #    that counts every replicate that printed lines, a tree file, and no
 #    worker left behind;
+#  - a fit test after the replicates takes the run's seed, not the last
+#    replicate's, whether the replicates ran in the run or in workers;
 #  - --jobs without --independent-replicates is a usage error.
 # Usage: jobs.sh PROGRAM LONG_NEXUS (NEXUS SEED REPS)...
 # (LONG_NEXUS: a data set whose replicates last some seconds each)
@@ -19,6 +21,7 @@ source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
 long_run=$(realpath "$2")
 shift 2
+first_input=$1
 
 # in_program_folder FOLDER INPUT ARGS...: the program in a fresh FOLDER
 # holding INPUT (in_folder); also its transcript without the run-time line
@@ -51,6 +54,16 @@ while (($# >= 3)); do
   done
   echo "$name: the same bytes for --jobs 1, 2, 4, the cores and 2 with two threads each"
 done
+
+name=$(basename "$first_input")
+stem=${name%%.*}
+for jobs in 1 3; do
+  in_program_folder "fit-j$jobs" "$first_input" --seed 7 --reps 3 --independent-replicates \
+    --jobs "$jobs" --fit-test 20 "$name"
+done
+expect_line "$scratch/fit-j1.out" "search finds (seed 7)"
+diff "$scratch/fit-j1.cmp" "$scratch/fit-j3.cmp" >&2 || fail "--fit-test: other lines for --jobs 3 than 1"
+echo "$name: the fit test after independent replicates takes the run's seed for --jobs 1 and 3"
 
 name=$(basename "$long_run")
 stem=${name%%.*}

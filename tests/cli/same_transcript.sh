@@ -40,7 +40,7 @@ if typed != argument:
                      % (typed.decode(), argument.decode()))
     sys.exit(1)
 PY
-  unseeded() { sed -E 's/^\[Seed drawn from the clock: [0-9]+ \(SEED=[0-9]+;/[Seed <seed>;/' "$1"; }
+  unseeded() { sed -E 's/Seed drawn from the clock: [0-9]+ \(SEED=[0-9]+;/Seed <seed>;/' "$1"; }
   cmp <(unseeded "$scratch/$stem/typed/${stem}_trees_MorvaKine.nex") \
     <(unseeded "$scratch/$stem/argument/${stem}_trees_MorvaKine.nex") ||
     fail "$name: tree files differ"

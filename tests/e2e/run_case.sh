@@ -60,7 +60,8 @@ echo "$status" >"$actual/status"
   fi
   mkdir -p "$(dirname "$actual/files/$f")"
   cp "$work/$f" "$actual/files/$f"
-  if [[ $f == *.nex ]]; then sed -i -E "$clock_seed" "$actual/files/$f"; fi
+  # The record of the run in the written files gives the seed as well.
+  if [[ $f == *.nex || $f == *.svg || $f == *.txt ]]; then sed -i -E "$clock_seed" "$actual/files/$f"; fi
 done
 
 expected=$case_dir/expected

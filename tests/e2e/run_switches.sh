@@ -6,7 +6,9 @@
 # Inputs: the bundled example, a generated stratigraphic set (every taxon
 # dated: the rootings-at-once path), the same with polymorphic cells, one
 # with uncertain cells searched with the exhaustive ancestor search, and a
-# generated set without strata (the packed kernel and the regraft screen).
+# generated set without strata (the packed kernel and the regraft screen),
+# and the graptolites of grapt020 under the ratchet and TBR (weights that
+# change within a replicate).
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -27,6 +29,9 @@ cp "$examples/example.nex" "$tmp/inputs/example.nex"
   --morvakine "SEED=5; SEARCHREPS=2; ANCTYPE=exhaustive;" -o "$tmp/inputs/strat_exh.nex"
 "$simulate" --seed 43 --taxa 24 --chars 60 --no-strat --ordered 0.3 \
   --morvakine "SEED=4; SEARCHREPS=4;" -o "$tmp/inputs/nostrat.nex"
+cp "$examples/../datasets/graptolites/grapt020.nex" "$tmp/inputs/ratchet.nex"
+printf 'BEGIN MORVAKINE;\n\tSEED=3;\n\tSEARCHREPS=2;\n\tRATCHET=3;\n\tSWAP=TBR;\nEND;\n' \
+  >>"$tmp/inputs/ratchet.nex"
 
 # One run of <input> with the environment settings that follow.
 run() {
@@ -51,11 +56,12 @@ fail() {
 }
 
 switches=(MORVAKINE_PLAIN=1 MORVAKINE_PLAIN=screen MORVAKINE_PLAIN=edges,known
-  MORVAKINE_PLAIN=gains,decide MORVAKINE_PLAIN=leaves MORVAKINE_PLAIN=bound MORVAKINE_VERIFY=1
+  MORVAKINE_PLAIN=gains,decide MORVAKINE_PLAIN=leaves MORVAKINE_PLAIN=bound MORVAKINE_PLAIN=marks
+  MORVAKINE_PLAIN=strat MORVAKINE_PLAIN=packed MORVAKINE_PLAIN=tipgain MORVAKINE_VERIFY=1
   MORVAKINE_PLAIN_RAND=1
   MORVAKINE_FULL_TIES=1 MORVAKINE_PLAIN_KERNEL=1 MORVAKINE_FULL_REGRAFT=1
   MORVAKINE_PLAIN_REFRESH=1)
-for name in example strat strat_poly strat_exh nostrat; do
+for name in example strat strat_poly strat_exh nostrat ratchet; do
   run "$name" default MORVAKINE_UNUSED=0
   [[ $(cat "$tmp/runs/$name/default/status") == 0 ]] ||
     fail "$name: the default run ended with status $(cat "$tmp/runs/$name/default/status")"

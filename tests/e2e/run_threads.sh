@@ -2,14 +2,16 @@
 # Runs one stratigraphic search with --threads 1, 2 and 8, each in a fresh
 # folder, and requires the very same run from each: exit status, transcript
 # (the run-time line left out) and every file written, byte for byte.
-#   run_threads.sh <program> <NEXUS file> <folder for failed outputs>
+#   run_threads.sh <program> <NEXUS file> <folder for failed outputs> [option...]
 # The file is searched as given plus a MORVAKINE block with a fixed seed,
-# one replicate and the heuristic ancestor search (many draws per rooting).
+# one replicate and the heuristic ancestor search (many draws per rooting);
+# the options after the third argument are given to every run.
 set -euo pipefail
 
 program=$(realpath "$1")
 input=$(realpath "$2")
 failed_root=$(realpath -m "$3")
+extra=("${@:4}")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -22,7 +24,7 @@ for n in 1 2 8; do
     printf '\nBEGIN MORVAKINE;\n\tSEARCHREPS=1;\n\tSEED=7;\n\tANCTYPE=HEURISTIC;\n\tANCREPS=3;\nEND;\n'
   } >"$dir/input.nex"
   status=0
-  (cd "$dir" && timeout 240 "$program" --threads "$n" input.nex >stdout.txt 2>stderr.txt) || status=$?
+  (cd "$dir" && timeout 240 "$program" "${extra[@]}" --threads "$n" input.nex >stdout.txt 2>stderr.txt) || status=$?
   echo "$status" >"$dir/status"
   sed -i '/Total Run-time/d' "$dir/stdout.txt"
 done
@@ -45,7 +47,7 @@ done
 mkdir -p "$tmp/stopped"
 cp "$tmp/threads1/input.nex" "$tmp/stopped/input.nex"
 status=0
-(cd "$tmp/stopped" && timeout 60 "$program" --threads 2 --reps 100000 --time-limit 1 input.nex \
+(cd "$tmp/stopped" && timeout 60 "$program" "${extra[@]}" --threads 2 --reps 100000 --time-limit 1 input.nex \
   >stdout.txt 2>stderr.txt) || status=$?
 [[ $status == 3 ]] || fail "the stopped --threads 2 run ended with status $status (3 expected)"
 grep -q 'Search stopped' "$tmp/stopped/stdout.txt" || fail "the stopped run did not report the stop"

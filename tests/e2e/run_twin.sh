@@ -28,7 +28,7 @@ run() {
   echo "$status" >"$tmp/$label/status"
   sed -n '/Does this look correct/,$p' "$tmp/$label/stdout.txt" | sed '/Total Run-time/d' |
     sed -E "s/'([^' ]*) ([^' ]*)'/\1_\2/g" >"$tmp/$label/search.txt"
-  grep -h 'TREE' "$tmp/$label/input_trees_MorvaKine.nex" >"$tmp/$label/trees.txt" 2>/dev/null || true
+  grep -hE '^(BEGIN )?\s*TREE' "$tmp/$label/input_trees_MorvaKine.nex" >"$tmp/$label/trees.txt" 2>/dev/null || true
 }
 run export "$export_file"
 run plain "$plain_file"

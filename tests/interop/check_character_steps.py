@@ -9,8 +9,12 @@ block of random rooted trees, runs `morvakine --score --changes=all`
 on it, and compares the steps of every character on every tree with
 phangorn's `fitch(tree, data, site="site")`; checks too that the steps of a
 tree sum to its total debt and that no character changes unambiguously on
-more branches than its steps. Exits 0 when all agree, 1 otherwise, 77 when
-R's phangorn is missing.
+more branches than its steps. Then, on a matrix of binary characters with
+missing cells, runs `--changes=all,acctran` and compares the number of
+changes on every branch with the branch lengths of phangorn's `acctran()`
+(the two branches at the root as one: phangorn halves a change that could
+be on either, the program puts it on one). Exits 0 when all agree, 1
+otherwise, 77 when R's phangorn is missing.
 """
 import csv
 import os
@@ -30,6 +34,101 @@ def random_tree(rng, names):
         b = clades.pop(rng.randrange(len(clades)))
         clades.append("(%s,%s)" % (a, b))
     return clades[0]
+
+
+def newick_with_labels(tree):
+    named = tree
+    for t in range(NTAXA, 0, -1):  # T12 before T1
+        named = named.replace("(%d," % t, "(T%d," % t).replace(",%d)" % t, ",T%d)" % t)
+    return named
+
+
+def check_acctran(program, work, rng, labels, trees):
+    """The ACCTRAN changes per branch of binary characters against phangorn."""
+    rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
+    with open(os.path.join(work, "acc.nex"), "w") as f:
+        f.write("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX=%d;\n\tTAXLABELS %s;\nEND;\n"
+                % (NTAXA, " ".join(labels)))
+        f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"01\" MISSING=?;\n"
+                "\tMATRIX\n" % NCHARS)
+        for label, row in zip(labels, rows):
+            f.write("%s %s\n" % (label, row))
+        f.write(";\nEND;\nBEGIN TREES;\n")
+        for k, tree in enumerate(trees):
+            f.write("\tTREE t%d = [&R] %s;\n" % (k + 1, tree))
+        f.write("END;\n")
+    run = subprocess.run([program, "--score", "--changes=all,acctran", "acc.nex"], cwd=work,
+                         capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        return ["acctran run: status %d\n%s" % (run.returncode, run.stdout[-2000:])]
+    table = list(csv.DictReader(open(os.path.join(work, "acc_changes_MorvaKine.tsv"), newline=""),
+                                delimiter="\t"))
+    with open(os.path.join(work, "acc_matrix.txt"), "w") as f:
+        for label, row in zip(labels, rows):
+            f.write("%s %s\n" % (label, " ".join(row)))
+    with open(os.path.join(work, "acc_trees.nwk"), "w") as f:
+        for tree in trees:
+            f.write(newick_with_labels(tree) + ";\n")
+    # Character by character, each branch as the sorted taxa below it and
+    # phangorn's length; the root's two branches both as "root".
+    script = ('suppressMessages(library(phangorn)); '
+              'm <- as.matrix(read.table("acc_matrix.txt", row.names=1, colClasses="character")); '
+              'd <- phyDat(m, type="USER", levels=c("0","1")); '
+              'trees <- read.tree("acc_trees.nwk"); '
+              'for (i in seq_along(trees)) for (j in seq_len(ncol(m))) { '
+              't <- acctran(trees[[i]], subset(d, select=j, site.pattern=FALSE)); '
+              'root <- Ntip(t) + 1; '
+              'for (e in seq_len(nrow(t$edge))) { '
+              'below <- t$edge[e, 2]; '
+              'tips <- if (below <= Ntip(t)) t$tip.label[below] else '
+              't$tip.label[Descendants(t, below)[[1]]]; '
+              'cat(i, j, if (t$edge[e, 1] == root) "root" else paste(sort(tips), collapse=";"), '
+              't$edge.length[e], "\\n") } }')
+    r = subprocess.run(["Rscript", "-e", script], cwd=work, capture_output=True, text=True)
+    theirs = {}
+    for line in r.stdout.splitlines():
+        fields = line.split()
+        if len(fields) == 4:
+            key = (int(fields[0]), int(fields[1]), fields[2])
+            theirs[key] = theirs.get(key, 0.0) + float(fields[3])
+    if len(theirs) < NTREES * NCHARS:
+        return ["phangorn acctran gave %r %s" % (r.stdout[:500], r.stderr[-500:])]
+    root_clades = {}
+    for (tree, chr, branch) in theirs:
+        root_clades.setdefault(tree, set()).add(branch)
+    ours = {}
+    for row in table:
+        if row["record"] != "change":
+            continue
+        tree, chr = int(row["tree"]), int(row["character"])
+        branch = ";".join(sorted(n.strip() for n in row["taxa"].split(";")))
+        # The root's two branches are one for phangorn.
+        if branch not in root_clades[tree]:
+            branch = "root"
+        ours[(tree, chr, branch)] = ours.get((tree, chr, branch), 0) + 1
+    # Where phangorn places every change of a character whole, the ACCTRAN
+    # reconstruction is unique and the branches must agree. Where the root's
+    # state is open phangorn leaves the change of some node undecided and
+    # gives each of its two branches half of it, a half the program has
+    # put whole on one of them: those branches differ by a half.
+    halved = {(t, c) for (t, c, _), v in theirs.items() if abs(v - round(v)) > 1e-6}
+    failures, exact = [], 0
+    for key in sorted(set(ours) | set(theirs)):
+        margin = 0.5 + 1e-6 if key[:2] in halved else 1e-6
+        if abs(ours.get(key, 0) - theirs.get(key, 0.0)) > margin:
+            failures.append("acctran tree %d character %d branch %s: %d changes, phangorn %g"
+                            % (key[0], key[1], key[2], ours.get(key, 0), theirs.get(key, 0.0)))
+    for t in range(1, NTREES + 1):
+        for c in range(1, NCHARS + 1):
+            mine = sum(v for k, v in ours.items() if k[:2] == (t, c))
+            total = sum(v for k, v in theirs.items() if k[:2] == (t, c))
+            exact += (t, c) not in halved
+            if abs(mine - total) > 1e-6:
+                failures.append("acctran tree %d character %d: %d changes, phangorn %g"
+                                % (t, c, mine, total))
+    print("acctran against phangorn: %d characters on trees compared, %d of them branch by branch"
+          % (NTREES * NCHARS, exact))
+    return failures
 
 
 def main():
@@ -109,6 +208,7 @@ def main():
             if abs(sum(ours.values()) - debts.get(k + 1, -1)) > 1e-6:
                 failures.append("tree %d: steps sum to %g, total debt %s"
                                 % (k + 1, sum(ours.values()), debts.get(k + 1)))
+        failures += check_acctran(program, work, rng, labels, trees)
     for failure in failures:
         print("FAIL:", failure)
     print("character steps against phangorn: %d problems" % len(failures))

@@ -62,11 +62,18 @@ failures = Failures()
 check = failures.check
 
 
-def tree_file_descriptions(path):
-    return re.findall(r"TREE\tTree_\d+ = \t\[&R\]\t(.*?);", open(path).read())
+def tree_file_trees(path):
+    """(debts, description) of each TREE of a tree file: the debts of the
+    comment beside it, [debt T: morph M, strat S], as the strings T, M, S."""
+    return [((t, m, s), d) for t, m, s, d in re.findall(
+        r"TREE\tTree_\d+ = \t\[&R\]\t\[debt ([^:]*): morph ([^,]*), strat ([^]]*)\]\t(.*?);",
+        open(path).read())]
 
 
-def check_table(path, descriptions, name):
+def check_table(path, trees, name):
+    """The table has a row per tree of the tree file, with its description
+    and the debts the tree file gives beside it."""
+    descriptions = [d for _, d in trees]
     with open(path, newline="") as f:
         rows = list(csv.reader(f, delimiter="\t"))
     header, body = rows[0], rows[1:]
@@ -78,6 +85,8 @@ def check_table(path, descriptions, name):
         check(row[0] == str(k + 1), "%s row %d numbered %s" % (name, k + 1, row[0]))
         if k < len(descriptions):
             check(row[-1] == descriptions[k], "%s row %d: description %s" % (name, k + 1, row[-1]))
+            check(tuple(row[2:5]) == trees[k][0],
+                  "%s row %d: debts %s, beside the tree %s" % (name, k + 1, row[2:5], trees[k][0]))
         for value in row[1:-2]:
             if value != "":
                 try:
@@ -130,7 +139,7 @@ def check_consensus(path, labels, expected=None):
     check(all(50 < p <= 100 for p, _ in from_dendropy), "%s: percentages %s" % (path, from_dendropy))
     if expected is not None:
         check(from_dendropy == expected, "%s: majority clades %s" % (path, from_dendropy))
-    comment = re.search(r"\[(.*?)\]", open(path).read(), re.S).group(1)
+    comment = re.search(r"\[(Consensus of .*?)\]", open(path).read(), re.S).group(1)
     for label in labels:
         check(re.search(r"\t\d+\t%s\t\d+\t\d+\n" % re.escape(label), comment) is not None,
               "%s: no ancestor line for %s" % (path, label))
@@ -160,10 +169,11 @@ def main():
         open(os.path.join(work, "four.nex"), "w").write(FOUR)
         stem = run(program, work, "four.nex", ["--score", "--table", "--consensus"])
         labels = ["Alpha", "Beta", "Gamma", "Delta"]
-        descriptions = tree_file_descriptions(stem + "_trees_MorvaKine.nex")
+        trees = tree_file_trees(stem + "_trees_MorvaKine.nex")
+        descriptions = [d for _, d in trees]
         check(descriptions == ["((1,2),(3,4))", "((3,4),(2)1)", "((1,3),(2,4))"],
               "four.nex: tree file %s" % descriptions)
-        check_table(stem + "_results_MorvaKine.tsv", descriptions, "four.nex table")
+        check_table(stem + "_results_MorvaKine.tsv", trees, "four.nex table")
         check_consensus(stem + "_consensus_MorvaKine.nex", labels,
                         [(67, ["Alpha", "Beta"]), (67, ["Delta", "Gamma"])])
 
@@ -173,7 +183,7 @@ def main():
         text = open(stem + "_trees_MorvaKine.nex").read()
         labels = [l.strip().rstrip(",").split("\t")[1]
                   for l in re.search(r"TRANSLATE(.*?);", text, re.S).group(1).strip().splitlines()]
-        check_table(stem + "_results_MorvaKine.tsv", tree_file_descriptions(stem + "_trees_MorvaKine.nex"),
+        check_table(stem + "_results_MorvaKine.tsv", tree_file_trees(stem + "_trees_MorvaKine.nex"),
                     name + " table")
         check_consensus(stem + "_consensus_MorvaKine.nex", labels)
     return failures.report("result files checked, %d problems" % len(failures))

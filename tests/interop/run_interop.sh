@@ -2,6 +2,8 @@
 # Runs the program on each given example file in a scratch directory and
 # reads the tree files it writes with DendroPy and Biopython.
 # Usage: run_interop.sh MORVAKINE CHECKER EXAMPLE.nex... [-- EXTRA_TREEFILE...]
+# An example given as FILE=NAME is run under the name NAME (a name with
+# blanks, quotes or brackets, which the tree file's record holds).
 set -euo pipefail
 morvakine=$1
 checker=$2
@@ -19,7 +21,9 @@ for arg in "$@"; do
   if [ "$arg" = "--" ]; then extra=1; continue; fi
   if [ $extra = 1 ]; then treefiles+=("$arg"); continue; fi
   name=$(basename "$arg")
-  cp "$arg" "$work/$name"
+  source_file=$arg
+  if [[ $arg == *=* ]]; then source_file=${arg%%=*}; name=${arg#*=}; fi
+  cp "$source_file" "$work/$name"
   (cd "$work" && printf '%s\ny\n' "$name" | "$morvakine" > "${name%%.*}.log") || {
     echo "FAIL: $name: the run ended with status $?"; exit 1; }
   treefiles+=("$work/${name%%.*}_trees_MorvaKine.nex")

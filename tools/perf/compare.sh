@@ -120,6 +120,24 @@ run() {
   echo "$end - $start" | bc > "$dir/.seconds"
 }
 
+# The tree file of a newer build records the run after #NEXUS (a comment
+# that opens with "[MorvaKine ", its brackets on its first and last lines)
+# and each tree's debts beside it ("[debt T: morph M, strat S]" after [&R]),
+# which the reference build does not write: the tree files of the new run
+# are compared with those two comments taken out (the file as written is
+# kept as FILE.written); any other difference still counts.
+strip_record() {
+  local f
+  for f in "$1"/*_MorvaKine.nex; do
+    [ -f "$f" ] || continue
+    mv "$f" "$f.written"
+    awk 'NR == 2 && /^\[MorvaKine / { skip = 1 }
+         skip { if (/\]$/) skip = 0; next }
+         { print }' "$f.written" |
+      sed -E 's/^(\tTREE\t[^\t]* = \t\[&R\]\t)\[debt [^]]*\]\t/\1/' > "$f"
+  done
+}
+
 refsum=$(sha256sum "$ref/morvakine" | cut -c1-16)
 fail=0
 printf '%-12s %9s %9s  %s\n' case ref_s new_s result
@@ -130,7 +148,8 @@ for name in "${cases[@]}"; do
   fi
   ndir="$work/new/$name"
   run "$new/morvakine" "$name" "$ndir"
-  if diff -r -x .seconds "$rdir" "$ndir" > "$work/new/$name.diff"; then
+  strip_record "$ndir"
+  if diff -r -x .seconds -x '*.written' "$rdir" "$ndir" > "$work/new/$name.diff"; then
     result=same; rm "$work/new/$name.diff"
   else
     result="DIFFERENT (see $work/new/$name.diff)"; fail=1

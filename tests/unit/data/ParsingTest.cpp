@@ -48,6 +48,16 @@ TEST(MatrixParsing, QuotedNameAndGroups) {
   ReadResult r = ReadRows(d, 2, 3, "'Beta two'(01){1,2}3\n  Gamma_x\t0 1\t2\n");
   ASSERT_FALSE(r.aborted) << r.out;
   EXPECT_STREQ(d.taxon_labels[1], "'Beta two'");
+  {
+    // A doubled quote is a quote of the name, as TAXLABELS and the tree
+    // file write it.
+    DATA q;
+    ReadResult doubled = ReadRows(q, 2, 1, "'O''Brien' 1\n'''x''' 0\n");
+    ASSERT_FALSE(doubled.aborted) << doubled.out;
+    EXPECT_STREQ(q.taxon_labels[1], "'O''Brien'");
+    EXPECT_STREQ(q.taxon_labels[2], "'''x'''");
+    EXPECT_EQ(*q.GetMatrix(1, 1), Set({1}));
+  }
   EXPECT_EQ(*d.GetMatrix(1, 1), Set({0, 1}));
   EXPECT_TRUE(d.GetPolymorph(1, 1));
   EXPECT_EQ(*d.GetMatrix(1, 2), Set({1, 2}));

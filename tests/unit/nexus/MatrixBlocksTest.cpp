@@ -276,11 +276,11 @@ namespace {
 TEST(MatrixBlocks, InterleavedParts) {
   const std::string head = "DIMENSIONS NTAX=2 NCHAR=4;\nFORMAT INTERLEAVE;\nMATRIX\n";
   {
-    NexusFile f(head + "A 01\n'B b' 1(0 1)\n\nA 1?\n'B b' {12}0\n;\nEND;\n");
+    NexusFile f(head + "A 01\n'B''s b' 1(0 1)\n\nA 1?\n'B''s b' {12}0\n;\nEND;\n");
     DATA d;
     CoutCapture out;
     ASSERT_EQ(ReadDATABlock(f.in(), &d, f.path()), MatrixBlock::kRead) << out.Text();
-    EXPECT_STREQ(d.taxon_labels[2], "'B b'");
+    EXPECT_STREQ(d.taxon_labels[2], "'B''s b'");
     EXPECT_EQ(Cell(d, 1, 3), 2u);
     EXPECT_EQ(Cell(d, 2, 2), 3u);
     EXPECT_EQ(Cell(d, 2, 3), 6u);

@@ -58,6 +58,15 @@ TEST_F(MorvakineBlock, CommandsAndTheirEcho) {
       {"DEBT=Heuristic; debt=strat; Debt= s; END;",
        "\t\tDebt Ceiling set to be estimated heuristically\n"
        "\t\tDebt Ceiling set to stratigraphic debt only\n"},
+      {"SWAP=TBR; swap=spr; Swap=x; END;",
+       "\t\tBranch swapping set to TBR\n\t\tBranch swapping set to SPR\n"
+       "\t\t***\tSWAP takes TBR or SPR; the usual swap is kept\n"},
+      {"HITS=3; hits=0; END;",
+       "\t\tSearch stops once 3 replicates find the best debt\n"
+       "\t\t***\tHITS must be at least 1; 0 is ignored\n"},
+      {"RATCHET=10; ratc=-1; END;",
+       "\t\tRatchet iterations after each replicate set to 10\n"
+       "\t\t***\tRATCHET cannot be negative; -1 is ignored\n"},
       {"CHANNEL=5; END;", "\t\tChanneled Search Selected - channel set to 5 trees\n"},
       {"SEED=42; seed=7; Seed = 1234567; END;",
        "\t\tRandom number seed set to 42\n\t\tRandom number seed set to 7\n"
@@ -80,6 +89,15 @@ TEST_F(MorvakineBlock, NumberValuesReachTheSearchObject) {
   EXPECT_EQ(*search_.GetChannel(), 9);
   Read("MaxT=7; Maxtrees=9; End; maxt=8; END;");
   EXPECT_EQ(*search_.GetMaxTrees(), 8);
+  EXPECT_EQ(search_.GetSwapMoves(), HeuristicSearchClass::SwapMoves::kRerooting);
+  Read("SWAP=TBR; END;");
+  EXPECT_EQ(search_.GetSwapMoves(), HeuristicSearchClass::SwapMoves::kTbr);
+  Read("SWAP=S; END;");
+  EXPECT_EQ(search_.GetSwapMoves(), HeuristicSearchClass::SwapMoves::kSpr);
+  Read("HITS=4; END;");
+  EXPECT_EQ(search_.GetHitsWanted(), 4);
+  Read("RATCHET=7; END;");
+  EXPECT_EQ(search_.GetRatchetIterations(), 7);
 }
 
 // A value that cannot be read is reported with the command's name and the

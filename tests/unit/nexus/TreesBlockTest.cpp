@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,9 @@
 #include "nexus/BlockReaders.h"
 #include "nexus/TreeDescription.h"
 #include "nexus/TreeFile.h"
+#include "nexus/UserTrees.h"
+#include "output/NexusLabel.h"
+#include "output/RunProvenance.h"
 #include "output/WriteNexus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
@@ -136,6 +140,51 @@ TEST_F(TreesBlock, BrokenDescriptionsAreReportedAndSkipped) {
     EXPECT_NE(out.find("\t\t1 trees read from file.\n"), std::string::npos) << out;
     ASSERT_EQ(count_, 1);
     EXPECT_EQ(WriterText(list_[1], 3), "((1,2),3)");
+  }
+}
+
+// A tree with polytomies is refused from the list as before, and kept with
+// its clades (the comb's own nodes left out) and its name for a constraint
+// or the scoring of its best resolution; a later fault in it still reads
+// as the multifurcation.
+TEST_F(TreesBlock, TreesWithPolytomiesKeepTheirClades) {
+  struct Case {
+    const char* description;
+    std::vector<std::vector<int>> clades;  // empty with kept false
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"((Alpha,Beta,Gamma),Delta,Epsilon)", {{1, 2, 3}}, true},
+      {"(Alpha,Beta,Gamma,Delta,Epsilon)", {}, true},
+      {"((Alpha:1,Beta:2)90,(Gamma,Delta,Epsilon):0.5)", {{1, 2}, {3, 4, 5}}, true},
+      {"(((1,2),3,4),5)", {{1, 2}, {1, 2, 3, 4}}, true},
+      {"((1,2,3),1,4,5)", {}, false},
+      {"((1,2,3),4)", {}, false},
+  };
+  auto data = MakeData({"Alpha", "Beta", "Gamma", "Delta", "Epsilon"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    std::vector<UnresolvedTree> open;
+    std::vector<std::string> names;
+    in_.clear();
+    in_.str(std::string("TREE * 'My Tree' = [&R] ") + c.description +
+            ";\nTREE good = (((1,2),3),(4,5));\nEND;");
+    CoutCapture out;
+    GetTREESBlock(in_, list_, data.get(), &count_, &open, true, &names);
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("TREE 1 is not a complete tree of the 5 taxa (a clade has more than two "
+                        "items (a multifurcation) at the node joining "),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(count_, 1);
+    EXPECT_EQ(names, std::vector<std::string>{"good"});
+    ASSERT_EQ(open.size(), c.kept ? 1u : 0u);
+    if (!c.kept) continue;
+    EXPECT_EQ(open[0].name, "TREE 1");
+    EXPECT_EQ(open[0].tree_name, "My Tree");
+    std::vector<std::vector<int>> got = open[0].clades;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.clades);
   }
 }
 
@@ -367,11 +416,22 @@ TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
     OwnedTreeList source = testsupport::ReadTreeList(trees, n);
     int m = source.m();
     testsupport::TempFile path("morvakine_roundtrip");
-    ASSERT_TRUE(WriteNexus().WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path.c_str()));
-
-    std::string block = testsupport::ReadFile(path.path());
-    block = block.substr(block.find("BEGIN TREES;") + 12);
-    Read(block, data.get());
+    // As a run writes it: its record after #NEXUS (with a data file and an
+    // outgroup named with brackets and quotes) and each tree's debts.
+    RunProvenance record;
+    record.input = "runs[2]/it's(a)[b].nex";
+    record.settings = "MAXTREES=10; OUTGROUP " + NexusLabel(names[2]);
+    record.outcome = "Search complete.";
+    const std::vector<std::string> debts = {"", "[debt 3: morph 2, strat 1]", "",
+                                            "[debt 4.5: morph 4.5, strat 0]"};
+    WriteNexus writer;
+    writer.header = ProvenanceNexusComment(record);
+    writer.tree_comments = &debts;
+    ASSERT_TRUE(writer.WriteNexusTreeFile(source, &m, &n, data->taxon_labels, path.c_str()));
+    {
+      CoutCapture quiet;
+      ASSERT_TRUE(ReadTreeFile(path.path(), list_, data.get(), &count_));
+    }
 
     ASSERT_EQ(count_, m);
     for (int k = 1; k <= m; ++k) {
@@ -383,8 +443,9 @@ TEST_F(TreesBlock, TreeFileWrittenByTheWriterReadsBack) {
   }
 }
 
-// A tree file of its own (--trees): plain Newick one tree a line, or a
-// NEXUS file whose TREES block reads as the input's do.
+// A tree file of its own (--trees): plain Newick one tree a line, a
+// NEXUS file whose TREES block reads as the input's do, or trees as TNT
+// writes them.
 TEST(ReadTreeFile, NewickLinesAndNexusFiles) {
   auto data = MakeData({"Alpha", "Beta", "Gamma"});
   struct Case {
@@ -409,7 +470,22 @@ TEST(ReadTreeFile, NewickLinesAndNexusFiles) {
        true,
        {"(3,(1,2))"},
        {"\tReading TREES Block...\n\t\t1 trees read from file.\n"}},
-      {"#NEXUS\nBEGIN TAXA; END;\n", false, {}, {"\t***\t'"}},
+      // TNT's tread: a title, trees by TNT number (from 0) or by name
+      // separated by '*', the command ended by ';' and what follows unread.
+      {"tread 'trees from TNT, for data in x.tnt'\n(0 (1 2 ))*\n(Gamma (Beta Alpha))*\n"
+       "(0 1 2)*\n(0 (1 5))\n;\nproc-;\n",
+       true,
+       {"(1,(2,3))", "(3,(2,1))"},
+       {"\t\t***\tTree 3 of tread is not a complete tree of the 3 taxa",
+        "\t\t***\tTree 4 of tread is not a complete tree of the 3 taxa (taxon number 6 is not "
+        "between 1 and 3",
+        "\t\t2 trees read from file.\n"}},
+      // A TNT tree on a line of a plain file: no comma, blanks between
+      // siblings; a line with commas is Newick, numbers from 1.
+      {"(Alpha (Beta Gamma))*\n(2 (1 0));\n((1,2),3);\n((1)2)3\n",
+       true,
+       {"(1,(2,3))", "(3,(2,1))", "((1,2),3)", "((1)2)3"},
+       {"\t\t4 trees read from file.\n"}},
       {"\n  \n", false, {}, {"' holds no tree description\n"}},
   };
   for (const Case& c : cases) {
@@ -425,6 +501,46 @@ TEST(ReadTreeFile, NewickLinesAndNexusFiles) {
     ASSERT_EQ(count, static_cast<int>(c.trees.size()));
     for (int k = 1; k <= count; ++k) EXPECT_EQ(WriterText(list[k], 3), c.trees[k - 1]);
     FreeTreeList(list, &count);
+  }
+}
+
+// A constraint file holds one tree of every taxon, binary or not; its
+// clades are the taxa below each node but the root.
+TEST(ReadConstraintTree, OneTreeOfEveryTaxon) {
+  auto data = MakeData({"Alpha", "Beta", "Gamma", "Delta"});
+  struct Case {
+    const char* text;
+    bool taken;
+    std::vector<std::vector<int>> clades;
+    const char* line;  // a line the transcript holds
+  };
+  const std::vector<Case> cases = {
+      {"((Alpha,Beta,Gamma),Delta);\n", true, {{1, 2, 3}}, "': 1 clade, kept in every tree"},
+      {"#NEXUS\nBEGIN TREES;\n\tTREE c = [&R] (((1,2),3),4);\nEND;\n",
+       true,
+       {{1, 2}, {1, 2, 3}},
+       "\t\t1 trees read from file.\n"},
+      {"(Alpha,Beta,Gamma,Delta);\n", true, {}, "': 0 clades, kept"},
+      {"((Alpha,Beta),Gamma);\n", false, {}, "(taxon 4 is missing); it is not used"},
+      {"((Alpha,Beta),Gamma,Delta);\n((Alpha,Gamma),Beta,Delta);\n",
+       false,
+       {},
+       "' holds 2 trees of all the taxa, a constraint is one tree\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testsupport::TempFile file("morvakine_constraint");
+    std::ofstream(file.path(), std::ios::binary) << c.text;
+    std::vector<std::vector<int>> clades;
+    CoutCapture out;
+    EXPECT_EQ(ReadConstraintTree(file.path(), data.get(), clades), c.taken);
+    const std::string text = out.Text();
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    // A polytomy is no fault here: no refusal line names one.
+    EXPECT_EQ(text.find("multifurcation"), std::string::npos) << text;
+    if (!c.taken) continue;
+    std::sort(clades.begin(), clades.end());
+    EXPECT_EQ(clades, c.clades);
   }
 }
 

@@ -103,9 +103,13 @@ TEST_F(AnalysisRun, DefaultRunWritesTheTreeFileOnly) {
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("\n\n Total Run-time:\t", at), at + tail.size());
   const std::string trees = ReadFile(run_.tree_file);
-  // Without SEED the tree file says which seed the clock gave.
-  EXPECT_EQ(trees.rfind("#NEXUS\n\n[Seed drawn from the clock: ", 0), 0u) << trees;
-  EXPECT_NE(trees.find("; repeats the search)]\n\nBEGIN TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n"),
+  // Without SEED the tree file's record says which seed the clock gave,
+  // and the defaults are the settings in force.
+  EXPECT_EQ(trees.rfind("#NEXUS\n[MorvaKine ", 0), 0u) << trees;
+  EXPECT_NE(trees.find("\n Seed drawn from the clock: "), std::string::npos) << trees;
+  EXPECT_NE(trees.find("; repeats the search)\n settings: MAXTREES=1001; SEARCHREPS=10; ANCREPS=1; "
+                       "ANCTYPE=heuristic; DEBT=heuristic\n Search complete.]\n\nBEGIN "
+                       "TREES;\n\n\tTRANSLATE\n\t\t1\tT1,\n"),
             std::string::npos)
       << trees;
   EXPECT_NE(trees.find("\tTREE\tTree_1 = \t[&R]\t"), std::string::npos) << trees;

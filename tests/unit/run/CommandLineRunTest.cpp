@@ -109,7 +109,12 @@ TEST_F(CommandLineRun, SettingsAreEchoedAndTheFilesNamedAfterTheStem) {
             std::string::npos)
       << out;
   EXPECT_TRUE(FileExists(dir_ + "/flat_trees_temp.nex"));
-  EXPECT_EQ(ReadFile(dir_ + "/flat_trees_MorvaKine.nex").find("[MorvaKine"), std::string::npos);
+  // The tree file records the settings the command line put in force.
+  const std::string trees = ReadFile(dir_ + "/flat_trees_MorvaKine.nex");
+  EXPECT_NE(trees.find("\n SEED=4\n settings: MAXTREES=1001; SEARCHREPS=2; ANCREPS=1; "
+                       "ANCTYPE=heuristic; DEBT=heuristic; OUTGROUP T2 T3\n Search complete.]\n"),
+            std::string::npos)
+      << trees;
 }
 
 // An --outgroup name that names no taxon is a usage fault (status 2) that
@@ -159,8 +164,11 @@ TEST_F(CommandLineRun, InterruptKeepsTheIslandReached) {
   EXPECT_LT(stop, out.find("\tIsland\tDebt"));
   EXPECT_EQ(out.find("AddSeqRep 2"), std::string::npos);
   const std::string trees = ReadFile(dir_ + "/flat_trees_MorvaKine.nex");
-  EXPECT_EQ(trees.rfind("#NEXUS\n\n[MorvaKine: search stopped by an interrupt", 0), 0u) << trees;
-  EXPECT_NE(trees.find("]\n\nBEGIN TREES;\n"), std::string::npos);
+  EXPECT_EQ(trees.rfind("#NEXUS\n[MorvaKine ", 0), 0u) << trees;
+  EXPECT_NE(trees.find("\n Search stopped early by an interrupt with 0 of 5 replicates complete: "
+                       "the best trees found so far.]\n\nBEGIN TREES;\n"),
+            std::string::npos)
+      << trees;
   EXPECT_NE(trees.find("\tTREE\tTree_1 = "), std::string::npos);
   EXPECT_EQ(ReadFile(dir_ + "/flat_trees_temp.nex").find("[MorvaKine"), std::string::npos);
 }
@@ -218,13 +226,17 @@ TEST(CommandLineFileNames, StemPrefixAndFolder) {
     EXPECT_EQ(run.temp_file, c.stem + "_trees_temp.nex") << c.input;
   }
   EXPECT_EQ(rmdir(dir.c_str()), 0);
-  // Names that do not fit the record are refused.
-  CommandLineOptions options;
-  options.input = std::string(1200, 'x') + ".nex";
-  RunRecord run;
-  run.options = &options;
-  CoutCapture quiet;
-  EXPECT_FALSE(SetCommandLineFileNames(run));
+  // Names that do not fit the record are refused: a whole name too long,
+  // and a stem whose names would fit but which itself would be cut short
+  // (the cut stem would name files of another run).
+  for (size_t length : {size_t{1200}, size_t{1050}}) {
+    CommandLineOptions options;
+    options.input = std::string(length, 'x') + ".nex";
+    RunRecord run;
+    run.options = &options;
+    CoutCapture quiet;
+    EXPECT_FALSE(SetCommandLineFileNames(run)) << length;
+  }
 }
 
 }  // namespace

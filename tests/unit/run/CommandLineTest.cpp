@@ -23,7 +23,10 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
                                      "--time-limit=90m", "--out",      "res/run",
                                      "--quiet",          "--threads",  "8",
                                      "--trees",          "ape.tre",    "--independent-replicates",
-                                     "--jobs=4",         "data.nex"});
+                                     "--jobs=4",         "--swap",     "tbr",
+                                     "data.nex"});
+  EXPECT_EQ(Parse({"--hits", "3", "data.nex"}).options.hits, 3);
+  EXPECT_EQ(Parse({"--ratchet=20", "data.nex"}).options.ratchet, 20);
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -39,12 +42,15 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
   EXPECT_EQ(o.trees_file, "ape.tre");
   EXPECT_TRUE(o.independent_replicates);
   EXPECT_EQ(o.jobs, 4);
+  EXPECT_EQ(o.swap, 'T');
+  EXPECT_EQ(Parse({"--swap=spr", "data.nex"}).options.swap, 'S');
   // Unset settings stay unset, so the file's own values are kept.
   const ParsedCommandLine bare = Parse({"data.nex"});
   EXPECT_FALSE(bare.options.seed || bare.options.reps || bare.options.max_trees ||
                bare.options.anc_heuristic);
   EXPECT_EQ(bare.options.threads, 0);  // not given: the machine's cores
   EXPECT_EQ(bare.options.jobs, 0);     // the same
+  EXPECT_EQ(bare.options.swap, 0);
 }
 
 TEST(ParseCommandLine, FileNamesAfterTheOptionsEnd) {
@@ -77,14 +83,29 @@ TEST(ParseCommandLine, UsageFaults) {
        "bad value '1' for '--max-trees': a whole number of at least 2 is needed"},
       {{"--anc-type=full", "x.nex"},
        "bad value 'full' for '--anc-type': exhaustive or heuristic is needed"},
+      {{"--swap=TBR", "x.nex"}, "bad value 'TBR' for '--swap': tbr or spr is needed"},
+      {{"--hits=0", "x.nex"}, "bad value '0' for '--hits': a whole number of at least 1 is needed"},
+      {{"--ratchet=0", "x.nex"},
+       "bad value '0' for '--ratchet': a whole number of at least 1 is needed"},
+      // Independent replicates do not know each other's debts.
+      {{"--hits=2", "--independent-replicates", "x.nex"},
+       "--hits cannot be used with --independent-replicates"},
       {{"--time-limit=soon", "x.nex"},
        "bad value 'soon' for '--time-limit': a duration such as 3600, 90m, 2h or 1h30m is needed"},
       {{"--threads=0", "x.nex"},
        "bad value '0' for '--threads': a whole number of at least 1 is needed"},
       {{"--jobs=0", "--independent-replicates", "x.nex"},
        "bad value '0' for '--jobs': a whole number of at least 1 is needed"},
-      // An ordinary search's replicates follow one another.
-      {{"--jobs", "2", "x.nex"}, "--jobs needs --independent-replicates"},
+      // An ordinary search's replicates follow one another (pseudo-replicates
+      // and decay searches do not).
+      {{"--jobs", "2", "x.nex"},
+       "--jobs needs --independent-replicates (or --bootstrap, --jackknife or --decay)"},
+      {{"--bootstrap=0", "x.nex"},
+       "bad value '0' for '--bootstrap': a whole number from 1 to 1000000 is needed"},
+      {{"--jackknife", "1e3", "x.nex"},
+       "bad value '1e3' for '--jackknife': a whole number from 1 to 1000000 is needed"},
+      {{"--bootstrap", "10", "--jackknife", "10", "x.nex"},
+       "--bootstrap and --jackknife cannot be given together"},
       {{"--outgroup=", "x.nex"}, "bad value '' for '--outgroup': a taxon name is needed"},
       {{"--trees=", "x.nex"}, "bad value '' for '--trees': a file name is needed"},
       {{"x.nex", "--trees"}, "option '--trees' needs a value (a file name)"},
@@ -128,9 +149,10 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   std::ostringstream out;
   PrintHelp(out);
   const std::string text = out.str();
-  for (const char* name : {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME",
-                           "--anc-type TYPE", "--time-limit DURATION", "--threads N", "--jobs N",
-                           "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
+  for (const char* name :
+       {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME", "--anc-type TYPE",
+        "--swap MOVES", "--hits K", "--ratchet N", "--time-limit DURATION", "--threads N",
+        "--jobs N", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }
   std::istringstream lines(text);
@@ -138,8 +160,8 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   while (std::getline(lines, line)) EXPECT_LE(line.size(), 79u) << line;
 }
 
-// What a quiet run keeps of a transcript: replicate lines, warnings and
-// errors, and everything from the island table on.
+// What a quiet run keeps of a transcript: replicate lines, the line of a
+// resumed run, warnings and errors, and everything from the island table on.
 TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
   std::ostringstream sink;
   {
@@ -153,6 +175,7 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
            "\n\n***********************************************\n"
            "Beginning Heuristic Search (2 RandSeqAdd reps)\n"
            "\nAddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
+           "\tResumed from the checkpoint 'x.ckpt' after replicate 1 of 2\n"
         << std::flush << "\tSwapping Tree 1 of 1" << std::flush
         << "\t*** Found a previous optimal cladogram\n"
            "\t*** Unoptimal Island found with 2 trees of length 6\n"
@@ -168,6 +191,7 @@ TEST(QuietLineFilter, KeepsReplicatesWarningsAndTheEnd) {
             "\t\t\tRequested outgroup \"X\" not found in matrix\n"
             "\t\t\t\tthe taxon names closest to it: Y; Z\n"
             "AddSeqRep 1 of 2\t0 optimal trees\t5 total debt\n"
+            "\tResumed from the checkpoint 'x.ckpt' after replicate 1 of 2\n"
             "\t***\tSearch stopped by the time limit with 1 of 2 replicates complete\n"
             "\tIsland\tDebt\tNTrees(NTops)\tFirst-Last\tTimes Hit\n"
             "         1     5             1(1)          1         1\n"

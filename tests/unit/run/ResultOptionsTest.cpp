@@ -70,6 +70,36 @@ TEST(ResultOptions, ChangesForTheFirstTreeOrEveryTree) {
   EXPECT_EQ(block.fit_test, 100);
 }
 
+// The values of --changes: which trees, and which resolution of the
+// ambiguous changes; a value it does not take is a usage fault.
+TEST(ResultOptions, ChangesResolutions) {
+  using R = ChangeResolution;
+  const struct {
+    const char* option;
+    bool ok, first, all;
+    R resolution;
+  } cases[] = {
+      {"--changes=acctran", true, true, false, R::kAcctran},
+      {"--changes=all,acctran", true, false, true, R::kAcctran},
+      {"--changes=DELTRAN,all", true, false, true, R::kDeltran},
+      {"--changes=a", true, false, true, R::kUnambiguous},
+      {"--changes=ac", true, true, false, R::kAcctran},
+      {"--changes=d", true, true, false, R::kDeltran},
+      {"--changes=acctran,deltran", false, false, false, R::kUnambiguous},
+      {"--changes=all,", false, false, false, R::kUnambiguous},
+      {"--changes=fitch", false, false, false, R::kUnambiguous},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const ParsedCommandLine p = Parse({c.option, "x.nex"});
+    ASSERT_EQ(p.action == CommandLineAction::kRun, c.ok) << p.message;
+    if (!c.ok) continue;
+    EXPECT_EQ(p.options.results.changes_first, c.first);
+    EXPECT_EQ(p.options.results.changes_all, c.all);
+    EXPECT_EQ(p.options.results.changes_resolution, c.resolution);
+  }
+}
+
 TEST(ResultOptions, UsageFaults) {
   const struct {
     std::vector<const char*> args;
@@ -84,7 +114,8 @@ TEST(ResultOptions, UsageFaults) {
       {{"--fit-test=0", "x.nex"},
        "bad value '0' for '--fit-test': a whole number of at least 1 is needed"},
       {{"--changes=first", "x.nex"},
-       "bad value 'first' for '--changes': nothing or =all is needed"},
+       "bad value 'first' for '--changes': nothing, =all, =acctran, =deltran or =all with "
+       "acctran or deltran after a comma is needed"},
   };
   for (const auto& c : cases) runtest::ExpectUsageFault(c.args, c.message);
 }

@@ -12,16 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CladeSupport.h"
 #include "nexus/BlockReaders.h"
 #include "nexus/ResultRequests.h"
 #include "nexus/UserTrees.h"
 #include "output/FigureExport.h"
 #include "run/AnalysisRun.h"
+#include "run/ResultFiles.h"
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
 #include "tests/support/CoutCapture.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchFiles.h"
+#include "tests/support/TestTree.h"
 #include "tests/unit/run/RunTestUtil.h"
 
 using runtest::MakeData;
@@ -139,6 +142,31 @@ TEST(ResultCommands, TimeScaleReadWithTheBlock) {
   rmdir(dir);
 }
 
+// TREEFILE=FILE names the tree file (quotes around a name with blanks
+// dropped), read when the run starts; a comment that says "tree file" is no
+// command.
+TEST(ResultCommands, TreeFileNamedInTheBlock) {
+  const struct {
+    std::string block;
+    std::string file;
+    std::string echo;
+  } cases[] = {
+      {"[ the tree file; ] TreeFile = 'my trees.tre'; TABLE; END;", "my trees.tre",
+       "\t\tTrees to be read from the tree file 'my trees.tre'\n\t\tResults table requested\n"},
+      {"TREEFILE=../published.nwk;END;", "../published.nwk",
+       "\t\tTrees to be read from the tree file '../published.nwk'\n"},
+      {"TREEFILE; TABLE; END;", "",
+       "\t\t***\tTREEFILE needs a file name (TREEFILE=FILE;); the command is ignored\n"
+       "\t\tResults table requested\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string printed;
+    EXPECT_EQ(ReadBlock(c.block, printed).tree_file, c.file);
+    EXPECT_EQ(printed, "\tReading MORVAKINE Block...\n" + c.echo + "\tMORVAKINE Block Read.\n");
+  }
+}
+
 // FIGURE=PDF,PNG adds the formats to every picture and, alone, asks for
 // the first tree's; a build without librsvg says so and ignores it.
 TEST(ResultCommands, FigureFormatsBesideThePictures) {
@@ -196,18 +224,25 @@ TEST(ResultCommands, OptionValues) {
 // CHANGES shares its first four letters with CHANNEL.
 TEST(ResultCommands, ChangesBesideChannel) {
   std::string printed;
-  const ResultRequests r =
-      ReadBlock("CHANNEL=5; Changes; channel=4; changes = all; CHANGES=some; END;", printed);
+  const ResultRequests r = ReadBlock(
+      "CHANNEL=5; Changes; channel=4; changes = all; CHANGES=some; CHANGES=acc,del; "
+      "CHANGES=deltran; END;",
+      printed);
   EXPECT_TRUE(r.changes_first);
   EXPECT_TRUE(r.changes_all);
+  EXPECT_EQ(r.changes_resolution, ChangeResolution::kDeltran);
   EXPECT_EQ(printed,
             "\tReading MORVAKINE Block...\n"
             "\t\tChanneled Search Selected - channel set to 5 trees\n"
             "\t\tCharacter changes on the first tree requested\n"
             "\t\tChanneled Search Selected - channel set to 4 trees\n"
             "\t\tCharacter changes on every tree requested\n"
-            "\t\t***\tCHANGES=some is not known (CHANGES; or CHANGES=ALL;); the command is "
-            "ignored\n"
+            "\t\t***\tCHANGES=some is not known (CHANGES; or CHANGES=ALL; and ACCTRAN or "
+            "DELTRAN, alone or after a comma); the command is ignored\n"
+            "\t\t***\tCHANGES=acc,del is not known (CHANGES; or CHANGES=ALL; and ACCTRAN or "
+            "DELTRAN, alone or after a comma); the command is ignored\n"
+            "\t\tCharacter changes on the first tree requested; ambiguous ones resolved by "
+            "DELTRAN\n"
             "\tMORVAKINE Block Read.\n");
 }
 
@@ -229,6 +264,42 @@ TEST(ResultCommands, DatedBesideTheWordDate) {
     const ResultRequests r = ReadBlock(c.block, printed);
     EXPECT_EQ(r.dated, c.dated);
     EXPECT_EQ(printed.find("\t\tDated trees requested\n") != std::string::npos, c.dated);
+  }
+}
+
+// BOOTSTRAP=N; and JACKKNIFE=N;: the later one wins; a count that is no
+// whole number from 1 on, or a word that only starts so, is no request.
+TEST(ResultCommands, BootstrapAndJackknifeCounts) {
+  const struct {
+    const char* block;
+    Resampling kind;
+    int n;
+    const char* echo;
+  } cases[] = {
+      {"BOOTSTRAP=100; END;", Resampling::kBootstrap, 100,
+       "\t\tBootstrap support from 100 pseudo-replicates requested\n"},
+      {"bootstrap = 20 ; Jackknife=7; END;", Resampling::kJackknife, 7,
+       "\t\tJackknife support from 7 pseudo-replicates requested\n"},
+      {"JACKKNIFE=0; END;", Resampling::kBootstrap, 0,
+       "\t\t***\tJACKKNIFE=0 is not a number of pseudo-replicates (JACKKNIFE=N; with N from 1 "
+       "to 1000000); the command is ignored\n"},
+      {"BOOTSTRAP=1e3; END;", Resampling::kBootstrap, 0, "BOOTSTRAP=1e3 is not a number"},
+      {"[boot the search] SEED=3; END;", Resampling::kBootstrap, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string printed;
+    const ResultRequests r = ReadBlock(c.block, printed);
+    EXPECT_EQ(r.pseudo_replicates, c.n);
+    if (c.n > 0) {
+      EXPECT_EQ(r.resampling, c.kind);
+    }
+    EXPECT_EQ(r.AnyFile(), c.n > 0);
+    if (c.echo != nullptr) {
+      EXPECT_NE(printed.find(c.echo), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(printed.find("pseudo-replicates"), std::string::npos) << printed;
+    }
   }
 }
 
@@ -269,9 +340,10 @@ class ResultRun : public ::testing::Test {
   }
   void TearDown() override {
     run_.Release();
-    for (const char* f : {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv",
-                          "_consensus_MorvaKine.nex", "_consensus_MorvaKine.svg",
-                          "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg", "_sum_MorvaKine.txt"})
+    for (const char* f :
+         {"_trees_MorvaKine.nex", "_results_MorvaKine.tsv", "_consensus_MorvaKine.nex",
+          "_consensus_MorvaKine.svg", "_tree1_MorvaKine.svg", "_tree2_MorvaKine.svg",
+          "_sum_MorvaKine.txt", "_run_MorvaKine.txt"})
       std::remove((std::string(run_.stem) + f).c_str());
     std::remove((dir_ + "/trees_temp.nex").c_str());
     EXPECT_EQ(rmdir(dir_.c_str()), 0) << "a run left a file behind";
@@ -302,7 +374,9 @@ TEST_F(ResultRun, ScoreWritesTheGivenTreesWithoutSearching) {
                      "Ancestors\n\t1\t3\t0\t3\t0\n\t2\t"),
             std::string::npos)
       << out;
-  // With or without ancestors, morph debt and strat debt make up the total.
+  // With or without ancestors, morph debt and strat debt make up the total;
+  // the tree file gives each tree's debts beside it as the table does.
+  const std::string trees = File("_trees_MorvaKine.nex");
   std::istringstream lines(out.substr(out.find("\tMorph Debt No Ancestors\n") + 1));
   std::string line;
   std::getline(lines, line);
@@ -314,10 +388,11 @@ TEST_F(ResultRun, ScoreWritesTheGivenTreesWithoutSearching) {
     f >> number >> total >> morph >> strat;
     EXPECT_EQ(number, tree);
     EXPECT_EQ(total, morph + strat) << line;
+    std::ostringstream beside;
+    beside << "Tree_" << tree << " = \t[&R]\t[debt " << total << ": morph " << morph << ", strat "
+           << strat << "]\t" << (tree == 1 ? "((1,2),3);" : "((1)2,3);");
+    EXPECT_NE(trees.find(beside.str()), std::string::npos) << beside.str() << "\n" << trees;
   }
-  const std::string trees = File("_trees_MorvaKine.nex");
-  EXPECT_NE(trees.find("Tree_1 = \t[&R]\t((1,2),3);"), std::string::npos) << trees;
-  EXPECT_NE(trees.find("Tree_2 = \t[&R]\t((1)2,3);"), std::string::npos) << trees;
 }
 
 // [table]
@@ -350,10 +425,12 @@ TEST_F(ResultRun, ScoreWithAncestorsGivesEachTreeItsBestAssignment) {
             std::string::npos)
       << out;
   const std::string trees = File("_trees_MorvaKine.nex");
-  const bool one = trees.find("Tree_1 = \t[&R]\t((2)1,3);") != std::string::npos &&
-                   out.find("\t2\tA\n") != std::string::npos;
-  const bool both = trees.find("Tree_1 = \t[&R]\t((2)1)3;") != std::string::npos &&
-                    out.find("\t2\tA; C\n") != std::string::npos;
+  const bool one =
+      trees.find("Tree_1 = \t[&R]\t[debt 2: morph 0, strat 2]\t((2)1,3);") != std::string::npos &&
+      out.find("\t2\tA\n") != std::string::npos;
+  const bool both =
+      trees.find("Tree_1 = \t[&R]\t[debt 2: morph 0, strat 2]\t((2)1)3;") != std::string::npos &&
+      out.find("\t2\tA; C\n") != std::string::npos;
   EXPECT_TRUE(one || both) << trees << out;
 }
 
@@ -390,9 +467,8 @@ TEST_F(ResultRun, ScoreTakesTheTreesBeforeTheCommand) {
           << out;
     } else {
       EXPECT_EQ(status, 0) << out;
-      EXPECT_NE(
-          File("_trees_MorvaKine.nex").find(std::string("Tree_1 = \t[&R]\t") + c.scored + ";"),
-          std::string::npos);
+      EXPECT_NE(File("_trees_MorvaKine.nex").find(std::string("]\t") + c.scored + ";\n"),
+                std::string::npos);
     }
     // RunAnalysis released the record: a fresh one (and folder) for the next case.
     TearDown();
@@ -424,5 +500,39 @@ TEST_F(ResultRun, RequestedFilesAreWrittenBesideTheTreeFile) {
   EXPECT_NE(File("_tree2_MorvaKine.svg").find("Tree 2 of 2: total debt "), std::string::npos);
 }
 // [/files]
+
+// The support a run measures reaches its pictures through the result
+// writer: each clade labelled, the legend naming the support, the consensus
+// giving the ancestors' shares of pseudo-replicate trees; without it the
+// pictures carry none.
+TEST_F(ResultRun, PicturesCarryTheSupportTheyAreGiven) {
+  run_.requests.svg_first = true;
+  run_.requests.svg_consensus = true;
+  testsupport::TestTree plain(3, "((1,2),3)"), ancestor(3, "((1,2*),3)");
+  NODE* trees[] = {nullptr, plain.get(), ancestor.get()};
+  CladeSupport support;
+  support.kind = CladeSupport::Kind::kBootstrap;
+  support.replicates = 50;
+  support.clades = {{{1, 2}, 76}};
+  support.ancestor_percent = {0, 0, 10, 0};
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "with support" : "without");
+    CoutCapture quiet;
+    ASSERT_TRUE(WriteRequestedResults(run_, trees, 2, given ? &support : nullptr));
+    const std::string tree = File("_tree1_MorvaKine.svg");
+    const std::string consensus = File("_consensus_MorvaKine.svg");
+    for (const std::string* svg : {&tree, &consensus}) {
+      EXPECT_EQ(svg->find("class=\"clade-support\"") != std::string::npos, given);
+      EXPECT_EQ(svg->find(">76</text>") != std::string::npos, given);
+      EXPECT_EQ(svg->find("bootstrap support: % of 50 pseudo-replicates with the clade") !=
+                    std::string::npos,
+                given);
+    }
+    EXPECT_EQ(
+        consensus.find("(ancestor in 50% of trees, 10% of bootstrap trees)") != std::string::npos,
+        given);
+    EXPECT_EQ(consensus.find("(ancestor in 50% of trees)") != std::string::npos, !given);
+  }
+}
 
 }  // namespace

@@ -1,7 +1,8 @@
 // RefreshFullFS against MakeFullFS made afresh: random trees and matrices
 // (unordered and ordered characters, polymorphic taxa, whole and fractional
 // weights) whose ancestor marks change one tip at a time, with scorings of
-// other kinds and changes of the tree's shape in between.
+// other kinds and changes of the tree's shape in between; the record with
+// its sets packed and not, its strat charges kept and not.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/CharacterClasses.h"
 #include "data/DATA.h"
 #include "scoring/ParsimonyClass.h"
 #include "tests/support/RandomTree.h"
@@ -62,14 +64,28 @@ std::vector<unsigned long long> Snapshot(DATA* data) {
   return out;
 }
 
-// Flips the mark of a random tip (a tip whose sister is a fixed tip is not
-// fixed); returns the tip.
+// The node dates in the rows (first intervals of every slot), as the last
+// dating left them; empty without ranges.
+std::vector<int> Dates(const DATA* data) {
+  const int* f = data->GetFInt(0);
+  if (f == nullptr) return {};
+  return std::vector<int>(f, f + 2 * *data->GetNTaxa());
+}
+
+// Flips the mark of tip t (a tip whose sister is a fixed tip is not
+// fixed).
+void FlipTip(NODE* nodes, int t) {
+  NODE* x = &nodes[t];
+  if (x->fixed)
+    x->Unfix();
+  else if (!(x->sister->tip && x->sister->fixed))
+    x->fixed = true;
+}
+
+// Flips the mark of a random tip as above; returns the tip.
 NODE* FlipRandomTip(NODE* nodes, int n) {
   NODE* t = &nodes[1 + std::rand() % n];
-  if (t->fixed)
-    t->Unfix();
-  else if (!(t->sister->tip && t->sister->fixed))
-    t->fixed = true;
+  FlipTip(nodes, t->index);
   return t;
 }
 
@@ -141,6 +157,8 @@ TEST(FinalSetRefresh, LeavesWhatMakeFullFSLeavesAsMarksChange) {
     int count = n;
 
     ParsimonyClass updating;
+    // The record packed (many characters to a word) for half the sets.
+    updating.UsePackedFinalSets((rep / 4) % 2 == 0);
     ParsimonyClass plain;
     for (int step = 0; step < 40; ++step) {
       const int roll = std::rand() % 20;
@@ -178,6 +196,8 @@ TEST(FinalSetRefresh, SeesRowsWrittenByOthers) {
     DATA* kept = twins.kept.get();
     NODE* nodes = twins.nodes;
     ParsimonyClass updating;
+    // The record packed (many characters to a word) for half the sets.
+    updating.UsePackedFinalSets((rep / 4) % 2 == 0);
     ParsimonyClass other;
     ParsimonyClass plain;
     for (int step = 0; step < 30; ++step) {
@@ -212,9 +232,10 @@ TEST(FinalSetRefresh, SeesRowsWrittenByOthers) {
   }
 }
 
-// The debt of a complete assignment counted from the kept final sets must
-// be TotalDebt's to the bit, whatever happened to the marks, the tree and
-// the rows since the last refresh; and the refresh after it must still
+// The debt of a complete assignment counted from the kept final sets (and,
+// with KeepStratCharges, the kept strat charges) must be TotalDebt's to the
+// bit and leave its node dates, whatever happened to the marks, the tree
+// and the rows since the last refresh; and the refresh after it must still
 // leave what MakeFullFS leaves.
 TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
   for (int rep = 0; rep < 48; ++rep) {
@@ -240,7 +261,11 @@ TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
     int count = n;
     std::srand(8900 + rep);
     ParsimonyClass updating;
+    // The record packed (many characters to a word) for half the sets.
+    updating.UsePackedFinalSets((rep / 4) % 2 == 0);
     ParsimonyClass plain;
+    // Half the sets with strata take the strat debt from the kept charges.
+    updating.KeepStratCharges((rep / 2) % 2 == 0);
     updating.RefreshFullFS(nodes, kept);
     for (int step = 0; step < 60; ++step) {
       const int roll = std::rand() % 24;
@@ -260,6 +285,7 @@ TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
       ASSERT_EQ(std::memcmp(&d, &full, sizeof d), 0)
           << "rep " << rep << " step " << step << " roll " << roll << ": " << d << " against "
           << full;
+      ASSERT_EQ(Dates(kept), Dates(fresh)) << "rep " << rep << " step " << step;
       if (std::rand() % 3 == 0) FlipRandomTip(nodes, n);
       if (std::rand() % 2 == 0) {
         updating.RefreshFullFS(nodes, kept);
@@ -270,10 +296,12 @@ TEST(FinalSetRefresh, DebtAfterRefreshIsTotalDebt) {
   }
 }
 
-// A refresh told which one tip's mark changed since the last one must
-// leave what MakeFullFS leaves, also when the rows were written in between
-// (it must then see that) and after a debt counted from the kept sets.
-TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
+// A refresh told which tips' marks changed since the last one (one tip, or
+// a list of tips of which some changed) must leave what MakeFullFS leaves,
+// also when the rows were written in between (it must then see that) and
+// after a debt counted from the kept sets; and a debt told the same must
+// be TotalDebt's to the bit.
+TEST(FinalSetRefresh, AfterSomeMarksLeavesWhatMakeFullFSLeaves) {
   for (int rep = 0; rep < 48; ++rep) {
     const int n = 4 + rep % 37;
     const int nchrs = 3 + (rep * 5) % 27;
@@ -285,8 +313,11 @@ TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
     int count = n;
     std::srand(9800 + rep);
     ParsimonyClass updating;
+    // The record packed (many characters to a word) for half the sets.
+    updating.UsePackedFinalSets((rep / 4) % 2 == 0);
     ParsimonyClass other;
     ParsimonyClass plain;
+    updating.KeepStratCharges((rep / 2) % 2 == 0);
     updating.RefreshFullFS(nodes, kept);
     for (int step = 0; step < 80; ++step) {
       const int roll = std::rand() % 10;
@@ -295,10 +326,59 @@ TEST(FinalSetRefresh, AfterOneMarkLeavesWhatMakeFullFSLeaves) {
       } else if (roll == 1) {
         updating.TotalDebtAfterRefresh(nodes, GetRoot(nodes, &count), kept);
       }
-      const NODE* tip = FlipRandomTip(nodes, n);
+      // Tips named to the scorer, each flipped or not (a tip named but left
+      // as it was is the walk's case of a tip it set and cleared again).
+      std::vector<int> named;
+      const int many = roll < 5 ? 1 : 1 + std::rand() % 5;
+      for (int k = 0; k < many; ++k) {
+        const int t = 1 + std::rand() % n;
+        named.push_back(t);
+        if (many == 1 || std::rand() % 2) FlipTip(nodes, t);
+      }
+      if (roll == 3 || roll == 4) {
+        // A debt told the same, then a refresh told that nothing changed.
+        const NODE* tip = roll == 3 ? &nodes[named[0]] : nullptr;
+        if (roll == 4) updating.RefreshAfterMarkOf(nodes, kept, &nodes[named[0]]);
+        const float d = updating.TotalDebtAfterMarkOf(nodes, GetRoot(nodes, &count), kept, tip);
+        const float full = plain.TotalDebt(GetRoot(nodes, &count), fresh);
+        ASSERT_EQ(std::memcmp(&d, &full, sizeof d), 0)
+            << "rep " << rep << " step " << step << ": " << d << " against " << full;
+        ASSERT_EQ(Dates(kept), Dates(fresh)) << "rep " << rep << " step " << step;
+        EXPECT_TRUE(updating.KeptRecordDescribes(nodes) || !updating.FinalSetsKept(kept));
+        named.clear();
+      }
       updating.debt = 7.0f;
-      updating.RefreshAfterMarkOf(nodes, kept, tip);
+      if (named.size() == 1)
+        updating.RefreshAfterMarkOf(nodes, kept, &nodes[named[0]]);
+      else
+        updating.RefreshAfterMarksOf(nodes, kept, named.data(), static_cast<int>(named.size()));
       EXPECT_EQ(updating.debt, 7.0f);
+      EXPECT_TRUE(updating.KeptRecordDescribes(nodes));
+      // The packed count of the tip estimate's characters that would cost
+      // a change at a tip's parent, against the rows.
+      const int t = 1 + std::rand() % n;
+      const int parent = nodes[t].anc->index;
+      int disjoint = 0;
+      bool all_in_record = true;
+      for (const ClassedChr& e : kept->Classes().Chosen(ChrChoice::kTipGain)) {
+        const unsigned long long ts = *kept->GetMatrix(t, e.chr);
+        disjoint += ts != 0ULL && (ts & *kept->GetMatrix(parent, e.chr)) == 0ULL;
+        all_in_record = all_in_record && e.cls == ChrClass::kPlainUnordered &&
+                        kept->Classes().Class(e.chr) == ChrClass::kPlainUnordered;
+      }
+      const int counted = updating.KeptDisjointAtParent(kept, t, parent);
+      if ((rep / 4) % 2 == 0 && all_in_record) {
+        ASSERT_GE(counted, 0) << "rep " << rep;
+      }
+      if (counted >= 0) {
+        ASSERT_EQ(counted, disjoint) << "rep " << rep << " step " << step;
+      }
+      if (roll == 5 && kept->has_strat) {
+        // The dates of the tree the record describes, as DateTree gives them.
+        updating.DateKeptTree(GetRoot(nodes, &count), kept);
+        plain.DateTree(GetRoot(nodes, &count), fresh);
+        ASSERT_EQ(Dates(kept), Dates(fresh)) << "rep " << rep << " step " << step;
+      }
       plain.MakeFullFS(nodes, fresh);
       ASSERT_EQ(Snapshot(kept), Snapshot(fresh))
           << "rep " << rep << " step " << step << " roll " << roll;
@@ -329,6 +409,9 @@ TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
     std::srand(6200 + rep);
     testsupport::MakeRandomTree(other_tree.get(), n);
     ParsimonyClass updating;
+    // The record packed (many characters to a word) for half the sets.
+    updating.UsePackedFinalSets((rep / 4) % 2 == 0);
+    updating.KeepStratCharges((rep / 2) % 2 == 0);
     ParsimonyClass other;
     ParsimonyClass plain;
     for (int step = 0; step < 60; ++step) {
@@ -357,6 +440,7 @@ TEST(FinalSetRefresh, FollowsOtherRootingsAndTrees) {
         const float d = updating.TotalDebtAfterRefresh(nodes, GetRoot(nodes, &count), kept);
         const float full = plain.TotalDebt(GetRoot(nodes, &count), fresh);
         ASSERT_EQ(std::memcmp(&d, &full, sizeof d), 0) << "rep " << rep << " step " << step;
+        ASSERT_EQ(Dates(kept), Dates(fresh)) << "rep " << rep << " step " << step;
       }
       updating.RefreshFullFS(nodes, kept);
       plain.MakeFullFS(nodes, fresh);

@@ -35,14 +35,15 @@ std::vector<Step> Script(unsigned int seed) {
   return steps;
 }
 
-// The sequences the script builds, then the next draw. Plain runs build the
-// skipped sequences too, into scratch storage.
-std::vector<int> RunScript(unsigned int seed, bool plain) {
-  const testsupport::EnvSwitch plain_rand("MORVAKINE_PLAIN_RAND", plain);
-  random_draws::SeedSearchDraws(seed);
+// The sequences steps [from, to) of the script build (all of it by
+// default), then the next draw, on a stream seeded already. Plain runs build
+// the skipped sequences too, into scratch storage.
+std::vector<int> RunSteps(unsigned int seed, bool plain, size_t from, size_t to) {
   std::vector<int> out;
   std::vector<int> seq(601, 0);
-  for (const Step& s : Script(seed)) {
+  const std::vector<Step> steps = Script(seed);
+  for (size_t k = from; k < to && k < steps.size(); ++k) {
+    const Step& s = steps[k];
     int n = s.n;
     if (s.skip == 0 || plain) {
       for (int k = 0; k < (s.skip == 0 ? 1 : s.skip); ++k) {
@@ -57,7 +58,48 @@ std::vector<int> RunScript(unsigned int seed, bool plain) {
   return out;
 }
 
+std::vector<int> RunScript(unsigned int seed, bool plain) {
+  const testsupport::EnvSwitch plain_rand("MORVAKINE_PLAIN_RAND", plain);
+  random_draws::SeedSearchDraws(seed);
+  return RunSteps(seed, plain, 0, ~size_t{0});
+}
+
 }  // namespace
+
+// A resumed run puts the stream back by its count of draws alone: srand(seed)
+// and as many draws skipped leave it where the run stood, with rand() itself,
+// with the copy and with the draws made ahead on a second thread, and the
+// count is the same in all three.
+TEST(AdditionDraws, CountOfDrawsPutsTheStreamBack) {
+  struct Mode {
+    bool plain;
+    int threads;
+  };
+  const Mode modes[] = {{true, 1}, {false, 1}, {false, 2}};
+  for (unsigned int seed : {3u, 1766562443u}) {
+    for (size_t split : {size_t{0}, size_t{1}, size_t{150}}) {
+      unsigned long long counted = 0;
+      for (const Mode& m : modes) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " split " + std::to_string(split) +
+                     (m.plain ? " rand()" : " copy") + " threads " + std::to_string(m.threads));
+        const testsupport::EnvSwitch plain_rand("MORVAKINE_PLAIN_RAND", m.plain);
+        random_draws::SetDrawThreads(m.threads);
+        random_draws::SeedSearchDraws(seed);
+        RunSteps(seed, m.plain, 0, split);
+        const unsigned long long taken = random_draws::DrawsTaken();
+        if (&m == &modes[0]) counted = taken;
+        EXPECT_EQ(taken, counted);
+        const std::vector<int> went_on = RunSteps(seed, m.plain, split, ~size_t{0});
+        random_draws::SeedSearchDraws(seed);
+        random_draws::SkipDraws(taken);
+        EXPECT_EQ(random_draws::DrawsTaken(), taken);
+        EXPECT_EQ(RunSteps(seed, m.plain, split, ~size_t{0}), went_on);
+        random_draws::StopDrawsAhead();
+      }
+    }
+  }
+  random_draws::SetDrawThreads(1);
+}
 
 TEST(AdditionDraws, CopyAndSkipsGiveRandsSequences) {
   for (unsigned int seed : {1u, 2u, 77u, 1766562443u, 4000000000u}) {

@@ -158,7 +158,8 @@ TEST(FastPaths, SameSearchWithAndWithoutThem) {
     EXPECT_EQ(verified.out, plain.out);
     EXPECT_EQ(verified.trees, plain.trees);
     // Each fast path off on its own, the others on.
-    for (const char* off : {"edges", "known", "gains", "decide", "leaves", "bound"}) {
+    for (const char* off : {"edges", "known", "gains", "decide", "leaves", "bound", "marks",
+                            "strat", "packed", "tipgain"}) {
       SCOPED_TRACE(off);
       const RunResult partial = SearchWith(c, data.get(), "MORVAKINE_PLAIN", off);
       EXPECT_EQ(partial.out, plain.out);

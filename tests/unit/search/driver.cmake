@@ -3,6 +3,9 @@ morvakine_unit_test(search_driver
   SearchSettingsTest.cpp
   AdditionSequenceTest.cpp
   SearchDriverTest.cpp
+  SearchHitsTest.cpp
+  RatchetTest.cpp
   AdditionDrawsTest.cpp
   FastPathTest.cpp
+  CheckpointTest.cpp
 )

@@ -3,7 +3,9 @@ morvakine_unit_test(search_swap
   AncBoundsTest.cpp
   AncSearchTest.cpp
   SwapTest.cpp
+  SwapTbrTest.cpp
   InvariantSearchTest.cpp
   TiedAssignmentsTest.cpp
   GivenTreeResultsTest.cpp
+  SearchConstraintTest.cpp
 )

@@ -1,0 +1,177 @@
+#include "run/DecaySupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "analysis/Consensus.h"
+#include "data/DATA.h"
+#include "parallel/ParallelRanks.h"
+#include "parallel/WorkerPool.h"
+#include "run/CommandLine.h"
+#include "run/RunRecord.h"
+#include "run/SummaryTable.h"
+#include "scoring/ParsimonyClass.h"
+#include "search/HeuristicSearchClass.h"
+#include "tree/OwnedTreeList.h"
+#include "util/RandomDraws.h"
+#include "util/StopRequest.h"
+
+namespace {
+
+// Standard output set aside while a decay search runs.
+class NullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+class MutedConsole {
+ public:
+  MutedConsole() : old_(std::cout.rdbuf(&null_)) {}
+  ~MutedConsole() {
+    std::cout.rdbuf(old_);
+    std::cout.clear();
+  }
+  MutedConsole(const MutedConsole&) = delete;
+  MutedConsole& operator=(const MutedConsole&) = delete;
+
+ private:
+  NullBuffer null_;
+  std::streambuf* old_;
+};
+
+// Post-order: the taxa below node n of the consensus into taxa, every
+// clade but the root's into clades.
+void CladesBelow(const GeneralTree& tree, int n, std::vector<int>& taxa,
+                 std::vector<std::vector<int>>& clades) {
+  const GeneralTree::Node& node = tree.nodes[static_cast<std::size_t>(n)];
+  if (node.children.empty()) {
+    taxa.push_back(node.taxon);
+    return;
+  }
+  std::vector<int> below;
+  for (int c : node.children) CladesBelow(tree, c, below, clades);
+  if (n != 0) clades.push_back(below);
+  taxa.insert(taxa.end(), below.begin(), below.end());
+}
+
+// The least debt the search finds among the trees without clade; false when
+// it finds none (or was stopped).
+bool DebtWithout(HeuristicSearchClass& search, const std::vector<int>& clade, DATA* data,
+                 float& debt) {
+  int* ntaxa = data->GetNTaxa();
+  // The run's search released its outgroup at its end.
+  search.RestoreLastOutgroup();
+  const std::string temp = search.GetTempTreeFile();
+  const std::vector<std::vector<int>> kept = search.ConstraintClades();
+  const std::vector<std::vector<int>> forbidden = search.ForbiddenClades();
+  std::vector<std::vector<int>> forbid = forbidden;
+  forbid.push_back(clade);
+  search.SetTempTreeFile("");
+  search.SetConstraint(kept, forbid);
+  OwnedTreeList found(*search.GetMaxTrees(), *ntaxa);
+  int nfound = 0;
+  {
+    MutedConsole muted;
+    search.HeuristicSearch(data, found, nfound);
+  }
+  search.SetConstraint(kept, forbidden);
+  search.SetTempTreeFile(temp);
+  search.RestoreLastOutgroup();
+  if (nfound < 1 || StopRequested()) return false;
+  debt = search.LastBestDebt();
+  return true;
+}
+
+}  // namespace
+
+CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
+  CladeSupport support;
+  support.kind = CladeSupport::Kind::kDecay;
+  DATA* data = run.data.get();
+  int* ntaxa = data->GetNTaxa();
+  if (count < 1) return support;
+  const ConsensusTrees consensus = MakeConsensus(trees, count, ntaxa);
+  std::vector<std::vector<int>> clades;
+  std::vector<int> all;
+  if (!consensus.strict.nodes.empty()) CladesBelow(consensus.strict, 0, all, clades);
+  ParsimonyClass parsimony;
+  const float best = ScoreTreeCopy(trees[1], data, parsimony).total;
+
+  // Which clades get a search: without strata a clade of all taxa but one
+  // is the side of a tip's branch, which every tree has.
+  for (std::vector<int>& clade : clades) std::sort(clade.begin(), clade.end());
+  std::vector<std::size_t> measured;
+  for (std::size_t k = 0; k < clades.size(); ++k)
+    if (data->has_strat || static_cast<int>(clades[k].size()) < *ntaxa - 1) measured.push_back(k);
+  const int tasks = static_cast<int>(measured.size());
+  // The searches are independent (each seeds its draws afresh): on worker
+  // processes they give what they give one after the other here.
+  const int jobs =
+      run.options != nullptr && run.options->jobs > 0 ? run.options->jobs : LocalCores();
+  // A process of an MPI job forks no workers: there they run one after the
+  // other on rank 0.
+  const int workers = parallel::UnderMpi() ? 1 : jobs < tasks ? jobs : tasks;
+  const auto search_one = [&](int task) {
+    float without = 0;
+    if (!DebtWithout(*run.search, clades[measured[static_cast<std::size_t>(task - 1)]], data,
+                     without))
+      return std::string();
+    return std::string(reinterpret_cast<const char*>(&without), sizeof without);
+  };
+
+  std::cout << "\n\tDecay (Bremer) support of the " << clades.size()
+            << " clades of the strict consensus: the least debt of a tree without the clade, "
+               "less the best debt "
+            << best << " (one search a clade)\n"
+            << "\tClade\tDecay\tDebt without it\tTaxa\n"
+            << std::flush;
+  std::unique_ptr<WorkerPool> pool;
+  if (workers > 1) {
+    // No thread of the run's own may be running when the workers are
+    // forked; each worker makes its draws on its own thread.
+    random_draws::StopDrawsAhead();
+    const int threads_before = random_draws::DrawThreads();
+    random_draws::SetDrawThreads(1);
+    pool = std::make_unique<WorkerPool>(workers, tasks, search_one);
+    random_draws::SetDrawThreads(threads_before);
+    if (pool->Workers() == 0) pool.reset();
+  }
+  int task = 0;
+  for (std::size_t k = 0; k < clades.size(); ++k) {
+    const std::vector<int>& clade = clades[k];
+    CladeSupport::Clade row;
+    row.taxa = clade;
+    row.value = -1;
+    std::string bytes;
+    if (task < tasks && measured[static_cast<std::size_t>(task)] == k) {
+      ++task;
+      if (pool != nullptr) {
+        if (pool->Take(task, bytes) != WorkerPool::Result::kDone) bytes.clear();
+      } else if (!StopRequested()) {
+        bytes = search_one(task);
+      }
+    }
+    float without = 0;
+    const bool found = bytes.size() == sizeof without;
+    if (found) {
+      std::memcpy(&without, bytes.data(), sizeof without);
+      row.value = without - best;
+    }
+    std::cout << "\t" << k + 1 << "\t";
+    if (found)
+      std::cout << row.value << "\t" << without;
+    else
+      std::cout << "-\t-";
+    std::cout << "\t";
+    for (std::size_t i = 0; i < clade.size(); ++i)
+      std::cout << (i > 0 ? " " : "") << data->taxon_labels[clade[i]];
+    std::cout << "\n" << std::flush;
+    support.clades.push_back(row);
+  }
+  return support;
+}
