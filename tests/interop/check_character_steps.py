@@ -43,20 +43,25 @@ def newick_with_labels(tree):
     return named
 
 
-def check_acctran(program, work, rng, labels, trees):
-    """The ACCTRAN changes per branch of binary characters against phangorn."""
-    rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
-    with open(os.path.join(work, "acc.nex"), "w") as f:
+def write_nexus(path, labels, rows, symbols, trees):
+    """A matrix without strata and the trees to score, numbered in matrix order."""
+    with open(path, "w") as f:
         f.write("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX=%d;\n\tTAXLABELS %s;\nEND;\n"
-                % (NTAXA, " ".join(labels)))
-        f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"01\" MISSING=?;\n"
-                "\tMATRIX\n" % NCHARS)
+                % (len(labels), " ".join(labels)))
+        f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"%s\" MISSING=?;\n"
+                "\tMATRIX\n" % (len(rows[0]), symbols))
         for label, row in zip(labels, rows):
             f.write("%s %s\n" % (label, row))
         f.write(";\nEND;\nBEGIN TREES;\n")
         for k, tree in enumerate(trees):
             f.write("\tTREE t%d = [&R] %s;\n" % (k + 1, tree))
         f.write("END;\n")
+
+
+def check_acctran(program, work, rng, labels, trees):
+    """The ACCTRAN changes per branch of binary characters against phangorn."""
+    rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
+    write_nexus(os.path.join(work, "acc.nex"), labels, rows, "01", trees)
     run = subprocess.run([program, "--score", "--changes=all,acctran", "acc.nex"], cwd=work,
                          capture_output=True, text=True, timeout=300)
     if run.returncode != 0:
@@ -146,17 +151,7 @@ def main():
     trees = [random_tree(rng, [str(t + 1) for t in range(NTAXA)]) for _ in range(NTREES)]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "steps.nex"), "w") as f:
-            f.write("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX=%d;\n\tTAXLABELS %s;\nEND;\n"
-                    % (NTAXA, " ".join(labels)))
-            f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"0123\" MISSING=?;\n"
-                    "\tMATRIX\n" % NCHARS)
-            for label, row in zip(labels, rows):
-                f.write("%s %s\n" % (label, row))
-            f.write(";\nEND;\nBEGIN TREES;\n")
-            for k, tree in enumerate(trees):
-                f.write("\tTREE t%d = [&R] %s;\n" % (k + 1, tree))
-            f.write("END;\n")
+        write_nexus(os.path.join(work, "steps.nex"), labels, rows, "0123", trees)
         run = subprocess.run([program, "--score", "--changes=all", "steps.nex"], cwd=work,
                              capture_output=True, text=True, timeout=300)
         if run.returncode != 0:
