@@ -29,7 +29,9 @@ for seed in "${seeds[@]}"; do
     printf '%s\n' "grapt040 default-$fuse $seed $grapt040 4 $extra" \
       "grapt040 spr-$fuse $seed $grapt040 4 --swap spr $extra" \
       "hom150 default-$fuse $seed $hom 6 $extra" \
-      "hom150 hits3-$fuse $seed $hom 40 --hits 3 $extra" >>"$jobs_file"
+      "hom150 hits3-$fuse $seed $hom 40 --hits 3 $extra" |
+      # xargs -L takes a line that ends in a blank on into the next one.
+      sed 's/ *$//' >>"$jobs_file"
   done
 done
 
