@@ -68,6 +68,10 @@ void HeuristicSearchClass::FuseReplicate(DATA* data, NODE** optimal, int& ntrees
     UnfixTree(donors[k], ntaxa);
     Reroot(donors[k], &donors[k][root_taxon], ntaxa);
   }
+  // Every tree of the island has been swapped (the ratchet, when it puts
+  // the island back, leaves swap_index at 0): only trees the fusing brings
+  // in are swapped after it.
+  swap_index = island_size;
   const float start = island_debt;
   std::cout << "\tFusing with " << count << " stored optimal tree(s) of length " << best_debt
             << "\n";

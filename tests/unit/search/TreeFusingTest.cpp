@@ -128,3 +128,20 @@ TEST(TreeFusing, TakesTheDonorsBetterHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ratchet puts a swapped island back with swap_index at 0; fusing that
+// brings nothing new must not swap that island again.
+TEST(TreeFusing, ASwappedIslandIsNotSwappedAgain) {
+  FuseFixture f(MakeData({"1", "0", "0", "0", "0", "0"}), false);
+  // No clade of the donor is held differently by the recipient.
+  f.Start("(1,(2,(3,(4,(5,6)))))", {"(1,(3,(2,(4,(5,6)))))"});
+  A::swap_index(f.s()) = 0;
+  const std::string out =
+      testsupport::Captured([&] { A::FuseReplicate(f.s(), f.data.get(), f.stored, f.ntrees); });
+  EXPECT_EQ(out, "\tFusing with 1 stored optimal tree(s) of length 1\n\tFusing done: length 1\n");
+  EXPECT_EQ(A::island_size(f.s()), 1);
+}
+
+}  // namespace
