@@ -191,11 +191,13 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count, bool& lost) {
   }
   if (!lost_clades.empty()) {
     lost = true;
-    std::cout << "\t***\tThe decay searches of clade" << (lost_clades.size() > 1 ? "s" : "");
+    const bool one = lost_clades.size() == 1;
+    std::cout << "\t***\tThe decay " << (one ? "search of clade" : "searches of clades");
     for (std::size_t i = 0; i < lost_clades.size(); ++i)
       std::cout << (i > 0 ? ", " : " ") << lost_clades[i];
-    std::cout << " were lost with their " << (on_ranks ? "MPI rank" : "worker process")
-              << ": their decay is not measured (-)\n"
+    std::cout << (one ? " was lost with its " : " were lost with their ")
+              << (on_ranks ? "MPI rank" : "worker process") << ": "
+              << (one ? "its decay is" : "their decay is") << " not measured (-)\n"
               << std::flush;
   }
   return support;
