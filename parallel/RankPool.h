@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "parallel/TaskPool.h"
 
@@ -11,8 +12,11 @@
 //
 // A rank that was lost (ReceiveFrom: it was silent for the rank timeout, or
 // its worker died and its relay said so with an empty message) loses its
-// tasks from there on: Take says kLost for them. The bytes of a task are
-// sent behind a mark, so that an empty task result is not an empty message.
+// tasks from there on: Take says kLost for them. A rank that a stop request
+// reaches (its time limit, a signal) begins none of its remaining tasks and
+// says so: Take says kNotBegun for them, and the stop is requested on rank
+// 0 too. The bytes of a task are sent behind a mark, so that an empty task
+// result is not an empty message.
 class RankPool : public TaskPool {
  public:
   // On rank 0. The task function runs here for rank 0's share only.
@@ -25,6 +29,7 @@ class RankPool : public TaskPool {
   Task task_;
   int tasks_;
   int lost_ranks_ = 0;
+  std::vector<bool> stopped_;  // by rank: it sent that it stopped
 };
 
 // On a rank other than 0: its share of tasks 1..tasks, each one's bytes sent

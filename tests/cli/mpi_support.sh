@@ -5,6 +5,8 @@
 #    run on one process (its worker processes) prints and writes: every file
 #    of the run's folder, the transcript but for its run-time line, and the
 #    status;
+#  - the time limit stops the pseudo-replicates of every rank: the run keeps
+#    those finished and ends with the time limit's status;
 #  - a rank whose worker dies while it searches its pseudo-replicates is
 #    named with them, the support is that of the others, and the run ends
 #    with status 1.
@@ -45,6 +47,14 @@ for variant in "boot:--bootstrap 12 --decay --consensus" "jack:--jackknife 6 --d
   done
   echo "$label (${extra[*]}): the same bytes on 1, 2 and 4 ranks as on one process"
 done
+
+in_folder limit "$small" "${mpi[@]}" -np 2 "$program" --seed 5 --reps 2 --independent-replicates \
+  --time-limit 2 --bootstrap 20000 "$name"
+[[ $(cat "$scratch/limit.status") -eq 3 ]] || fail "--time-limit 2 on 2 ranks: status $(cat "$scratch/limit.status")"
+grep -qE "pseudo-replicates were stopped by the time limit|The search was stopped" "$scratch/limit.out" ||
+  fail "--time-limit 2 on 2 ranks: no line says the pseudo-replicates were stopped"
+! grep -q "20000 of 20000" "$scratch/limit.out" || fail "--time-limit 2 on 2 ranks: every pseudo-replicate ran"
+echo "--time-limit during the pseudo-replicates on 2 ranks: stopped, status 3"
 
 # Rank 2 of 3 runs pseudo-replicates 3 and 6 (with one replicate, the run's
 # search is rank 0's alone): its worker is killed once it has searched for
