@@ -9,6 +9,7 @@
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "parallel/ParallelRanks.h"
+#include "parallel/RankPool.h"
 #include "parallel/ReplicateMerge.h"
 #include "parallel/ReplicateOutcome.h"
 #include "parallel/ReplicateTranscript.h"
@@ -133,6 +134,23 @@ class ReplicateRunner {
 // cannot be had (its rank or worker was lost).
 using OutcomeSource = std::function<bool(int r, ReplicateOutcome& outcome)>;
 
+// The outcomes as the workers or ranks of a pool give them.
+OutcomeSource FromPool(TaskPool& pool) {
+  return [&pool](int r, ReplicateOutcome& o) {
+    std::string bytes;
+    switch (pool.Take(r, bytes)) {
+      case TaskPool::Result::kDone:
+        return DecodeOutcome(bytes, o) && o.rep == r;
+      case TaskPool::Result::kNotBegun:
+        o = ReplicateRunner::NotBegun(r);
+        return true;
+      case TaskPool::Result::kLost:
+        break;
+    }
+    return false;
+  };
+}
+
 void PrintLostReplicates(const std::string& who, const std::vector<int>& lost, int reps) {
   std::cout << "\n\t***\t" << who << ": " << lost.size() << " of " << reps
             << " replicates were not gathered (";
@@ -220,7 +238,7 @@ int LocalWorkers(const SearchRun& run, int reps) {
 
 // The replicates on local workers; false (nothing printed) when not one
 // worker could be started.
-bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int reps,
+bool GatherFromWorkers(SearchRun& run, const TaskPool::Task& one_replicate, int workers, int reps,
                        const std::string& temp_file, NODE** result, int& count, int& status) {
   // No thread of the run's own may be running when the workers are forked
   // (a worker would hold a copy of its state without the thread): the
@@ -230,28 +248,15 @@ bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int
   // otherwise. They take the setting with them when they are forked.
   const int threads_before = random_draws::DrawThreads();
   random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
-  WorkerPool pool(workers, reps, [&runner](int r) { return EncodeOutcome(runner.Run(r)); });
+  WorkerPool pool(workers, reps, one_replicate);
   random_draws::SetDrawThreads(threads_before);
   if (pool.Workers() == 0) return false;
-  const OutcomeSource from_workers = [&pool](int r, ReplicateOutcome& o) {
-    std::string bytes;
-    switch (pool.Take(r, bytes)) {
-      case WorkerPool::Result::kDone:
-        return DecodeOutcome(bytes, o) && o.rep == r;
-      case WorkerPool::Result::kNotBegun:
-        o = ReplicateRunner::NotBegun(r);
-        return true;
-      case WorkerPool::Result::kLost:
-        break;
-    }
-    return false;
-  };
   const auto who = [&pool] {
     const int n = pool.LostWorkers();
     return n == 1 ? std::string("A worker process was lost")
                   : std::to_string(n) + " worker processes were lost";
   };
-  status = GatherAndMerge(run, reps, temp_file, from_workers, who, result, count);
+  status = GatherAndMerge(run, reps, temp_file, FromPool(pool), who, result, count);
   return true;
 }
 
@@ -280,38 +285,23 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
               << std::flush;
   const std::string temp_file = search.GetTempTreeFile();
   ReplicateRunner runner(search, data, reps, seed);
+  const TaskPool::Task one_replicate = [&runner](int r) { return EncodeOutcome(runner.Run(r)); };
   if (parallel::Rank() != 0) {
-    parallel::StartHeartbeat();
-    for (int r = parallel::Rank() + 1; r <= reps; r += parallel::Size())
-      parallel::SendToRoot(EncodeOutcome(runner.Run(r)));
-    parallel::FinishSends();
+    // The sends are finished at the end of the process: the rank may yet
+    // be given further tasks (the pseudo-replicates, the decay searches).
+    ServeRankTasks(reps, one_replicate);
     return false;
   }
   const int workers = LocalWorkers(run, reps);
   if (workers > 0 &&
-      GatherFromWorkers(run, runner, workers, reps, temp_file, result, count, status)) {
+      GatherFromWorkers(run, one_replicate, workers, reps, temp_file, result, count, status)) {
     return true;
   }
   // Rank 0 runs its own replicates between taking the others' outcomes;
   // alone, it runs them all.
-  const int ranks = parallel::Size();
-  std::vector<bool> lost_rank(static_cast<size_t>(ranks), false);
-  const OutcomeSource from_ranks = [&](int r, ReplicateOutcome& o) {
-    const int owner = (r - 1) % ranks;
-    if (owner == 0) {
-      o = runner.Run(r);
-      return true;
-    }
-    std::string bytes;
-    if (lost_rank[owner] || !parallel::ReceiveFrom(owner, bytes) || !DecodeOutcome(bytes, o) ||
-        o.rep != r) {
-      lost_rank[owner] = true;
-      return false;
-    }
-    return true;
-  };
+  RankPool ranks(reps, one_replicate);
   status = GatherAndMerge(
-      run, reps, temp_file, from_ranks, [] { return std::string("A rank was lost"); }, result,
-      count);
+      run, reps, temp_file, FromPool(ranks), [] { return std::string("A rank was lost"); },
+      result, count);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <list>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef MORVAKINE_MPI
@@ -33,6 +34,7 @@ int size = 1;
 #ifdef MORVAKINE_MPI
 const int kOutcomeTag = 1;
 const int kHeartbeatTag = 2;
+const int kOrderTag = 3;
 const int kDefaultRankTimeout = 60;
 
 using Clock = std::chrono::steady_clock;
@@ -57,11 +59,19 @@ int relay_fd = -1;
 volatile pid_t worker_pid = 0;
 const char kSeedMessage = 'S';
 const char kOutcomeMessage = 'O';
+// A worker asks its relay for rank 0's next order ('R', empty) and is
+// answered with it ('R') or with none ('N': it could not be had).
+const char kOrderMessage = 'R';
+const char kNoOrderMessage = 'N';
 Discard discard;
 std::streambuf* saved_out = nullptr;
 // Sends under way and their bytes, kept until they are complete.
 std::list<std::string> pending_bytes;
 std::vector<MPI_Request> pending;
+// Rank 0: the orders under way, with the rank each goes to.
+std::vector<std::pair<int, MPI_Request>> pending_orders;
+// Rank 0: the ranks counted as lost.
+std::vector<bool> lost;
 std::thread heartbeat;
 std::atomic<bool> heartbeat_stop{false};
 // Rank 0: when each rank was last heard from.
@@ -122,7 +132,19 @@ void ForwardSignal(int sig) {
 }
 
 void SendToRootNow(std::string bytes);
-bool ReceiveNow(int from, std::string& bytes);
+bool ReceiveFromNow(int from, std::string& bytes);
+
+// The next order from rank 0, over MPI (a relay, or a rank that has no
+// worker).
+bool ReceiveOrderNow(std::string& bytes) {
+  MPI_Status status;
+  if (MPI_Probe(0, kOrderTag, MPI_COMM_WORLD, &status) != MPI_SUCCESS) return false;
+  int count = 0;
+  if (MPI_Get_count(&status, MPI_BYTE, &count) != MPI_SUCCESS || count < 0) return false;
+  bytes.assign(static_cast<size_t>(count), '\0');
+  return MPI_Recv(&bytes[0], count, MPI_BYTE, 0, kOrderTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE) ==
+         MPI_SUCCESS;
+}
 
 // The relay of a rank other than 0: it takes its worker's requests and
 // outcomes and makes the MPI calls for it, until the worker ends. A worker
@@ -151,6 +173,13 @@ int Relay(int fd, pid_t pid) {
       StartHeartbeat();
     } else if (kind == kOutcomeMessage) {
       SendToRootNow(std::move(payload));
+    } else if (kind == kOrderMessage) {
+      // A rank that searched nothing of the run's own (no replicates) is
+      // heard from while it waits for its orders and does them.
+      StartHeartbeat();
+      std::string order;
+      const bool had = ReceiveOrderNow(order);
+      if (!relay_channel::SendMessage(fd, had ? kOrderMessage : kNoOrderMessage, order)) break;
     }
   }
   close(fd);
@@ -220,6 +249,7 @@ MpiScope::MpiScope(int* argc, char*** argv) {
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &size);
   last_heard.assign(static_cast<size_t>(size), Clock::now());
+  lost.assign(static_cast<size_t>(size), false);
   if (rank != 0) saved_out = std::cout.rdbuf(&discard);
   if (pid > 0) {
     const int rank_size[2] = {rank, size};
@@ -305,6 +335,16 @@ void SendToRootNow(std::string bytes) {
 }  // namespace
 
 void FinishSends() {
+  // An order to a rank that was lost may never be taken: it is let go
+  // rather than waited for.
+  for (auto& [to, request] : pending_orders) {
+    if (RankLost(to)) {
+      MPI_Request_free(&request);
+    } else {
+      pending.push_back(request);
+    }
+  }
+  pending_orders.clear();
   if (!pending.empty())
     MPI_Waitall(static_cast<int>(pending.size()), pending.data(), MPI_STATUSES_IGNORE);
   pending.clear();
@@ -312,12 +352,46 @@ void FinishSends() {
   StopHeartbeat();
 }
 
+bool RankLost(int from) {
+  return from <= 0 || from >= size || static_cast<size_t>(from) >= lost.size() ||
+         lost[static_cast<size_t>(from)];
+}
+
+void DropRank(int from) {
+  if (from > 0 && static_cast<size_t>(from) < lost.size()) lost[static_cast<size_t>(from)] = true;
+}
+
+void SendOrder(const std::string& bytes) {
+  if (!started || rank != 0 || bytes.size() > static_cast<size_t>(INT_MAX)) return;
+  for (int to = 1; to < size; ++to) {
+    if (RankLost(to)) continue;
+    pending_bytes.push_back(bytes);
+    const std::string& kept = pending_bytes.back();
+    MPI_Request request;
+    if (MPI_Isend(kept.data(), static_cast<int>(kept.size()), MPI_BYTE, to, kOrderTag,
+                  MPI_COMM_WORLD, &request) == MPI_SUCCESS) {
+      pending_orders.emplace_back(to, request);
+    }
+  }
+}
+
+bool ReceiveOrder(std::string& bytes) {
+  if (relay_fd >= 0) {
+    char kind = 0;
+    return relay_channel::SendMessage(relay_fd, kOrderMessage, std::string()) &&
+           relay_channel::ReadMessage(relay_fd, kind, bytes, relay_channel::kMostMessageBytes) &&
+           kind == kOrderMessage;
+  }
+  return started && rank != 0 && ReceiveOrderNow(bytes);
+}
+
 bool UnderMpi() { return started || relay_fd >= 0; }
 
 bool ReceiveFrom(int from, std::string& bytes) {
-  if (from <= 0 || from >= size) return false;
-  if (!ReceiveNow(from, bytes)) {
+  if (RankLost(from)) return false;
+  if (!ReceiveFromNow(from, bytes)) {
     rank_gone = true;
+    DropRank(from);
     return false;
   }
   return true;
@@ -325,7 +399,7 @@ bool ReceiveFrom(int from, std::string& bytes) {
 
 namespace {
 
-bool ReceiveNow(int from, std::string& bytes) {
+bool ReceiveFromNow(int from, std::string& bytes) {
   const auto timeout = std::chrono::seconds(RankTimeoutSeconds());
   for (;;) {
     int flag = 0;
@@ -362,6 +436,10 @@ void StartHeartbeat() {}
 void SendToRoot(std::string) {}
 void FinishSends() {}
 bool ReceiveFrom(int, std::string&) { return false; }
+bool RankLost(int) { return true; }
+void DropRank(int) {}
+void SendOrder(const std::string&) {}
+bool ReceiveOrder(std::string&) { return false; }
 bool UnderMpi() { return false; }
 
 #endif

@@ -35,7 +35,20 @@ void StartHeartbeat();
 void SendToRoot(std::string bytes);
 void FinishSends();
 // The next bytes rank `from` sent. False when they cannot be had: the rank
-// was lost (it was silent for the rank timeout, or the exchange failed).
+// was lost (it was silent for the rank timeout, or the exchange failed),
+// and from then on it counts as lost (RankLost).
 bool ReceiveFrom(int from, std::string& bytes);
+// Rank 0: whether rank `from` was lost; DropRank counts it as lost (its
+// bytes were not what it was to send).
+bool RankLost(int from);
+void DropRank(int from);
+
+// What the ranks other than 0 do after the search is decided by rank 0:
+// it sends each rank that is not lost the same order (SendOrder, without
+// waiting; in order), and a rank other than 0 waits for the next one
+// (ReceiveOrder: false when it cannot be had). A send to a rank lost after
+// it was sent is not waited for at the end.
+void SendOrder(const std::string& bytes);
+bool ReceiveOrder(std::string& bytes);
 
 }  // namespace parallel

@@ -1,14 +1,18 @@
 #include "parallel/PseudoReplicates.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "analysis/SupportConsensus.h"
 #include "data/DATA.h"
+#include "parallel/ParallelRanks.h"
+#include "parallel/RankPool.h"
 #include "parallel/ReplicateOutcome.h"
 #include "parallel/WorkerPool.h"
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
+#include "util/CoutCapture.h"
 #include "util/RandomDraws.h"
 #include "util/StopRequest.h"
 
@@ -19,8 +23,12 @@ CladeSupport::Kind SupportKind(Resampling kind) {
                                         : CladeSupport::Kind::kBootstrap;
 }
 
-// Pseudo-replicate k in a worker process: what it changes (the weights,
-// the search object, the generator) is the worker's own copy.
+// Pseudo-replicate k in a worker process, or in a rank of an MPI job (rank
+// 0 among them, which writes the run's results afterwards): the weights,
+// the seed and the intermediate file it changes are put back, and its
+// lines go nowhere. A search seeded anew owes nothing to the generator's
+// state before it, so that rank 0's later searches (the decay searches)
+// find what they find after pseudo-replicates run elsewhere.
 ReplicateOutcome SearchPseudoReplicate(const PseudoReplicateRun& run, const CharacterWeights& base,
                                        int k) {
   ReplicateOutcome o;
@@ -36,6 +44,9 @@ ReplicateOutcome SearchPseudoReplicate(const PseudoReplicateRun& run, const Char
   RestoreCharacterWeights(*run.data, base);
   ApplyCharacterCounts(*run.data, DrawCharacterCounts(*run.data, run.kind, draws), base);
   HeuristicSearchClass& search = run.search;
+  unsigned int seed_before = 0;
+  const bool seed_was_set = search.GetSeed(seed_before);
+  const std::string temp_file = search.GetTempTreeFile();
   search.AllocateOutgroup();
   for (int t : run.outgroup) search.SetOutgroup(t, true);
   search.SetSeed(seeds.search);
@@ -44,7 +55,13 @@ ReplicateOutcome SearchPseudoReplicate(const PseudoReplicateRun& run, const Char
   const int ntaxa = *run.data->GetNTaxa();
   OwnedTreeList list(*search.GetMaxTrees(), ntaxa);
   int ntrees = 0;
-  search.HeuristicSearch(run.data, list, ntrees);
+  {
+    CoutDiscard muted;
+    search.HeuristicSearch(run.data, list, ntrees);
+  }
+  RestoreCharacterWeights(*run.data, base);
+  search.RestoreSeed(seed_before, seed_was_set);
+  search.SetTempTreeFile(temp_file);
   o.stop_reason = static_cast<int>(g_stop_request);
   o.ran = !search.LastIslands().empty();
   o.complete = o.ran && !StopRequested();
@@ -77,28 +94,39 @@ PseudoReplicateResult RunPseudoReplicates(const PseudoReplicateRun& run) {
     return result;
   }
   const CharacterWeights base = SaveCharacterWeights(*run.data);
-  int jobs = run.jobs > 0 ? run.jobs : LocalCores();
-  if (jobs > n) jobs = n;
-  // No thread of the run's own may be running when the workers are forked;
-  // each worker draws on the threads --threads gives it (1 without it:
-  // the workers share the cores).
-  random_draws::StopDrawsAhead();
-  const int threads_before = random_draws::DrawThreads();
-  random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
-  WorkerPool pool(
-      jobs, n, [&run, &base](int k) { return EncodeOutcome(SearchPseudoReplicate(run, base, k)); });
-  random_draws::SetDrawThreads(threads_before);
-  if (pool.Workers() == 0) {
-    result.no_workers = true;
-    result.support = tally.Support(SupportKind(run.kind));
-    return result;
+  const TaskPool::Task task = [&run, &base](int k) {
+    return EncodeOutcome(SearchPseudoReplicate(run, base, k));
+  };
+  std::unique_ptr<TaskPool> pool;
+  if (parallel::UnderMpi()) {
+    // A process of an MPI job forks no workers: the ranks share the
+    // pseudo-replicates (rank 0 alone does them all on one rank).
+    pool = std::make_unique<RankPool>(n, task);
+    result.lost_with_ranks = true;
+  } else {
+    int jobs = run.jobs > 0 ? run.jobs : LocalCores();
+    if (jobs > n) jobs = n;
+    // No thread of the run's own may be running when the workers are
+    // forked; each worker draws on the threads --threads gives it (1
+    // without it: the workers share the cores).
+    random_draws::StopDrawsAhead();
+    const int threads_before = random_draws::DrawThreads();
+    random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
+    auto workers = std::make_unique<WorkerPool>(jobs, n, task);
+    random_draws::SetDrawThreads(threads_before);
+    if (workers->Workers() == 0) {
+      result.no_workers = true;
+      result.support = tally.Support(SupportKind(run.kind));
+      return result;
+    }
+    pool = std::move(workers);
   }
   OwnedTreeList trees;
   for (int k = 1; k <= n; ++k) {
     std::string bytes;
     ReplicateOutcome o;
-    switch (pool.Take(k, bytes)) {
-      case WorkerPool::Result::kDone:
+    switch (pool->Take(k, bytes)) {
+      case TaskPool::Result::kDone:
         if (!DecodeOutcome(bytes, o) || o.rep != k) {
           result.lost.push_back(k);
         } else if (!o.complete || o.trees.empty()) {
@@ -121,10 +149,10 @@ PseudoReplicateResult RunPseudoReplicates(const PseudoReplicateRun& run) {
           }
         }
         break;
-      case WorkerPool::Result::kNotBegun:
+      case TaskPool::Result::kNotBegun:
         ++result.not_begun;
         break;
-      case WorkerPool::Result::kLost:
+      case TaskPool::Result::kLost:
         result.lost.push_back(k);
         break;
     }
@@ -132,4 +160,12 @@ PseudoReplicateResult RunPseudoReplicates(const PseudoReplicateRun& run) {
   }
   result.support = tally.Support(SupportKind(run.kind));
   return result;
+}
+
+void ServePseudoReplicates(const PseudoReplicateRun& run) {
+  if (run.replicates < 1) return;
+  const CharacterWeights base = SaveCharacterWeights(*run.data);
+  ServeRankTasks(run.replicates, [&run, &base](int k) {
+    return EncodeOutcome(SearchPseudoReplicate(run, base, k));
+  });
 }

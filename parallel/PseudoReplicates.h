@@ -47,8 +47,10 @@ struct PseudoReplicateResult {
   // or not begun because of one.
   int cut_short = 0;
   int not_begun = 0;
-  // Whose worker died: lost.
+  // Whose worker process (or MPI rank) died: lost.
   std::vector<int> lost;
+  // They ran on the ranks of an MPI job, not on worker processes.
+  bool lost_with_ranks = false;
   // Fewer than the pseudo-replicates asked for could be run at all (no
   // worker could be started).
   bool no_workers = false;
@@ -60,4 +62,9 @@ struct PseudoReplicateResult {
 // touched, and takes them in order: the result is the same for every
 // number of jobs. A stop request (a signal, the time limit) is passed on to
 // the workers; no further pseudo-replicate begins.
+//
+// In a process of an MPI job they run on its ranks instead (RankPool):
+// rank 0 runs this, each other rank ServePseudoReplicates with the same
+// run (rank 0's seed), and the result is again that of one process.
 PseudoReplicateResult RunPseudoReplicates(const PseudoReplicateRun& run);
+void ServePseudoReplicates(const PseudoReplicateRun& run);

@@ -2,10 +2,11 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "parallel/TaskPool.h"
 
 // Tasks 1..N of a run done by worker processes of this machine. A worker
 // is a child forked from the process that makes the pool, so it starts
@@ -30,29 +31,22 @@
 //   breaks loses the task it was doing; the others go on with the rest.
 // - At most a window of 4 tasks per worker beyond the last one taken is
 //   handed out, which bounds the bytes held for tasks that finished early.
-class WorkerPool {
+class WorkerPool : public TaskPool {
  public:
-  using Task = std::function<std::string(int task)>;
-  enum class Result {
-    kDone,      // bytes hold what the task returned
-    kNotBegun,  // a stop request came before it was handed out
-    kLost       // its worker died, or no worker was left to do it
-  };
-
   // Starts up to `workers` workers for tasks 1..tasks (fewer when a fork
   // fails: Workers() says how many) and hands out the first tasks. The
   // task function runs in the workers only. Standard output is flushed
   // first, so that nothing buffered is written twice.
   WorkerPool(int workers, int tasks, Task task);
   // Ends the workers (one still busy is killed) and waits for them.
-  ~WorkerPool();
+  ~WorkerPool() override;
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   int Workers() const { return static_cast<int>(workers_.size()); }
   // Waits for `task` while handing out further tasks. Tasks are taken in
   // order 1, 2, ..., each once.
-  Result Take(int task, std::string& bytes);
+  Result Take(int task, std::string& bytes) override;
   // Workers that died or whose channel broke so far.
   int LostWorkers() const { return lost_workers_; }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "run/CommandLine.h"
 #include "run/CommandLineRun.h"
 #include "run/DecaySupport.h"
+#include "run/RankOrders.h"
 #include "run/ResultFiles.h"
 #include "run/ResultNames.h"
 #include "run/ScoreTrees.h"
@@ -66,6 +68,9 @@ int SearchAndWrite(RunRecord& run) {
   // replicates), for the tree file.
   bool seed_from_clock = false;
   unsigned int clock_seed = 0;
+  // On rank 0 of an MPI job: the other ranks wait for its orders after the
+  // search until this goes.
+  std::optional<rank_orders::EndOfOrders> end_of_orders;
   if (scored) {
     if (!ScoreGivenTrees(run, result, count)) return 1;
   } else {
@@ -82,7 +87,9 @@ int SearchAndWrite(RunRecord& run) {
     if (search.seed_from_clock) clock_seed = search.clock_seed;
     run.seed_from_clock = seed_from_clock;
     run.clock_seed = clock_seed;
-    if (!writes) return search_status;
+    // A rank other than 0 does its share of what follows the search.
+    if (!writes) return rank_orders::ServeOrders(run, search_status);
+    end_of_orders.emplace();
   }
   const int failed = SafeFile::Failures() != failed_before || search_status != 0 ? 1 : 0;
   if (count == 0) {
@@ -112,8 +119,9 @@ int SearchAndWrite(RunRecord& run) {
   if (run.requests.pseudo_replicates > 0) support = RunCladeSupport(run, result, count);
   // Decay searches only after a whole search (not a scoring, not a
   // stopped run).
+  bool decay_lost = false;
   if (!scored && run.options != nullptr && run.options->decay && !StopRequested())
-    run.decay = DecaySupport(run, result, count);
+    run.decay = DecaySupport(run, result, count, decay_lost);
 
   // The requested result files come before the summary table: the table
   // leaves its trees unfixed, and these files show the trees' ancestors.
@@ -128,7 +136,7 @@ int SearchAndWrite(RunRecord& run) {
   // A stop that came during the pseudo-replicates ends the run with its
   // status, as one during the search does.
   // Lost pseudo-replicates make it 1, as lost replicates do.
-  if (support.lost) return 1;
+  if (support.lost || decay_lost) return 1;
   if (failed == 0 && support.stopped != StopReason::kNone) return StopExitStatus(support.stopped);
   return failed;
 }

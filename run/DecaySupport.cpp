@@ -11,8 +11,10 @@
 #include "analysis/Consensus.h"
 #include "data/DATA.h"
 #include "parallel/ParallelRanks.h"
+#include "parallel/RankPool.h"
 #include "parallel/WorkerPool.h"
 #include "run/CommandLine.h"
+#include "run/RankOrders.h"
 #include "run/RunRecord.h"
 #include "run/SummaryTable.h"
 #include "scoring/ParsimonyClass.h"
@@ -87,9 +89,18 @@ bool DebtWithout(HeuristicSearchClass& search, const std::vector<int>& clade, DA
   return true;
 }
 
+// One decay search as the bytes of its debt (none when it found no tree,
+// was stopped, or a stop came before it began).
+std::string SearchWithout(HeuristicSearchClass& search, const std::vector<int>& clade, DATA* data) {
+  float without = 0;
+  if (StopRequested() || !DebtWithout(search, clade, data, without)) return std::string();
+  return std::string(reinterpret_cast<const char*>(&without), sizeof without);
+}
+
 }  // namespace
 
-CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
+CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count, bool& lost) {
+  lost = false;
   CladeSupport support;
   support.kind = CladeSupport::Kind::kDecay;
   DATA* data = run.data.get();
@@ -113,15 +124,9 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
   // processes they give what they give one after the other here.
   const int jobs =
       run.options != nullptr && run.options->jobs > 0 ? run.options->jobs : LocalCores();
-  // A process of an MPI job forks no workers: there they run one after the
-  // other on rank 0.
-  const int workers = parallel::UnderMpi() ? 1 : jobs < tasks ? jobs : tasks;
-  const auto search_one = [&](int task) {
-    float without = 0;
-    if (!DebtWithout(*run.search, clades[measured[static_cast<std::size_t>(task - 1)]], data,
-                     without))
-      return std::string();
-    return std::string(reinterpret_cast<const char*>(&without), sizeof without);
+  const int workers = jobs < tasks ? jobs : tasks;
+  const TaskPool::Task search_one = [&](int task) {
+    return SearchWithout(*run.search, clades[measured[static_cast<std::size_t>(task - 1)]], data);
   };
 
   std::cout << "\n\tDecay (Bremer) support of the " << clades.size()
@@ -130,17 +135,26 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
             << best << " (one search a clade)\n"
             << "\tClade\tDecay\tDebt without it\tTaxa\n"
             << std::flush;
-  std::unique_ptr<WorkerPool> pool;
-  if (workers > 1) {
+  std::unique_ptr<TaskPool> pool;
+  // A process of an MPI job forks no workers: the searches run on its
+  // ranks, which are told the clades (one rank runs them all).
+  const bool on_ranks = parallel::UnderMpi();
+  if (on_ranks) {
+    std::vector<std::vector<int>> searched;
+    for (std::size_t k : measured) searched.push_back(clades[k]);
+    rank_orders::OrderDecaySearches(searched);
+    pool = std::make_unique<RankPool>(tasks, search_one);
+  } else if (workers > 1) {
     // No thread of the run's own may be running when the workers are
     // forked; each worker makes its draws on its own thread.
     random_draws::StopDrawsAhead();
     const int threads_before = random_draws::DrawThreads();
     random_draws::SetDrawThreads(1);
-    pool = std::make_unique<WorkerPool>(workers, tasks, search_one);
+    auto local = std::make_unique<WorkerPool>(workers, tasks, search_one);
     random_draws::SetDrawThreads(threads_before);
-    if (pool->Workers() == 0) pool.reset();
+    if (local->Workers() > 0) pool = std::move(local);
   }
+  std::vector<std::size_t> lost_clades;
   int task = 0;
   for (std::size_t k = 0; k < clades.size(); ++k) {
     const std::vector<int>& clade = clades[k];
@@ -151,8 +165,10 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
     if (task < tasks && measured[static_cast<std::size_t>(task)] == k) {
       ++task;
       if (pool != nullptr) {
-        if (pool->Take(task, bytes) != WorkerPool::Result::kDone) bytes.clear();
-      } else if (!StopRequested()) {
+        const TaskPool::Result got = pool->Take(task, bytes);
+        if (got != TaskPool::Result::kDone) bytes.clear();
+        if (got == TaskPool::Result::kLost) lost_clades.push_back(k + 1);
+      } else {
         bytes = search_one(task);
       }
     }
@@ -173,5 +189,22 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count) {
     std::cout << "\n" << std::flush;
     support.clades.push_back(row);
   }
+  if (!lost_clades.empty()) {
+    lost = true;
+    const bool one = lost_clades.size() == 1;
+    std::cout << "\t***\tThe decay " << (one ? "search of clade" : "searches of clades");
+    for (std::size_t i = 0; i < lost_clades.size(); ++i)
+      std::cout << (i > 0 ? ", " : " ") << lost_clades[i];
+    std::cout << (one ? " was lost with its " : " were lost with their ")
+              << (on_ranks ? "MPI rank" : "worker process") << ": "
+              << (one ? "its decay is" : "their decay is") << " not measured (-)\n"
+              << std::flush;
+  }
   return support;
+}
+
+void ServeDecaySupport(RunRecord& run, const std::vector<std::vector<int>>& clades) {
+  ServeRankTasks(static_cast<int>(clades.size()), [&](int task) {
+    return SearchWithout(*run.search, clades[static_cast<std::size_t>(task - 1)], run.data.get());
+  });
 }

@@ -14,9 +14,9 @@
 #include "data/DATA.h"
 #include "output/RunProvenance.h"
 #include "output/SupportFile.h"
-#include "parallel/ParallelRanks.h"
 #include "parallel/PseudoReplicates.h"
 #include "run/CommandLine.h"
+#include "run/RankOrders.h"
 #include "run/ResultNames.h"
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
@@ -104,6 +104,24 @@ const char* StopCause(StopReason reason) {
   return "a stop request";
 }
 
+// The pseudo-replicates of the run from seed, with its settings.
+PseudoReplicateRun JobOf(const RunRecord& run, unsigned int seed) {
+  PseudoReplicateRun job{*run.search,
+                         run.data.get(),
+                         run.requests.resampling,
+                         run.requests.pseudo_replicates,
+                         seed,
+                         run.search_outgroup,
+                         0,
+                         0,
+                         {}};
+  if (run.options != nullptr) {
+    job.jobs = run.options->jobs;
+    job.threads = run.options->threads;
+  }
+  return job;
+}
+
 }  // namespace
 
 SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
@@ -117,31 +135,13 @@ SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
     std::cout << "\n\t***\tThe search was stopped: no " << kind << " pseudo-replicates were run\n";
     return outcome;
   }
-  if (parallel::UnderMpi()) {
-    std::cout << "\n\t***\tThe " << kind
-              << " pseudo-replicates run on the worker processes of one machine, not on MPI "
-                 "ranks: run without mpiexec (--jobs N) for the support\n";
-    return outcome;
-  }
   const int chars = static_cast<int>(ResampledCharacters(*data).size());
   if (chars == 0 || run.search == nullptr) {
     std::cout << "\n\t***\tThere are no included morphological characters to resample: no " << kind
               << " pseudo-replicates were run\n";
     return outcome;
   }
-  PseudoReplicateRun job{*run.search,
-                         data,
-                         want.resampling,
-                         want.pseudo_replicates,
-                         RunSeed(run),
-                         run.search_outgroup,
-                         0,
-                         0,
-                         {}};
-  if (run.options != nullptr) {
-    job.jobs = run.options->jobs;
-    job.threads = run.options->threads;
-  }
+  PseudoReplicateRun job = JobOf(run, RunSeed(run));
   const std::string method = Method(job.kind, job.replicates, chars, job.seed);
   std::cout << "\n\t" << name << " support: " << job.replicates << " pseudo-replicates of the "
             << chars << " morphological characters, each searched with the run's settings (seeds "
@@ -149,6 +149,8 @@ SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
             << std::flush;
   const Progress progress;
   job.progress = [&progress](int done, int total) { progress.Show(done, total); };
+  // The other ranks of an MPI job take their share with rank 0's seed.
+  rank_orders::OrderPseudoReplicates(job.seed);
   PseudoReplicateResult result = RunPseudoReplicates(job);
   if (result.no_workers) {
     std::cout << "\t***\tNo worker process could be started: no pseudo-replicates were run\n";
@@ -166,7 +168,8 @@ SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
               << " stopped or not begun are left out";
   if (!result.lost.empty()) {
     outcome.lost = true;
-    std::cout << "; lost with their worker process:";
+    std::cout << (result.lost_with_ranks ? "; lost with their MPI rank:"
+                                         : "; lost with their worker process:");
     for (int k : result.lost) std::cout << " " << k;
   }
   std::cout << "\n";
@@ -189,4 +192,9 @@ SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
     outcome.unwritten = true;
   }
   return outcome;
+}
+
+void ServeCladeSupport(const RunRecord& run, unsigned int seed) {
+  if (run.search == nullptr || ResampledCharacters(*run.data).empty()) return;
+  ServePseudoReplicates(JobOf(run, seed));
 }
