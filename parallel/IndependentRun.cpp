@@ -9,6 +9,7 @@
 #include "data/DATA.h"
 #include "output/WriteNexus.h"
 #include "parallel/ParallelRanks.h"
+#include "parallel/ReplicateCheckpoint.h"
 #include "parallel/ReplicateMerge.h"
 #include "parallel/ReplicateOutcome.h"
 #include "parallel/ReplicateTranscript.h"
@@ -44,9 +45,13 @@ class ReplicateRunner {
     seed_was_set_ = search.GetSeed(seed_before_);
     search_reps_ = search.GetSearchReps();
     temp_file_ = search.GetTempTreeFile();
-    // The replicates write no intermediate file; the run writes it from the
-    // merged result.
+    checkpoint_file_ = search.CheckpointFile();
+    resume_file_ = search.ResumeFile();
+    input_print_ = search.InputPrint();
+    // The replicates write no intermediate file nor checkpoint; the run
+    // writes them from the merged result and the outcomes gathered.
     search.SetTempTreeFile("");
+    search.SetCheckpoint("", "", "");
   }
 
   // Each replicate sets its own seed, replicate count and start tree on the
@@ -59,6 +64,7 @@ class ReplicateRunner {
     search_.SetSearchReps(search_reps_);
     search_.RestoreSeed(seed_before_, seed_was_set_);
     search_.SetTempTreeFile(temp_file_);
+    search_.SetCheckpoint(checkpoint_file_, resume_file_, input_print_);
   }
   ReplicateRunner(const ReplicateRunner&) = delete;
   ReplicateRunner& operator=(const ReplicateRunner&) = delete;
@@ -127,6 +133,9 @@ class ReplicateRunner {
   bool seed_was_set_ = false;
   int search_reps_ = 0;
   std::string temp_file_;
+  std::string checkpoint_file_;
+  std::string resume_file_;
+  std::string input_print_;
 };
 
 // The outcome of replicate r, asked for in replicate order: false when it
@@ -142,9 +151,11 @@ void PrintLostReplicates(const std::string& who, const std::vector<int>& lost, i
 
 // The process that writes: the outcomes in replicate order, printed,
 // merged and written as they come. `who` names what was lost.
+// With a checkpoint, each outcome gathered that it does not hold yet is
+// recorded in it before it is merged.
 int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
                    const OutcomeSource& next, const std::function<std::string()>& who,
-                   NODE** result, int& count) {
+                   ReplicateCheckpoint& checkpoint, unsigned int seed, NODE** result, int& count) {
   DATA* data = run.data;
   int* ntaxa = data->GetNTaxa();
   ReplicateMerge merge(*ntaxa, *run.search.GetMaxTrees());
@@ -157,7 +168,8 @@ int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
   float best = 0.0f;
   for (int r = 1; r <= reps; ++r) {
     ReplicateOutcome o;
-    if (!next(r, o)) {
+    const bool restored = checkpoint.Restored(r, o);
+    if (!restored && !next(r, o)) {
       lost.push_back(r);
       continue;
     }
@@ -168,6 +180,7 @@ int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
       banner_printed = true;
     }
     std::cout << o.lines << std::flush;
+    if (!restored) checkpoint.Record(&o, seed);
     const size_t islands_before = merge.Islands().size();
     if (!merge.Add(o)) {
       lost.push_back(r);
@@ -220,8 +233,13 @@ int LocalWorkers(const SearchRun& run, int reps) {
 
 // The replicates on local workers; false (nothing printed) when not one
 // worker could be started.
+// The workers search the replicates of missing only (those a resumed
+// run's checkpoint lacks: all of them without one), task i replicate
+// missing[i-1].
 bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int reps,
-                       const std::string& temp_file, NODE** result, int& count, int& status) {
+                       const std::vector<int>& missing, const std::string& temp_file,
+                       ReplicateCheckpoint& checkpoint, unsigned int seed, NODE** result,
+                       int& count, int& status) {
   // No thread of the run's own may be running when the workers are forked
   // (a worker would hold a copy of its state without the thread): the
   // draws ahead of an earlier search end here, as its own end ends them.
@@ -230,12 +248,19 @@ bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int
   // otherwise. They take the setting with them when they are forked.
   const int threads_before = random_draws::DrawThreads();
   random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
-  WorkerPool pool(workers, reps, [&runner](int r) { return EncodeOutcome(runner.Run(r)); });
+  const int tasks = static_cast<int>(missing.size());
+  WorkerPool pool(workers, tasks, [&runner, &missing](int task) {
+    return EncodeOutcome(runner.Run(missing[static_cast<size_t>(task) - 1]));
+  });
   random_draws::SetDrawThreads(threads_before);
   if (pool.Workers() == 0) return false;
-  const OutcomeSource from_workers = [&pool](int r, ReplicateOutcome& o) {
+  // The replicates are asked for in order, so the tasks are taken in order.
+  int task = 0;
+  const OutcomeSource from_workers = [&pool, &missing, &task](int r, ReplicateOutcome& o) {
     std::string bytes;
-    switch (pool.Take(r, bytes)) {
+    if (task >= static_cast<int>(missing.size()) || missing[static_cast<size_t>(task)] != r)
+      return false;
+    switch (pool.Take(++task, bytes)) {
       case WorkerPool::Result::kDone:
         return DecodeOutcome(bytes, o) && o.rep == r;
       case WorkerPool::Result::kNotBegun:
@@ -251,7 +276,7 @@ bool GatherFromWorkers(SearchRun& run, ReplicateRunner& runner, int workers, int
     return n == 1 ? std::string("A worker process was lost")
                   : std::to_string(n) + " worker processes were lost";
   };
-  status = GatherAndMerge(run, reps, temp_file, from_workers, who, result, count);
+  status = GatherAndMerge(run, reps, temp_file, from_workers, who, checkpoint, seed, result, count);
   return true;
 }
 
@@ -273,6 +298,11 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
   run.seed_from_clock = !search.GetSeed(seed);
   if (run.seed_from_clock) seed = static_cast<unsigned int>(time(nullptr));
   seed = parallel::ShareSeed(seed);
+  // Made before the replicates change the search's settings. The command
+  // line refuses a checkpoint on several ranks: there the outcomes of the
+  // other ranks would have to be held back for it as well.
+  ReplicateCheckpoint checkpoint(search, data, reps);
+  if (checkpoint.Resuming()) seed = checkpoint.Load();
   run.clock_seed = seed;
   if (run.seed_from_clock && parallel::Rank() == 0)
     std::cout << "\n\tSEED was not given: the seed drawn from the clock is " << seed
@@ -287,9 +317,12 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
     parallel::FinishSends();
     return false;
   }
-  const int workers = LocalWorkers(run, reps);
-  if (workers > 0 &&
-      GatherFromWorkers(run, runner, workers, reps, temp_file, result, count, status)) {
+  if (checkpoint.Resuming()) checkpoint.SayResumed();
+  checkpoint.Record(nullptr, seed);
+  const std::vector<int> missing = checkpoint.Missing();
+  const int workers = LocalWorkers(run, static_cast<int>(missing.size()));
+  if (workers > 0 && GatherFromWorkers(run, runner, workers, reps, missing, temp_file, checkpoint,
+                                       seed, result, count, status)) {
     return true;
   }
   // Rank 0 runs its own replicates between taking the others' outcomes;
@@ -311,7 +344,7 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
     return true;
   };
   status = GatherAndMerge(
-      run, reps, temp_file, from_ranks, [] { return std::string("A rank was lost"); }, result,
-      count);
+      run, reps, temp_file, from_ranks, [] { return std::string("A rank was lost"); }, checkpoint,
+      seed, result, count);
   return true;
 }

@@ -12,7 +12,8 @@ class NODE;
 // replicate, as --checkpoint writes it and --resume reads it back. The
 // replicates build on one another only through what this holds: the stored
 // optimal trees (and which of them stands for its topology), the island
-// records, the best debt, and the place of the random draws, kept as a
+// records, the best debt, the hit count of HITS, and the place of the random
+// draws, kept as a
 // count of draws since the seeding (see util/RandomDraws.h for why a count
 // is enough). The work counters come along so that the figures of a resumed
 // run are those of a run never stopped, and the transcript the replicates
@@ -27,7 +28,11 @@ class NODE;
 // walk of a rooting) nothing is written: that state lives in the recursion
 // and cannot be taken up again exactly. A replicate stopped there is taken
 // up again from its last checkpoint, which gives the very same replicate
-// because its draws start from the same place.
+// because its draws start from the same place. The ratchet's iterations
+// after a replicate's swap write nothing either (see
+// CheckpointWithinReplicate): a resumed replicate does them again whole.
+// The ratchet draws its weightings from the seed, the replicate and the
+// iteration alone, so it carries nothing from one replicate to the next.
 struct CheckpointState {
   // Fingerprints of the input files (from the run) and the settings in
   // effect, one "name value" a line (from the search): a checkpoint of
@@ -60,9 +65,19 @@ struct CheckpointState {
   long long trees_judged = 0;
   long long walk_cuts = 0;
   long long rootings_screened_out = 0;
+  // HITS: the replicates counted at the best debt so far, the debt they
+  // were counted at and the last replicate counted (SearchHits.cpp).
+  int hits = 0;
+  float hits_debt = 0.0f;
+  int hits_counted_rep = 0;
   // Whether the intermediate tree file holds the stored trees.
   bool temp_written = false;
   std::string transcript;
+  // A run of independent replicates keeps none of the above but the
+  // fingerprints, the seed and the outcomes it has gathered, each as the
+  // bytes its worker sent (parallel/ReplicateOutcome.h), in the order they
+  // were gathered.
+  std::vector<std::string> outcomes;
 };
 
 // Values per slot of a tree array in TreeSlots: left, right, ancestor and
@@ -81,8 +96,16 @@ bool SlotsToTree(const std::vector<int>& slots, int ntaxa, NODE* tree);
 // reason otherwise.
 bool WriteCheckpoint(const std::string& path, const CheckpointState& state, std::string& reason);
 // Reads a checkpoint; false with the reason when the file cannot be read,
-// is not a checkpoint, or is damaged (its check sum does not match).
+// is not a checkpoint, is of an earlier format, or is damaged (its check
+// sum does not match).
 bool ReadCheckpoint(const std::string& path, CheckpointState& state, std::string& reason);
+// Reads the checkpoint path into state and checks that it was made from
+// the input of fingerprint input_print with these settings; ends the run
+// (status 1, nothing searched) with a message when it cannot be used.
+void ReadMatchingCheckpoint(const std::string& path, const std::string& input_print,
+                            const std::string& settings, CheckpointState& state);
+// Ends the run (status 1) saying why the checkpoint path cannot be used.
+[[noreturn]] void RefuseCheckpoint(const std::string& path, const std::string& why);
 
 // FNV-1a, 64 bits, of text continuing hash.
 uint64_t TextPrint(const std::string& text, uint64_t hash = 14695981039346656037ULL);

@@ -97,6 +97,10 @@ class HeuristicSearchClass {
   bool MakeStartTree(DATA* data);
   void CheckStartTree(DATA* data, int& ntrees);
   void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
+  // The rest of a replicate once its island has its first tree (or, in a
+  // resumed run, once its island is back): the swap, the ratchet, the
+  // island closed.
+  void FinishReplicate(DATA* data, NODE** optimal, int& ntrees);
   // A new island record (grown on demand), returned for filling in.
   ISLAND& AddIslandRecord();
   // Seed of the C library generator; the clock seeds it when none was set.
@@ -122,9 +126,6 @@ class HeuristicSearchClass {
   bool show_progress = false;
   ProgressLine* progress = nullptr;
   void ReportProgress();
-  // The settings in effect, one "name value" a line, for the fingerprint
-  // (made as the search begins, before the outgroup is worked out).
-  std::string CheckpointSettings(DATA* data);
   std::string checkpoint_settings;
   // Reads and checks resume_file into state; ends the run (status 1) with
   // a message when it cannot be used.
@@ -365,6 +366,8 @@ class HeuristicSearchClass {
   int ratchet_iterations = 0;
   // While set, no tree is compared with the stored optimal trees.
   bool stored_hidden = false;
+  // While the ratchet iterates (no checkpoint is written then).
+  bool in_ratchet = false;
   // Turns off the fast paths a weighting of the ratchet could break.
   void PrepareRatchet(DATA* data);
   // Whether the rooting screen's conditions hold for the weights as they
@@ -475,6 +478,14 @@ class HeuristicSearchClass {
   // stands for the input files.
   void SetCheckpoint(const std::string& save, const std::string& resume,
                      const std::string& input_fingerprint);
+  // The settings in effect, one "name value" a line, for the fingerprint of
+  // a checkpoint (made as the search begins, before the outgroup is worked
+  // out); independent: for a run of independent replicates.
+  std::string CheckpointSettings(DATA* data, bool independent = false);
+  // What SetCheckpoint set.
+  const std::string& CheckpointFile() const { return checkpoint_file; }
+  const std::string& ResumeFile() const { return resume_file; }
+  const std::string& InputPrint() const { return input_print; }
   // Seconds between the checkpoints within a replicate.
   void SetCheckpointInterval(double seconds) { checkpoint_interval = seconds; }
   // Whether the search shows its progress on standard error.

@@ -1,6 +1,7 @@
 // The checkpoint file: what is written is read back as it was (trees, floats
-// to the bit, a transcript of any bytes), and a file that is cut short,
-// changed, or not a checkpoint at all is refused rather than half read.
+// to the bit, the hit count, a transcript and outcomes of any bytes), and a
+// file that is cut short, changed, of an earlier format or not a checkpoint
+// at all is refused rather than half read.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,10 @@ CheckpointState SomeState() {
   s.walk_cuts = 7;
   s.rootings_screened_out = 9;
   s.temp_written = true;
+  s.hits = 4;
+  s.hits_debt = std::nextafter(12.5f, 12.0f);
+  s.hits_counted_rep = 3;
+  s.outcomes = {std::string("\0\1end 0\n\n", 9), "", "outcome 3\n"};
   s.transcript = std::string("\nAddSeqRep 1 of 5\t0 optimal trees\n\0tab\there\n", 40) + "end 00\n";
   return s;
 }
@@ -102,6 +107,10 @@ TEST(Checkpoint, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.rootings_screened_out, s.rootings_screened_out);
   EXPECT_EQ(back.temp_written, s.temp_written);
   EXPECT_EQ(back.transcript, s.transcript);
+  EXPECT_EQ(back.hits, s.hits);
+  EXPECT_EQ(back.hits_debt, s.hits_debt);
+  EXPECT_EQ(back.hits_counted_rep, s.hits_counted_rep);
+  EXPECT_EQ(back.outcomes, s.outcomes);
 
   // The stored tree comes back as the same tree, marks included.
   testsupport::TestTree tree = testsupport::FreshTree(5);
@@ -116,6 +125,12 @@ TEST(Checkpoint, RefusesDamagedFiles) {
   const std::string good = Slurp("run.ckpt");
   std::string changed = good;
   changed[good.find("draws 123") + 8] = '4';
+  // A file of the first format, whole and summed as that format was.
+  std::string earlier = "MorvaKine checkpoint 1\n" + good.substr(good.find('\n') + 1);
+  earlier = earlier.substr(0, earlier.rfind("end "));
+  char sum[24];
+  std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(TextPrint(earlier)));
+  earlier += std::string("end ") + sum + "\n";
   struct Case {
     const char* what;
     std::string text;
@@ -127,6 +142,7 @@ TEST(Checkpoint, RefusesDamagedFiles) {
       {"a digit changed", changed, "damaged"},
       {"empty", "", "not a MorvaKine checkpoint"},
       {"a NEXUS file", "#NEXUS\nBEGIN DATA;\n", "not a MorvaKine checkpoint"},
+      {"of the first format", earlier, "of checkpoint format 1, which this MorvaKine does not"},
   };
   for (const Case& c : cases) {
     Spit("bad.ckpt", c.text);
