@@ -122,6 +122,10 @@ std::string Body(const CheckpointState& s) {
          " " + std::to_string(s.swap_index) + " " + Exact(s.island_debt) + " " +
          std::to_string(s.topology_stored ? 1 : 0) + "\n";
   PutTrees(out, "island", s.island, &s.island_marked);
+  out += "ratchet " + std::to_string(s.ratchet_next) + " " + Exact(s.ratchet_kept_debt) + " " +
+         Exact(s.ratchet_before_debt) + "\n";
+  PutTrees(out, "ratchet_trees", s.ratchet_trees, nullptr);
+  PutTrees(out, "ratchet_before", s.ratchet_before, &s.ratchet_before_marked);
   PutText(out, "transcript", s.transcript);
   out += "outcomes " + std::to_string(s.outcomes.size()) + "\n";
   for (const std::string& o : s.outcomes) PutText(out, "outcome", o);
@@ -168,6 +172,11 @@ bool ParseBody(const std::string& body, CheckpointState& s) {
   s.within_rep = within == 1;
   s.topology_stored = stored == 1;
   if (!GetTrees(in, "island", per_tree, s.island, &s.island_marked)) return false;
+  if (!GetNamed(in, "ratchet", s.ratchet_next) || !ReadExact(in, s.ratchet_kept_debt) ||
+      !ReadExact(in, s.ratchet_before_debt) || s.ratchet_next < 0 ||
+      !GetTrees(in, "ratchet_trees", per_tree, s.ratchet_trees, nullptr) ||
+      !GetTrees(in, "ratchet_before", per_tree, s.ratchet_before, &s.ratchet_before_marked))
+    return false;
   if (in.get() != '\n') return false;
   if (!GetText(in, "transcript", s.transcript, body.size())) return false;
   if (!GetNamed(in, "outcomes", count) || count < 0 || count > kMostRecords ||

@@ -28,10 +28,11 @@ class NODE;
 // walk of a rooting) nothing is written: that state lives in the recursion
 // and cannot be taken up again exactly. A replicate stopped there is taken
 // up again from its last checkpoint, which gives the very same replicate
-// because its draws start from the same place. The ratchet's iterations
-// after a replicate's swap write nothing either (see
-// CheckpointWithinReplicate): a resumed replicate does them again whole.
-// The ratchet draws its weightings from the seed, the replicate and the
+// because its draws start from the same place. The ratchet after a
+// replicate's swap is written between two of its iterations (what the next
+// iteration starts from, what the ratchet keeps and the island it may put
+// back), not inside the swaps of an iteration, which run under perturbed
+// weights. It draws its weightings from the seed, the replicate and the
 // iteration alone, so it carries nothing from one replicate to the next.
 struct CheckpointState {
   // Fingerprints of the input files (from the run) and the settings in
@@ -51,6 +52,16 @@ struct CheckpointState {
   bool topology_stored = false;
   std::vector<std::vector<int>> island;
   std::vector<char> island_marked;
+  // Written between two ratchet iterations of replicate rep (within_rep):
+  // the iteration to do next (0: not within the ratchet), the kept and the
+  // current tree, the kept tree's debt, and the island the ratchet puts
+  // back when it finds no lower debt, with its marks and debt.
+  int ratchet_next = 0;
+  float ratchet_kept_debt = 0.0f;
+  std::vector<std::vector<int>> ratchet_trees;
+  float ratchet_before_debt = 0.0f;
+  std::vector<std::vector<int>> ratchet_before;
+  std::vector<char> ratchet_before_marked;
   int ntaxa = 0;
   float best_debt = 0.0f;
   // Per stored optimal tree: the slots of its array (TreeSlots) and whether

@@ -100,7 +100,8 @@ class HeuristicSearchClass {
   // The rest of a replicate once its island has its first tree (or, in a
   // resumed run, once its island is back): the swap, the ratchet, the
   // island closed.
-  void FinishReplicate(DATA* data, NODE** optimal, int& ntrees);
+  // in_ratchet: a resumed run goes on between two ratchet iterations.
+  void FinishReplicate(DATA* data, NODE** optimal, int& ntrees, bool in_ratchet = false);
   // A new island record (grown on demand), returned for filling in.
   ISLAND& AddIslandRecord();
   // Seed of the C library generator; the clock seeds it when none was set.
@@ -145,7 +146,8 @@ class HeuristicSearchClass {
   double last_checkpoint = 0.0;
   NODE** checkpoint_optimal = nullptr;
   const CoutTee* checkpoint_tee = nullptr;
-  void CheckpointWithinReplicate(int ntrees);
+  // between_iterations: called by the ratchet between two iterations.
+  void CheckpointWithinReplicate(int ntrees, bool between_iterations = false);
   // Whether the intermediate tree file was written in this search.
   bool temp_written = false;
 
@@ -366,8 +368,23 @@ class HeuristicSearchClass {
   int ratchet_iterations = 0;
   // While set, no tree is compared with the stored optimal trees.
   bool stored_hidden = false;
-  // While the ratchet iterates (no checkpoint is written then).
+  // While the ratchet iterates (a checkpoint is written only between two
+  // of its iterations then).
   bool in_ratchet = false;
+  // What the ratchet's iterations carry from one to the next, kept here so
+  // that a checkpoint between two iterations holds it: the iteration to do
+  // next (0 outside the ratchet), the kept tree of the lowest real debt and
+  // its debt, the tree the next iteration starts from, and the island the
+  // swap had made (its trees, their marks 1..size, its debt), put back when
+  // no lower debt is found.
+  int ratchet_next = 0;
+  OwnedTree ratchet_kept;
+  OwnedTree ratchet_current;
+  float ratchet_kept_debt = 0.0f;
+  OwnedTreeList ratchet_before;
+  std::vector<char> ratchet_before_marked;
+  int ratchet_before_size = 0;
+  float ratchet_before_debt = 0.0f;
   // Turns off the fast paths a weighting of the ratchet could break.
   void PrepareRatchet(DATA* data);
   // Whether the rooting screen's conditions hold for the weights as they
@@ -379,7 +396,9 @@ class HeuristicSearchClass {
   // The island made afresh from tree (marks kept) and swapped; with
   // compare_stored a stored optimal tree ends the replicate first.
   void SwapFrom(NODE* tree, DATA* data, int& ntrees, bool compare_stored);
-  void RatchetReplicate(DATA* data, int& ntrees);
+  // resumed: the ratchet_* state was put back by a resumed run, which goes
+  // on from iteration ratchet_next.
+  void RatchetReplicate(DATA* data, int& ntrees, bool resumed = false);
 
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k

@@ -119,6 +119,30 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
   for (size_t k = 0; k < state.island.size(); ++k)
     if (!SlotsToTree(state.island[k], n, island_trees[static_cast<int>(k) + 1]))
       RefuseCheckpoint(resume_file, "it is damaged (an island tree is not a tree of this matrix)");
+  // Between two ratchet iterations: what the next one starts from.
+  if (state.ratchet_next > 0) {
+    const size_t before = state.ratchet_before.size();
+    if (!state.within_rep || state.ratchet_next > ratchet_iterations ||
+        state.ratchet_trees.size() != 2 || before < 1 || before > static_cast<size_t>(room))
+      RefuseCheckpoint(resume_file, "it is damaged (its ratchet does not fit its settings)");
+    ratchet_kept.Reset(n);
+    ratchet_current.Reset(n);
+    ratchet_before.Reset(static_cast<int>(before), n);
+    ratchet_before_marked.assign(before + 1, 0);
+    bool trees = SlotsToTree(state.ratchet_trees[0], n, ratchet_kept) &&
+                 SlotsToTree(state.ratchet_trees[1], n, ratchet_current);
+    for (size_t k = 0; k < before; ++k) {
+      trees =
+          trees && SlotsToTree(state.ratchet_before[k], n, ratchet_before[static_cast<int>(k) + 1]);
+      ratchet_before_marked[k + 1] = state.ratchet_before_marked[k];
+    }
+    if (!trees)
+      RefuseCheckpoint(resume_file, "it is damaged (a ratchet tree is not a tree of this matrix)");
+    ratchet_next = state.ratchet_next;
+    ratchet_kept_debt = state.ratchet_kept_debt;
+    ratchet_before_size = static_cast<int>(before);
+    ratchet_before_debt = state.ratchet_before_debt;
+  }
   // The replicates' lines, as they were printed (and kept again for the
   // next checkpoint); the line that says the run was resumed is not kept,
   // so that a run resumed twice says it once.
@@ -164,12 +188,11 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
   }
 }
 
-void HeuristicSearchClass::CheckpointWithinReplicate(int ntrees) {
-  // The ratchet's own state (its iteration, the kept and current trees, the
-  // island it may put back, the weights) lives in RatchetReplicate's
-  // frame: within its iterations nothing is written, and a run stopped
-  // there goes on from the replicate's last checkpoint before them.
-  if (checkpoint_optimal == nullptr || in_ratchet) return;
+void HeuristicSearchClass::CheckpointWithinReplicate(int ntrees, bool between_iterations) {
+  // Within a ratchet iteration the weights are perturbed and the stored
+  // trees hidden: only between two iterations is the ratchet's state all
+  // in ratchet_*.
+  if (checkpoint_optimal == nullptr || (in_ratchet && !between_iterations)) return;
   if (ProgressLine::SteadySeconds() - last_checkpoint < checkpoint_interval) return;
   SaveCheckpoint(ntrees, true);
 }
@@ -208,6 +231,16 @@ void HeuristicSearchClass::SaveCheckpoint(int ntrees, bool within) {
     for (int k = 1; k <= island_size; ++k) {
       state.island.push_back(TreeSlots(island_trees[k], *ntaxa));
       state.island_marked.push_back(cube_stack[ntrees + k][0][0] ? 1 : 0);
+    }
+  }
+  if (within && in_ratchet) {
+    state.ratchet_next = ratchet_next;
+    state.ratchet_kept_debt = ratchet_kept_debt;
+    state.ratchet_trees = {TreeSlots(ratchet_kept, *ntaxa), TreeSlots(ratchet_current, *ntaxa)};
+    state.ratchet_before_debt = ratchet_before_debt;
+    for (int k = 1; k <= ratchet_before_size; ++k) {
+      state.ratchet_before.push_back(TreeSlots(ratchet_before[k], *ntaxa));
+      state.ratchet_before_marked.push_back(ratchet_before_marked[static_cast<size_t>(k)]);
     }
   }
   state.transcript = checkpoint_tee->Kept();

@@ -79,6 +79,10 @@ void HeuristicSearchClass::ReleaseWorkingStorage() {
   cube_stack.Release();
   work_cube.Release();
   addition_sequence.Release();
+  ratchet_kept.Release();
+  ratchet_current.Release();
+  ratchet_before.Release();
+  ratchet_next = 0;
   islands.clear();
   rooting_screen = false;
   cube_hash.clear();
@@ -285,7 +289,8 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   if (!resume_file.empty()) RestoreCheckpoint(resumed, data, optimal, ntrees, transcript.Unkept());
   // Resumed within a replicate: its island goes on being swapped from the
   // next of its trees, and the replicate ends as in the loop below.
-  if (!resume_file.empty() && resumed.within_rep) FinishReplicate(data, optimal, ntrees);
+  if (!resume_file.empty() && resumed.within_rep)
+    FinishReplicate(data, optimal, ntrees, resumed.ratchet_next > 0);
   while (!nothing_to_search && !EnoughHits() && current_rep < search_reps && !StopRequested()) {
     if (!checkpoint_file.empty()) SaveCheckpoint(ntrees, false);
     current_rep++;
@@ -346,12 +351,15 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
   outgroup.Release();
 }
 
-void HeuristicSearchClass::FinishReplicate(DATA* data, NODE** optimal, int& ntrees) {
-  SingleHeuristicSearch(data, ntrees);
-  if (hit_optimal) return;
+void HeuristicSearchClass::FinishReplicate(DATA* data, NODE** optimal, int& ntrees,
+                                           bool ratchet_resumed) {
+  if (!ratchet_resumed) {
+    SingleHeuristicSearch(data, ntrees);
+    if (hit_optimal) return;
+  }
   if (ratchet_iterations > 0 && !rep_cut_short) {
     in_ratchet = true;
-    RatchetReplicate(data, ntrees);
+    RatchetReplicate(data, ntrees, ratchet_resumed);
     in_ratchet = false;
     if (hit_optimal) return;
   }

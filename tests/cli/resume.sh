@@ -5,7 +5,8 @@
 # of its island; one more run quiet), ends with the transcript of
 # a run never stopped (but its run-time line and the one line saying it was
 # resumed), the same tree file and the same intermediate tree file. So do
-# runs with HITS (its count goes on), with RATCHET, with TBR swaps and
+# runs with HITS (its count goes on), with RATCHET (also killed between
+# two of its iterations), with TBR swaps and
 # with --independent-replicates on two workers (resumed on three). A
 # checkpoint of other settings, of an edited input, of an earlier format or
 # damaged is refused with status 1.
@@ -168,13 +169,13 @@ case $part in
     check_resumed hits_killed "AddSeqRep 3 of@0.1" "AddSeqRep 5 of@0"
     settings+=(--checkpoint-interval 1e-9)
     check_resumed hits_within "AddSeqRep 4 of@0.1"
-    # The ratchet: killed within its iterations, a run goes on from the
-    # replicate's last checkpoint before them (between replicates, or with
-    # checkpoints between island trees within the replicate).
-    with_reference ratchet --seed 11 --reps 6 --ratchet 1
-    check_resumed ratchet_killed "Ratchet 1 of 1: length@0" "AddSeqRep 4 of@0.1"
+    # The ratchet: killed within its iterations, a run goes on from the last
+    # checkpoint: between replicates, or with checkpoints within the
+    # replicate, between island trees or between two ratchet iterations.
+    with_reference ratchet --seed 11 --reps 6 --ratchet 2
+    check_resumed ratchet_killed "Ratchet 1 of 2: length@0" "AddSeqRep 4 of@0.1"
     settings+=(--checkpoint-interval 1e-9)
-    check_resumed ratchet_within "Ratchet 1 of 1: length@0.05"
+    check_resumed ratchet_within "Ratchet 2 of 2: length@0.02" "Ratchet 1 of 2: length@0.05"
     expect_line "$scratch/ratchet_within/final.out" "Resumed from the checkpoint 'run.ckpt' within replicate "
     with_reference tbr --seed 11 --reps 6 --swap tbr --checkpoint-interval 1e-9
     check_resumed tbr_within "AddSeqRep 3 of@0.1"

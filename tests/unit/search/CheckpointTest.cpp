@@ -1,7 +1,8 @@
 // The checkpoint file: what is written is read back as it was (trees, floats
-// to the bit, the hit count, a transcript and outcomes of any bytes), and a
-// file that is cut short, changed, of an earlier format or not a checkpoint
-// at all is refused rather than half read.
+// to the bit, the hit count, the ratchet between iterations, a transcript
+// and outcomes of any bytes), and a file that is cut short, changed, of an
+// earlier format or not a checkpoint at all is refused rather than half
+// read.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,13 @@ CheckpointState SomeState() {
     s.working.push_back(TreeSlots(tree, 5));
     s.island.push_back(TreeSlots(tree, 5));
     s.island_marked.push_back(s.island.size() == 2 ? 1 : 0);
+    s.ratchet_trees.push_back(TreeSlots(tree, 5));
+    s.ratchet_before.push_back(TreeSlots(tree, 5));
+    s.ratchet_before_marked.push_back(s.ratchet_before.size() == 1 ? 1 : 0);
   }
+  s.ratchet_next = 2;
+  s.ratchet_kept_debt = std::nextafter(11.0f, 10.0f);
+  s.ratchet_before_debt = 12.25f;
   s.within_rep = true;
   s.island_size = 2;
   s.swap_index = 1;
@@ -111,6 +118,12 @@ TEST(Checkpoint, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.hits_debt, s.hits_debt);
   EXPECT_EQ(back.hits_counted_rep, s.hits_counted_rep);
   EXPECT_EQ(back.outcomes, s.outcomes);
+  EXPECT_EQ(back.ratchet_next, s.ratchet_next);
+  EXPECT_EQ(back.ratchet_kept_debt, s.ratchet_kept_debt);
+  EXPECT_EQ(back.ratchet_before_debt, s.ratchet_before_debt);
+  EXPECT_EQ(back.ratchet_trees, s.ratchet_trees);
+  EXPECT_EQ(back.ratchet_before, s.ratchet_before);
+  EXPECT_EQ(back.ratchet_before_marked, s.ratchet_before_marked);
 
   // The stored tree comes back as the same tree, marks included.
   testsupport::TestTree tree = testsupport::FreshTree(5);
