@@ -61,7 +61,7 @@ bool OutFolderMissing(const std::string& prefix) {
 
 bool HasSettings(const CommandLineOptions& o) {
   return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic || o.swap ||
-         o.hits || o.ratchet;
+         o.hits || o.ratchet || o.fuse;
 }
 
 // Printed once, by rank 0, when the run has several.
@@ -236,7 +236,14 @@ void SetCheckpointing(RunRecord& run) {
 // repeat an uninterrupted one. False (after a "***" line) for that case.
 bool CheckpointKeepsTheSearch(const CommandLineOptions& o, const HeuristicSearchClass& search) {
   if (o.checkpoint_file.empty() && o.resume_file.empty()) return true;
-  if (search.GetHitsWanted() == 0 && search.GetRatchetIterations() == 0) return true;
+  if (search.GetHitsWanted() == 0 && search.GetRatchetIterations() == 0) {
+    if (!search.GetFuse()) return true;
+    // A replicate resumed between two of its island trees would not know
+    // that it was being fused.
+    std::cout << "\n\t***\t--checkpoint and --resume cannot be used with FUSE (the checkpoint "
+                 "does not hold the state of the fusing): nothing was searched or written.\n";
+    return false;
+  }
   std::cout << "\n\t***\t--checkpoint and --resume cannot be used with HITS or RATCHET (the "
                "checkpoint does not hold their state): nothing was searched or written.\n";
   return false;
@@ -269,6 +276,12 @@ int ApplyCommandLineSettings(RunRecord& run) {
     std::cout << "\t***\tHITS is not used with --independent-replicates: every replicate runs\n";
     search->SetHitsWanted(0);
   }
+  if (o.independent_replicates && search->GetFuse()) {
+    // Likewise a block's FUSE: an independent replicate has no stored
+    // trees to fuse with.
+    std::cout << "\t***\tFUSE is not used with --independent-replicates: no replicate fuses\n";
+    search->SetFuse(false);
+  }
   if (!HasSettings(o)) return CheckpointKeepsTheSearch(o, *search) ? 0 : 1;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
@@ -277,6 +290,7 @@ int ApplyCommandLineSettings(RunRecord& run) {
   if (o.swap) SetSwapMovesEchoed(search, o.swap);
   if (o.hits) SetHitsEchoed(search, *o.hits);
   if (o.ratchet) SetRatchetEchoed(search, *o.ratchet);
+  if (o.fuse) SetFuseEchoed(search);
   if (!o.outgroup.empty()) {
     // The command line's list replaces the block's.
     search->AllocateOutgroup();

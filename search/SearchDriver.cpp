@@ -326,6 +326,10 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
       RatchetReplicate(data, ntrees);
       if (hit_optimal) continue;
     }
+    if (fuse_trees && !rep_cut_short) {
+      FuseReplicate(data, optimal, ntrees);
+      if (hit_optimal) continue;
+    }
 
     CloseIsland(data, optimal, ntrees);
   }

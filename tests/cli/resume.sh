@@ -7,7 +7,7 @@
 # resumed), the same tree file and the same intermediate tree file. A checkpoint of other
 # settings, of an edited input or damaged is refused with status 1;
 # --independent-replicates with --checkpoint is a usage error (2); HITS
-# or RATCHET with a checkpoint ends the run with status 1.
+# or RATCHET (or FUSE) with a checkpoint ends the run with status 1.
 # Usage: resume.sh PROGRAM NEXUS_FILE REPS (a data set whose replicates take
 # a few tenths of a second each)
 source "$(dirname "$0")/lib.sh"
@@ -133,16 +133,18 @@ refused missing 2 "cannot open the checkpoint 'none.ckpt' of --resume" \
   "${settings[@]}" --resume none.ckpt "$name"
 refused independent 2 "--checkpoint and --resume cannot be used with --independent-replicates" \
   "${settings[@]}" --independent-replicates --checkpoint run.ckpt "$name"
-# The checkpoint does not hold the state of HITS and RATCHET: refused, on
-# standard output as the run's other faults of its settings.
-for strategy in "--hits 2" "--ratchet 1"; do
+# The checkpoint does not hold the state of HITS, RATCHET and FUSE:
+# refused, on standard output as the run's other faults of its settings.
+for strategy in "--hits 2" "--ratchet 1" "--fuse"; do
   read -r -a extra <<<"$strategy"
+  wanted="--checkpoint and --resume cannot be used with HITS or RATCHET"
+  [[ ${extra[0]} == --fuse ]] && wanted="--checkpoint and --resume cannot be used with FUSE"
   dir=$scratch/strategy${extra[0]}
   cp -r "$scratch/whole" "$dir"
   status=0
   (cd "$dir" && "$program" "${settings[@]}" "${extra[@]}" --checkpoint run.ckpt "$name" \
     </dev/null >out.txt 2>err.txt) || status=$?
   [[ $status -eq 1 ]] || fail "$strategy with --checkpoint: status $status, not 1"
-  expect_line "$dir/out.txt" "--checkpoint and --resume cannot be used with HITS or RATCHET"
+  expect_line "$dir/out.txt" "$wanted"
 done
 exit 0
