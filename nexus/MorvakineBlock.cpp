@@ -192,6 +192,11 @@ void RunCommand(const char* window, std::istream& in, DATA* data, HeuristicSearc
     if (ReadNumberValue(in, "HITS", n)) SetHitsEchoed(search, n);
   } else if (WindowIs(window, {"RATC", "ratc", "Ratc"})) {
     if (ReadNumberValue(in, "RATCHET", n)) SetRatchetEchoed(search, n);
+  } else if (WindowIs(window, {"FUSE", "fuse", "Fuse"})) {
+    int c;
+    while ((c = in.get()) != kEof && c != ';') {
+    }
+    SetFuseEchoed(search);
   } else if (WindowIs(window, {"SEED", "seed", "Seed"})) {
     if (ReadNumberValue(in, "SEED", n)) SetSeedEchoed(search, n);
   } else if (WindowIs(window, {"CONS", "cons", "Cons"})) {
@@ -254,6 +259,11 @@ void SetRatchetEchoed(HeuristicSearchClass* search, int n) {
   std::cout << "\t\tRatchet iterations after each replicate set to " << n << std::endl;
 }
 
+void SetFuseEchoed(HeuristicSearchClass* search) {
+  search->SetFuse(true);
+  std::cout << "\t\tTree fusing after each replicate from the second on" << std::endl;
+}
+
 void EchoOutgroupStart() { std::cout << "\t\tSetting outgroup to contain:\n"; }
 
 void AddOutgroupNameEchoed(const char* name, OutgroupLookup& lookup, DATA* data,
@@ -313,5 +323,6 @@ std::string SettingsInForce(HeuristicSearchClass& search, const DATA& data) {
   if (search.GetHitsWanted() > 0) text += "; HITS=" + std::to_string(search.GetHitsWanted());
   if (search.GetRatchetIterations() > 0)
     text += "; RATCHET=" + std::to_string(search.GetRatchetIterations());
+  if (search.GetFuse()) text += "; FUSE";
   return text;
 }

@@ -21,6 +21,8 @@ void SetHitsEchoed(HeuristicSearchClass* search, int k);
 // RATCHET: n of at least 0 (0 turns it off); below 0 is reported and the
 // setting kept.
 void SetRatchetEchoed(HeuristicSearchClass* search, int n);
+// FUSE: tree fusing on (the command takes no value).
+void SetFuseEchoed(HeuristicSearchClass* search);
 // The line that opens an outgroup list.
 void EchoOutgroupStart();
 // One outgroup name: the taxon it stands for (found by lookup, see

@@ -46,6 +46,10 @@ class Discard : public std::streambuf {
 
 bool started = false;
 bool threads_ok = false;
+// On rank 0: a rank fell silent or its exchange failed (the rank, relay and
+// all, is gone, as when mpirun --enable-recovery keeps the job going after
+// it died). MPI_Finalize would then wait for it for ever.
+bool rank_gone = false;
 // In the worker of a rank other than 0: the socket to its relay (-1
 // otherwise).
 int relay_fd = -1;
@@ -118,6 +122,7 @@ void ForwardSignal(int sig) {
 }
 
 void SendToRootNow(std::string bytes);
+bool ReceiveNow(int from, std::string& bytes);
 
 // The relay of a rank other than 0: it takes its worker's requests and
 // outcomes and makes the MPI calls for it, until the worker ends. A worker
@@ -235,6 +240,14 @@ MpiScope::~MpiScope() {
     return;
   }
   if (!started) return;
+  if (rank_gone) {
+    // The run has written what it gathered and named what was lost; what
+    // is left is to end the job, which a finalize with a dead rank never
+    // does. The abort ends every rank, and mpirun with this status.
+    std::cout << std::flush;
+    if (saved_out != nullptr) std::cout.rdbuf(saved_out);
+    MPI_Abort(MPI_COMM_WORLD, 1);
+  }
   FinishSends();
   std::cout << std::flush;
   if (saved_out != nullptr) std::cout.rdbuf(saved_out);
@@ -303,6 +316,16 @@ bool UnderMpi() { return started || relay_fd >= 0; }
 
 bool ReceiveFrom(int from, std::string& bytes) {
   if (from <= 0 || from >= size) return false;
+  if (!ReceiveNow(from, bytes)) {
+    rank_gone = true;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool ReceiveNow(int from, std::string& bytes) {
   const auto timeout = std::chrono::seconds(RankTimeoutSeconds());
   for (;;) {
     int flag = 0;
@@ -327,6 +350,8 @@ bool ReceiveFrom(int from, std::string& bytes) {
   last_heard[static_cast<size_t>(from)] = Clock::now();
   return true;
 }
+
+}  // namespace
 
 #else
 

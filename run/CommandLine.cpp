@@ -78,6 +78,11 @@ bool SetHits(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.hi
 
 bool SetRatchet(CommandLineOptions& o, const char* v) { return SetCountAtLeast(o.ratchet, v, 1); }
 
+bool SetFuse(CommandLineOptions& o, const char*) {
+  o.fuse = true;
+  return true;
+}
+
 bool SetTimeLimit(CommandLineOptions& o, const char* v) {
   return ParseDuration(v, o.time_limit_seconds);
 }
@@ -257,6 +262,11 @@ const OptionRow kOptions[] = {
      "morphological\ncharacters weighted double, swapped, swapped again\nunder the real "
      "weights (RATCHET)",
      SetRatchet},
+    {"fuse", nullptr, nullptr,
+     "from the second replicate on, tree fusing: the\nreplicate's best tree takes subtrees of "
+     "the same taxa\nfrom the stored optimal trees while that lowers its\ndebt, then is swapped "
+     "again (FUSE)",
+     SetFuse},
     {"time-limit", "DURATION", "a duration such as 3600, 90m, 2h or 1h30m",
      "stop the search DURATION after it began, keeping the\ntrees: seconds, or a number with "
      "s, m, h or d,\nalso joined (1h30m); fractions count (0.5, 1.5h)",
@@ -483,6 +493,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     // Each of those replicates is a search of its own: none knows what the
     // others found.
     return Fault("--hits cannot be used with --independent-replicates");
+  }
+  if (parsed.options.fuse && parsed.options.independent_replicates) {
+    // Fusing takes subtrees from the trees the earlier replicates stored;
+    // an independent replicate has none.
+    return Fault("--fuse cannot be used with --independent-replicates");
   }
   parsed.action = CommandLineAction::kRun;
   return parsed;

@@ -20,6 +20,7 @@ struct CommandLineOptions {
   char swap = 0;                        // --swap: 'T' tbr, 'S' spr, 0 not given
   std::optional<int> hits;              // --hits
   std::optional<int> ratchet;           // --ratchet
+  bool fuse = false;                    // --fuse
   double time_limit_seconds = 0;        // --time-limit; 0 for none
   std::string out_prefix;               // --out; empty: beside the input
   std::string trees_file;               // --trees; empty: the TREES block of the input

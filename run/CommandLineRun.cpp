@@ -61,7 +61,7 @@ bool OutFolderMissing(const std::string& prefix) {
 
 bool HasSettings(const CommandLineOptions& o) {
   return o.seed || o.reps || o.max_trees || !o.outgroup.empty() || o.anc_heuristic || o.swap ||
-         o.hits || o.ratchet;
+         o.hits || o.ratchet || o.fuse;
 }
 
 // Printed once, by rank 0, when the run has several.
@@ -266,6 +266,12 @@ int ApplyCommandLineSettings(RunRecord& run) {
     std::cout << "\t***\tHITS is not used with --independent-replicates: every replicate runs\n";
     search->SetHitsWanted(0);
   }
+  if (o.independent_replicates && search->GetFuse()) {
+    // Likewise a block's FUSE: an independent replicate has no stored
+    // trees to fuse with.
+    std::cout << "\t***\tFUSE is not used with --independent-replicates: no replicate fuses\n";
+    search->SetFuse(false);
+  }
   if (!HasSettings(o)) return 0;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
@@ -274,6 +280,7 @@ int ApplyCommandLineSettings(RunRecord& run) {
   if (o.swap) SetSwapMovesEchoed(search, o.swap);
   if (o.hits) SetHitsEchoed(search, *o.hits);
   if (o.ratchet) SetRatchetEchoed(search, *o.ratchet);
+  if (o.fuse) SetFuseEchoed(search);
   if (!o.outgroup.empty()) {
     // The command line's list replaces the block's.
     search->AllocateOutgroup();

@@ -19,7 +19,7 @@ bool HeuristicSearchClass::TopologyAlreadyKnown(NODE* tree, int& ntrees) {
   AddTreeToCube(tree, work_cube, ntaxa);
   if (HitStoredOptimal(work_cube, ntrees)) {
     abort_swap = true;
-    std::cout << "\t*** Topology identical to a previous optimal tree\n";
+    if (!stored_known_only) std::cout << "\t*** Topology identical to a previous optimal tree\n";
     return true;
   }
   return MarkedInIsland(work_cube, ntrees);

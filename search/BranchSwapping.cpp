@@ -137,8 +137,8 @@ void HeuristicSearchClass::GetTargetNode(NODE* tree, NODE* pruned, NODE* node, D
 }
 
 // Makes one rearrangement in swap_tree (the clade of node p, with the root
-// above it, moved onto the branch above node t), brings it into canonical
-// form and judges it against the stored optimal trees and the island.
+// above it, moved onto the branch above node t) and judges it
+// (JudgeSwapTree).
 void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data, int& ntrees) {
   if (CutShort()) return;
   CountJudged();
@@ -180,7 +180,10 @@ void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data
   pruned->anc = hold;
   *link = hold;
   target->anc = hold;
+  JudgeSwapTree(data, ntrees);
+}
 
+void HeuristicSearchClass::JudgeSwapTree(DATA* data, int& ntrees) {
   Reroot(swap_tree, &swap_tree[root_taxon], ntaxa);
   // A rearrangement no rooting of which keeps every constraint clade is not
   // judged; with strata each rooting is checked again (beginAncSearch).
@@ -201,7 +204,7 @@ void HeuristicSearchClass::RegraftSubtree(NODE* tree, int* p, int* t, DATA* data
   if (d == best_debt) {
     if (HitStoredOptimal(work_cube, ntrees)) {
       abort_swap = true;
-      std::cout << "\t*** Found a previous optimal cladogram\n";
+      if (!stored_known_only) std::cout << "\t*** Found a previous optimal cladogram\n";
       return;
     }
   } else if (d < best_debt) {

@@ -266,7 +266,8 @@ class HeuristicSearchClass {
   // cube, or 0: is this a stored optimal tree?
   int StoredOptimalIndex(bool** cube, int ntrees);
   // When it is one, the replicate has met a stored optimal tree: the hit
-  // is credited, hit_optimal set and true returned.
+  // is credited, hit_optimal set and true returned (with
+  // stored_known_only only true is returned).
   bool HitStoredOptimal(bool** cube, int ntrees);
   // True when a marked island cube (ntrees+1..ntrees+island_size) equals
   // cube.
@@ -371,6 +372,10 @@ class HeuristicSearchClass {
   // While the ratchet iterates (a checkpoint is written only between two
   // of its iterations then).
   bool in_ratchet = false;
+  // While the replicate is fused (no checkpoint is written then: the
+  // donors and the place of the fusing live in FuseReplicate's frame, and
+  // a replicate resumed from its last checkpoint before it fuses again).
+  bool in_fusing = false;
   // What the ratchet's iterations carry from one to the next, kept here so
   // that a checkpoint between two iterations holds it: the iteration to do
   // next (0 outside the ratchet), the kept tree of the lowest real debt and
@@ -399,6 +404,28 @@ class HeuristicSearchClass {
   // resumed: the ratchet_* state was put back by a resumed run, which goes
   // on from iteration ratchet_next.
   void RatchetReplicate(DATA* data, int& ntrees, bool resumed = false);
+
+  // Judges the tree in swap_tree (any rooting, no fixed marks) as the swap
+  // judges each rearrangement: rerooted on the root taxon in canonical
+  // form, compared with the stored optimal trees and the island, with
+  // strata through the ancestor search of every admissible rooting
+  // (BranchSwapping.cpp).
+  void JudgeSwapTree(DATA* data, int& ntrees);
+
+  // Tree fusing after each replicate's swapping and ratchet
+  // (TreeFusing.cpp): the replicate's best tree takes subtrees from the
+  // stored optimal trees while that lowers its debt, and is swapped again.
+  bool fuse_trees = false;
+  // While set, a stored optimal tree met is only known (not judged
+  // further) and is no hit: the replicate goes on (TreeFusing.cpp).
+  bool stored_known_only = false;
+  void FuseReplicate(DATA* data, NODE** optimal, int& ntrees);
+  // Exchanges into island tree 1 from the donors (1..count) until none
+  // lowers the island debt (or the replicate meets a stored optimal tree).
+  void FuseWithDonors(NODE** donors, int count, DATA* data, int& ntrees);
+  // Judges recipient with each clade of the donor that it could take, in
+  // turn; true when one lowered the island debt or ended the replicate.
+  bool TakeCladesFrom(NODE* recipient, NODE* donor, DATA* data, int& ntrees);
 
   // Accepts a total debt below best_debt: discards the stored optimal trees
   // and moves the island's cubes down with ntrees, so that cube ntrees+k
@@ -435,6 +462,9 @@ class HeuristicSearchClass {
   // RATCHET: ratchet iterations after each replicate's swapping (0: none).
   void SetRatchetIterations(int n);
   int GetRatchetIterations() const { return ratchet_iterations; }
+  // FUSE: tree fusing after each replicate from the second on.
+  void SetFuse(bool on) { fuse_trees = on; }
+  bool GetFuse() const { return fuse_trees; }
   // Name of the intermediate tree file (default "trees_temp.nex").
   void SetTempTreeFile(const std::string& name);
   // Read back by a run that merges the results of separate one-replicate

@@ -23,6 +23,8 @@ int HeuristicSearchClass::StoredOptimalIndex(bool** cube, int ntrees) {
 bool HeuristicSearchClass::HitStoredOptimal(bool** cube, int ntrees) {
   const int hit = StoredOptimalIndex(cube, ntrees);
   if (hit == 0) return false;
+  // Known, but no hit (the fusing of an island at the best debt).
+  if (stored_known_only) return true;
   hit_optimal = true;
   CreditHit(hit);
   return true;

@@ -68,6 +68,7 @@ std::string HeuristicSearchClass::CheckpointSettings(DATA* data, bool independen
     << "\n";
   s << "hits " << hits_wanted << "\n";
   s << "ratchet " << ratchet_iterations << "\n";
+  s << "fuse " << (fuse_trees ? "yes" : "no") << "\n";
   s << "independent replicates " << (independent ? "yes" : "no") << "\n";
   return s.str();
 }
@@ -192,7 +193,7 @@ void HeuristicSearchClass::CheckpointWithinReplicate(int ntrees, bool between_it
   // Within a ratchet iteration the weights are perturbed and the stored
   // trees hidden: only between two iterations is the ratchet's state all
   // in ratchet_*.
-  if (checkpoint_optimal == nullptr || (in_ratchet && !between_iterations)) return;
+  if (checkpoint_optimal == nullptr || in_fusing || (in_ratchet && !between_iterations)) return;
   if (ProgressLine::SteadySeconds() - last_checkpoint < checkpoint_interval) return;
   SaveCheckpoint(ntrees, true);
 }

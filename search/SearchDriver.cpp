@@ -363,6 +363,12 @@ void HeuristicSearchClass::FinishReplicate(DATA* data, NODE** optimal, int& ntre
     in_ratchet = false;
     if (hit_optimal) return;
   }
+  if (fuse_trees && !rep_cut_short) {
+    in_fusing = true;
+    FuseReplicate(data, optimal, ntrees);
+    in_fusing = false;
+    if (hit_optimal) return;
+  }
   CloseIsland(data, optimal, ntrees);
 }
 

@@ -6,13 +6,13 @@
 # a run never stopped (but its run-time line and the one line saying it was
 # resumed), the same tree file and the same intermediate tree file. So do
 # runs with HITS (its count goes on), with RATCHET (also killed between
-# two of its iterations), with TBR swaps and
+# two of its iterations), with FUSE, with TBR swaps and
 # with --independent-replicates on two workers (resumed on three). A
 # checkpoint of other settings, of an edited input, of an earlier format or
 # damaged is refused with status 1.
 # Usage: resume.sh PROGRAM NEXUS_FILE REPS [PART] (a data set whose
 # replicates take a few tenths of a second each); PART is plain (the
-# default), strategies (HITS, RATCHET, TBR) or independent, so that the
+# default), strategies (HITS, RATCHET, FUSE, TBR) or independent, so that the
 # three can run at once.
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
@@ -177,6 +177,10 @@ case $part in
     settings+=(--checkpoint-interval 1e-9)
     check_resumed ratchet_within "Ratchet 2 of 2: length@0.02" "Ratchet 1 of 2: length@0.05"
     expect_line "$scratch/ratchet_within/final.out" "Resumed from the checkpoint 'run.ckpt' within replicate "
+    # Fusing writes no checkpoint: a run killed while it fuses fuses that
+    # replicate again from its last checkpoint before.
+    with_reference fuse --seed 11 --reps 8 --fuse --checkpoint-interval 1e-9
+    check_resumed fuse_killed "Fusing with@0" "AddSeqRep 6 of@0.1"
     with_reference tbr --seed 11 --reps 6 --swap tbr --checkpoint-interval 1e-9
     check_resumed tbr_within "AddSeqRep 3 of@0.1"
     ;;

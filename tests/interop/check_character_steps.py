@@ -43,32 +43,43 @@ def newick_with_labels(tree):
     return named
 
 
-def check_acctran(program, work, rng, labels, trees):
-    """The ACCTRAN changes per branch of binary characters against phangorn."""
-    rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
-    with open(os.path.join(work, "acc.nex"), "w") as f:
+def write_nexus(path, labels, rows, symbols, trees):
+    """A matrix without strata and the trees to score, numbered in matrix order."""
+    with open(path, "w") as f:
         f.write("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX=%d;\n\tTAXLABELS %s;\nEND;\n"
-                % (NTAXA, " ".join(labels)))
-        f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"01\" MISSING=?;\n"
-                "\tMATRIX\n" % NCHARS)
+                % (len(labels), " ".join(labels)))
+        f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"%s\" MISSING=?;\n"
+                "\tMATRIX\n" % (len(rows[0]), symbols))
         for label, row in zip(labels, rows):
             f.write("%s %s\n" % (label, row))
         f.write(";\nEND;\nBEGIN TREES;\n")
         for k, tree in enumerate(trees):
             f.write("\tTREE t%d = [&R] %s;\n" % (k + 1, tree))
         f.write("END;\n")
+
+
+def write_r_inputs(matrix_path, trees_path, labels, rows, trees):
+    """The same matrix and trees for R: a table of cells, Newick by label."""
+    with open(matrix_path, "w") as f:
+        for label, row in zip(labels, rows):
+            f.write("%s %s\n" % (label, " ".join(row)))
+    with open(trees_path, "w") as f:
+        for tree in trees:
+            f.write(newick_with_labels(tree) + ";\n")
+
+
+def check_acctran(program, work, rng, labels, trees):
+    """The ACCTRAN changes per branch of binary characters against phangorn."""
+    rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
+    write_nexus(os.path.join(work, "acc.nex"), labels, rows, "01", trees)
     run = subprocess.run([program, "--score", "--changes=all,acctran", "acc.nex"], cwd=work,
                          capture_output=True, text=True, timeout=300)
     if run.returncode != 0:
         return ["acctran run: status %d\n%s" % (run.returncode, run.stdout[-2000:])]
     table = list(csv.DictReader(open(os.path.join(work, "acc_changes_MorvaKine.tsv"), newline=""),
                                 delimiter="\t"))
-    with open(os.path.join(work, "acc_matrix.txt"), "w") as f:
-        for label, row in zip(labels, rows):
-            f.write("%s %s\n" % (label, " ".join(row)))
-    with open(os.path.join(work, "acc_trees.nwk"), "w") as f:
-        for tree in trees:
-            f.write(newick_with_labels(tree) + ";\n")
+    write_r_inputs(os.path.join(work, "acc_matrix.txt"), os.path.join(work, "acc_trees.nwk"),
+                   labels, rows, trees)
     # Character by character, each branch as the sorted taxa below it and
     # phangorn's length; the root's two branches both as "root".
     script = ('suppressMessages(library(phangorn)); '
@@ -146,17 +157,7 @@ def main():
     trees = [random_tree(rng, [str(t + 1) for t in range(NTAXA)]) for _ in range(NTREES)]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "steps.nex"), "w") as f:
-            f.write("#NEXUS\nBEGIN TAXA;\n\tDIMENSIONS NTAX=%d;\n\tTAXLABELS %s;\nEND;\n"
-                    % (NTAXA, " ".join(labels)))
-            f.write("BEGIN CHARACTERS;\n\tDIMENSIONS NCHAR=%d;\n\tFORMAT SYMBOLS=\"0123\" MISSING=?;\n"
-                    "\tMATRIX\n" % NCHARS)
-            for label, row in zip(labels, rows):
-                f.write("%s %s\n" % (label, row))
-            f.write(";\nEND;\nBEGIN TREES;\n")
-            for k, tree in enumerate(trees):
-                f.write("\tTREE t%d = [&R] %s;\n" % (k + 1, tree))
-            f.write("END;\n")
+        write_nexus(os.path.join(work, "steps.nex"), labels, rows, "0123", trees)
         run = subprocess.run([program, "--score", "--changes=all", "steps.nex"], cwd=work,
                              capture_output=True, text=True, timeout=300)
         if run.returncode != 0:
@@ -164,15 +165,8 @@ def main():
             return 1
         table = list(csv.DictReader(open(os.path.join(work, "steps_changes_MorvaKine.tsv"), newline=""),
                                     delimiter="\t"))
-        with open(os.path.join(work, "matrix.txt"), "w") as f:
-            for label, row in zip(labels, rows):
-                f.write("%s %s\n" % (label, " ".join(row)))
-        with open(os.path.join(work, "trees.nwk"), "w") as f:
-            for tree in trees:
-                named = tree
-                for t in range(NTAXA, 0, -1):  # T12 before T1
-                    named = named.replace("(%d," % t, "(T%d," % t).replace(",%d)" % t, ",T%d)" % t)
-                f.write(named + ";\n")
+        write_r_inputs(os.path.join(work, "matrix.txt"), os.path.join(work, "trees.nwk"),
+                       labels, rows, trees)
         script = ('suppressMessages(library(phangorn)); '
                   'm <- as.matrix(read.table("matrix.txt", row.names=1, colClasses="character")); '
                   'd <- phyDat(m, type="USER", levels=c("0","1","2","3"), ambiguity="?"); '

@@ -67,6 +67,7 @@ TEST_F(MorvakineBlock, CommandsAndTheirEcho) {
       {"RATCHET=10; ratc=-1; END;",
        "\t\tRatchet iterations after each replicate set to 10\n"
        "\t\t***\tRATCHET cannot be negative; -1 is ignored\n"},
+      {"FUSE; END;", "\t\tTree fusing after each replicate from the second on\n"},
       {"CHANNEL=5; END;", "\t\tChanneled Search Selected - channel set to 5 trees\n"},
       {"SEED=42; seed=7; Seed = 1234567; END;",
        "\t\tRandom number seed set to 42\n\t\tRandom number seed set to 7\n"
@@ -98,6 +99,9 @@ TEST_F(MorvakineBlock, NumberValuesReachTheSearchObject) {
   EXPECT_EQ(search_.GetHitsWanted(), 4);
   Read("RATCHET=7; END;");
   EXPECT_EQ(search_.GetRatchetIterations(), 7);
+  EXPECT_FALSE(search_.GetFuse());
+  Read("fuse; END;");
+  EXPECT_TRUE(search_.GetFuse());
 }
 
 // A value that cannot be read is reported with the command's name and the

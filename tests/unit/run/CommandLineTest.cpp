@@ -27,6 +27,8 @@ TEST(ParseCommandLine, BothValueFormsAndEveryOption) {
                                      "data.nex"});
   EXPECT_EQ(Parse({"--hits", "3", "data.nex"}).options.hits, 3);
   EXPECT_EQ(Parse({"--ratchet=20", "data.nex"}).options.ratchet, 20);
+  EXPECT_TRUE(Parse({"--fuse", "data.nex"}).options.fuse);
+  EXPECT_FALSE(Parse({"data.nex"}).options.fuse);
   ASSERT_EQ(p.action, CommandLineAction::kRun) << p.message;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.input, "data.nex");
@@ -90,6 +92,10 @@ TEST(ParseCommandLine, UsageFaults) {
       // Independent replicates do not know each other's debts.
       {{"--hits=2", "--independent-replicates", "x.nex"},
        "--hits cannot be used with --independent-replicates"},
+      // Nor have they stored trees to fuse with.
+      {{"--fuse", "--independent-replicates", "x.nex"},
+       "--fuse cannot be used with --independent-replicates"},
+      {{"--fuse=yes", "x.nex"}, "option '--fuse' takes no value"},
       {{"--time-limit=soon", "x.nex"},
        "bad value 'soon' for '--time-limit': a duration such as 3600, 90m, 2h or 1h30m is needed"},
       {{"--threads=0", "x.nex"},
@@ -151,7 +157,7 @@ TEST(PrintHelp, EveryOptionIsListedWithinEightyColumns) {
   const std::string text = out.str();
   for (const char* name :
        {"--seed N", "--reps N", "--max-trees N", "--outgroup NAME", "--anc-type TYPE",
-        "--swap MOVES", "--hits K", "--ratchet N", "--time-limit DURATION", "--threads N",
+        "--swap MOVES", "--hits K", "--ratchet N", "--fuse", "--time-limit DURATION", "--threads N",
         "--jobs N", "--out PREFIX", "--quiet", "--help", "--version", "Exit status"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
   }

@@ -145,6 +145,12 @@ struct SwapTestAccess {
   static bool CeilingCannotReachIsland(H& s, NODE* tree, DATA* data, float d) {
     return s.CeilingCannotReachIsland(tree, data, d);
   }
+  static void FuseReplicate(H& s, DATA* data, NODE** optimal, int& ntrees) {
+    s.FuseReplicate(data, optimal, ntrees);
+  }
+  static void FuseWithDonors(H& s, NODE** donors, int count, DATA* data, int& ntrees) {
+    s.FuseWithDonors(donors, count, data, ntrees);
+  }
   static bool QuickMorphNonNegative(H& s, DATA* data) {
     s.CheckQuickMorphSign(data);
     return s.quick_morph_nonnegative;

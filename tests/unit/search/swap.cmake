@@ -8,4 +8,5 @@ morvakine_unit_test(search_swap
   TiedAssignmentsTest.cpp
   GivenTreeResultsTest.cpp
   SearchConstraintTest.cpp
+  TreeFusingTest.cpp
 )
