@@ -15,27 +15,13 @@
 #include "SwapTestUtil.h"
 
 using swaptest::MakeData;
+using swaptest::RandomThreeStateData;
 using swaptest::ParseTree;
 using swaptest::Rescore;
 using swaptest::TempWorkDir;
 
 namespace {
 
-// Random rows of n taxa and m characters of three states, with strata
-// when dated.
-std::unique_ptr<DATA> RandomData(int n, int m, bool dated, unsigned int seed) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> rows(n, std::string(m, '0'));
-  for (std::string& row : rows)
-    for (char& c : row) c = static_cast<char>('0' + rng() % 3);
-  std::vector<std::pair<int, int>> ranges;
-  if (dated)
-    for (int t = 0; t < n; ++t) {
-      const int first = static_cast<int>(rng() % 6);
-      ranges.emplace_back(first, first + static_cast<int>(rng() % 3));
-    }
-  return MakeData(rows, {}, ranges);
-}
 
 TEST(Ratchet, WeightsComeBackExactlyAndTheTreesScoreTheBestDebt) {
   const struct {
@@ -44,7 +30,7 @@ TEST(Ratchet, WeightsComeBackExactlyAndTheTreesScoreTheBestDebt) {
   } cases[] = {{false, false}, {true, false}, {true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dated);
-    auto data = RandomData(c.exhaustive ? 8 : 13, 12, c.dated, 11);
+    auto data = RandomThreeStateData(c.exhaustive ? 8 : 13, 12, c.dated, 11);
     // Fractional weights, and one of zero, so that doubling and putting
     // back is seen to the bit.
     const float weights[] = {0.5f, 1.5f, 0.1f, 0.0f, 3.0f, 0.7f};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,6 +41,20 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows, const std::
   auto data = testsupport::MakeData(cells, all_types, ranges.empty() ? 0 : morph + 1);
   data->DefaultTaxonLabels();
   return data;
+}
+
+std::unique_ptr<DATA> RandomThreeStateData(int n, int m, bool dated, unsigned int seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> rows(n, std::string(m, '0'));
+  for (std::string& row : rows)
+    for (char& c : row) c = static_cast<char>('0' + rng() % 3);
+  std::vector<std::pair<int, int>> ranges;
+  if (dated)
+    for (int t = 0; t < n; ++t) {
+      const int first = static_cast<int>(rng() % 6);
+      ranges.emplace_back(first, first + static_cast<int>(rng() % 3));
+    }
+  return MakeData(rows, {}, ranges);
 }
 
 float Rescore(NODE* tree, DATA* data) {

@@ -28,6 +28,11 @@ std::unique_ptr<DATA> MakeData(const std::vector<std::string>& rows,
                                const std::vector<int>& types = {},
                                const std::vector<std::pair<int, int>>& ranges = {});
 
+// Random rows of n taxa and m characters of three states (std::mt19937 from
+// seed), with strata when dated: each taxon first found in one of the
+// intervals 0..5 and last found up to two intervals later.
+std::unique_ptr<DATA> RandomThreeStateData(int n, int m, bool dated, unsigned int seed);
+
 // Trees from and to nested descriptions such as "(3,(1*,2))" (tips by
 // taxon number, '*' marks a fixed tip, internal slots numbered in pre-order
 // from n+1).

@@ -21,6 +21,7 @@
 
 using swaptest::Describe;
 using swaptest::MakeData;
+using swaptest::RandomThreeStateData;
 using swaptest::ParseTree;
 using swaptest::Rescore;
 
@@ -28,19 +29,6 @@ namespace {
 
 using A = SwapTestAccess;
 
-std::unique_ptr<DATA> RandomData(int n, int m, bool dated, unsigned int seed) {
-  std::mt19937 rng(seed);
-  std::vector<std::string> rows(n, std::string(m, '0'));
-  for (std::string& row : rows)
-    for (char& c : row) c = static_cast<char>('0' + rng() % 3);
-  std::vector<std::pair<int, int>> ranges;
-  if (dated)
-    for (int t = 0; t < n; ++t) {
-      const int first = static_cast<int>(rng() % 6);
-      ranges.emplace_back(first, first + static_cast<int>(rng() % 3));
-    }
-  return MakeData(rows, {}, ranges);
-}
 
 // The fixture's island starts from recipient (already swapped) and the
 // donors are stored as the optimal trees 1..k, as a replicate's end leaves
@@ -86,7 +74,7 @@ TEST(TreeFusing, NeverRaisesTheDebtAndTheIslandScoresItsDebt) {
       SCOPED_TRACE(std::to_string(k.dated) + " " + std::to_string(k.exhaustive) + " seed " +
                    std::to_string(seed));
       const int n = k.exhaustive ? 8 : 11;
-      FuseFixture f(RandomData(n, 10, k.dated, seed), k.exhaustive);
+      FuseFixture f(RandomThreeStateData(n, 10, k.dated, seed), k.exhaustive);
       std::mt19937 rng(seed * 7 + 1);
       std::vector<int> taxa(n);
       for (int t = 0; t < n; ++t) taxa[t] = t + 1;
