@@ -21,7 +21,9 @@
 #include "search/HeuristicSearchClass.h"
 #include "tree/OwnedTreeList.h"
 #include "util/RandomDraws.h"
+#include "util/ProgressLine.h"
 #include "util/StopRequest.h"
+#include "util/TaskProgress.h"
 
 namespace {
 
@@ -155,6 +157,12 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count, bool& lost) {
     if (local->Workers() > 0) pool = std::move(local);
   }
   std::vector<std::size_t> lost_clades;
+  // The rows go to the transcript as the searches end; the line of done,
+  // elapsed and left goes beside them only where the transcript is not on
+  // the same terminal (as the search's own progress line).
+  const TaskProgress progress(
+      "Decay searches", run.options != nullptr &&
+                            ProgressWanted(run.options->progress, run.options->no_progress));
   int task = 0;
   for (std::size_t k = 0; k < clades.size(); ++k) {
     const std::vector<int>& clade = clades[k];
@@ -162,7 +170,8 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count, bool& lost) {
     row.taxa = clade;
     row.value = -1;
     std::string bytes;
-    if (task < tasks && measured[static_cast<std::size_t>(task)] == k) {
+    const bool measured_now = task < tasks && measured[static_cast<std::size_t>(task)] == k;
+    if (measured_now) {
       ++task;
       if (pool != nullptr) {
         const TaskPool::Result got = pool->Take(task, bytes);
@@ -188,6 +197,7 @@ CladeSupport DecaySupport(RunRecord& run, NODE** trees, int count, bool& lost) {
       std::cout << (i > 0 ? " " : "") << data->taxon_labels[clade[i]];
     std::cout << "\n" << std::flush;
     support.clades.push_back(row);
+    if (measured_now) progress.Show(task, tasks);
   }
   if (!lost_clades.empty()) {
     lost = true;

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -21,6 +19,7 @@
 #include "run/RunRecord.h"
 #include "search/HeuristicSearchClass.h"
 #include "util/StopRequest.h"
+#include "util/TaskProgress.h"
 
 namespace {
 
@@ -34,44 +33,14 @@ unsigned int RunSeed(const RunRecord& run) {
   return static_cast<unsigned int>(std::time(nullptr));
 }
 
-std::string Duration(double seconds) {
-  char text[32];
-  const long s = static_cast<long>(seconds + 0.5);
-  if (s < 60) {
-    std::snprintf(text, sizeof text, "%lds", s);
-  } else if (s < 3600) {
-    std::snprintf(text, sizeof text, "%ldm%02lds", s / 60, s % 60);
-  } else {
-    std::snprintf(text, sizeof text, "%ldh%02ldm", s / 3600, s % 3600 / 60);
-  }
-  return text;
+// The progress line: asked for (--progress), or standard error a terminal
+// and not refused (--no-progress). Nothing goes to standard output while the
+// pseudo-replicates run, so a terminal's transcript does not clash with it.
+bool ProgressShown(const RunRecord& run) {
+  const CommandLineOptions* o = run.options;
+  if (o != nullptr && o->no_progress) return false;
+  return (o != nullptr && o->progress) || isatty(STDERR_FILENO) == 1;
 }
-
-// Done/total, the time taken and an estimate of the time left, on one line
-// of the terminal rewritten as the pseudo-replicates come in; nothing when
-// standard error is not a terminal (a log file, a pipe), so that no file
-// of the run holds it.
-class Progress {
- public:
-  Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
-  void Show(int done, int total) const {
-    if (!shown_) return;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = "\r\tPseudo-replicates: " + std::to_string(done) + "/" +
-                       std::to_string(total) + ", " + Duration(elapsed) + " elapsed";
-    if (done > 0 && done < total)
-      line += ", about " + Duration(elapsed / done * (total - done)) + " left";
-    line += "    ";
-    if (done == total) line += "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  bool shown_;
-  std::chrono::steady_clock::time_point start_;
-};
 
 // How the pseudo-replicates were made, for the transcript and the file.
 std::string Method(Resampling kind, int n, int chars, unsigned int seed) {
@@ -147,7 +116,7 @@ SupportOutcome RunCladeSupport(const RunRecord& run, NODE** trees, int count) {
             << chars << " morphological characters, each searched with the run's settings (seeds "
             << "derived from " << job.seed << ")\n"
             << std::flush;
-  const Progress progress;
+  const TaskProgress progress("Pseudo-replicates", ProgressShown(run));
   job.progress = [&progress](int done, int total) { progress.Show(done, total); };
   // The other ranks of an MPI job take their share with rank 0's seed.
   rank_orders::OrderPseudoReplicates(job.seed);
