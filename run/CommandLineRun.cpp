@@ -220,8 +220,9 @@ bool UseTreeFile(RunRecord& run) {
 }
 
 // --checkpoint, --resume and the progress line. The input's fingerprint is
-// that of the NEXUS file and of --trees' file, byte for byte; the search
-// adds the settings in effect.
+// that of the NEXUS file and of the files of --trees and --constraint, byte
+// for byte (another constraint is another search); the search adds the
+// settings in effect.
 void SetCheckpointing(RunRecord& run) {
   const CommandLineOptions& o = *run.options;
   HeuristicSearchClass* search = run.search.get();
@@ -232,6 +233,7 @@ void SetCheckpointing(RunRecord& run) {
   uint64_t print = TextPrint("");
   FilePrint(o.input, print);
   if (!o.trees_file.empty()) FilePrint(o.trees_file, print);
+  if (!o.constraint_file.empty()) FilePrint(o.constraint_file, print);
   char hex[24];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print));
   search->SetCheckpoint(o.checkpoint_file.empty() ? o.resume_file : o.checkpoint_file,

@@ -147,6 +147,17 @@ case $part in
     echo "[an edit]" >>"$scratch/edited.nex"
     refused other_input 1 "it was made from other input files" \
       "${settings[@]}" --resume run.ckpt "$scratch/edited.nex"
+    # Another constraint is another search: its file counts as input.
+    python3 - "$input" >"$scratch/whole/constraint.nwk" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+start = next(i for i, line in enumerate(lines) if line.strip().upper() == "MATRIX") + 1
+end = next(i for i in range(start, len(lines)) if lines[i].strip() == ";")
+labels = [line.split()[0] for line in lines[start:end] if line.strip()]
+print("((%s,%s),%s);" % (labels[0], labels[1], ",".join(labels[2:])))
+PY
+    refused other_constraint 1 "it was made from other input files" \
+      "${settings[@]}" --constraint constraint.nwk --resume run.ckpt "$name"
     head -c 200 "$scratch/whole/run.ckpt" >"$scratch/cut.ckpt"
     refused damaged 1 "it is damaged" "${settings[@]}" --resume "$scratch/cut.ckpt" "$name"
     refused not_one 1 "it is not a MorvaKine checkpoint" "${settings[@]}" --resume "$name" "$name"
