@@ -48,9 +48,10 @@ class Discard : public std::streambuf {
 
 bool started = false;
 bool threads_ok = false;
-// On rank 0: a rank fell silent or its exchange failed (the rank, relay and
-// all, is gone, as when mpirun --enable-recovery keeps the job going after
-// it died). MPI_Finalize would then wait for it for ever.
+// On rank 0: a rank was lost. It fell silent or its exchange failed (the
+// rank, relay and all, is gone, as when mpirun --enable-recovery keeps the
+// job going after it died), and MPI_Finalize would wait for it for ever; or
+// its worker died, and an order already sent to it may never be taken.
 bool rank_gone = false;
 // In the worker of a rank other than 0: the socket to its relay (-1
 // otherwise).
@@ -272,8 +273,8 @@ MpiScope::~MpiScope() {
   if (!started) return;
   if (rank_gone) {
     // The run has written what it gathered and named what was lost; what
-    // is left is to end the job, which a finalize with a dead rank never
-    // does. The abort ends every rank, and mpirun with this status.
+    // is left is to end the job, which a finalize with a lost rank may never
+    // do. The abort ends every rank, and mpirun with this status.
     std::cout << std::flush;
     if (saved_out != nullptr) std::cout.rdbuf(saved_out);
     MPI_Abort(MPI_COMM_WORLD, 1);
@@ -359,6 +360,7 @@ bool RankLost(int from) {
 
 void DropRank(int from) {
   if (from > 0 && static_cast<size_t>(from) < lost.size()) lost[static_cast<size_t>(from)] = true;
+  rank_gone = true;
 }
 
 void SendOrder(const std::string& bytes) {
@@ -390,7 +392,6 @@ bool UnderMpi() { return started || relay_fd >= 0; }
 bool ReceiveFrom(int from, std::string& bytes) {
   if (RankLost(from)) return false;
   if (!ReceiveFromNow(from, bytes)) {
-    rank_gone = true;
     DropRank(from);
     return false;
   }
