@@ -68,16 +68,25 @@ def write_r_inputs(matrix_path, trees_path, labels, rows, trees):
             f.write(newick_with_labels(tree) + ";\n")
 
 
+def score_with_changes(program, work, stem, changes, labels, rows, symbols, trees):
+    """--score with the changes table on the matrix and trees; the run and the table's rows
+    (none when the run failed)."""
+    write_nexus(os.path.join(work, stem + ".nex"), labels, rows, symbols, trees)
+    run = subprocess.run([program, "--score", changes, stem + ".nex"], cwd=work,
+                         capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        return run, []
+    with open(os.path.join(work, stem + "_changes_MorvaKine.tsv"), newline="") as f:
+        return run, list(csv.DictReader(f, delimiter="\t"))
+
+
 def check_acctran(program, work, rng, labels, trees):
     """The ACCTRAN changes per branch of binary characters against phangorn."""
     rows = ["".join(rng.choice("01") for _ in range(NCHARS)) for _ in range(NTAXA)]
-    write_nexus(os.path.join(work, "acc.nex"), labels, rows, "01", trees)
-    run = subprocess.run([program, "--score", "--changes=all,acctran", "acc.nex"], cwd=work,
-                         capture_output=True, text=True, timeout=300)
+    run, table = score_with_changes(program, work, "acc", "--changes=all,acctran", labels, rows,
+                                    "01", trees)
     if run.returncode != 0:
         return ["acctran run: status %d\n%s" % (run.returncode, run.stdout[-2000:])]
-    table = list(csv.DictReader(open(os.path.join(work, "acc_changes_MorvaKine.tsv"), newline=""),
-                                delimiter="\t"))
     write_r_inputs(os.path.join(work, "acc_matrix.txt"), os.path.join(work, "acc_trees.nwk"),
                    labels, rows, trees)
     # Character by character, each branch as the sorted taxa below it and
@@ -157,14 +166,11 @@ def main():
     trees = [random_tree(rng, [str(t + 1) for t in range(NTAXA)]) for _ in range(NTREES)]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        write_nexus(os.path.join(work, "steps.nex"), labels, rows, "0123", trees)
-        run = subprocess.run([program, "--score", "--changes=all", "steps.nex"], cwd=work,
-                             capture_output=True, text=True, timeout=300)
+        run, table = score_with_changes(program, work, "steps", "--changes=all", labels, rows,
+                                        "0123", trees)
         if run.returncode != 0:
             print("FAIL: status %d\n%s" % (run.returncode, run.stdout[-2000:]))
             return 1
-        table = list(csv.DictReader(open(os.path.join(work, "steps_changes_MorvaKine.tsv"), newline=""),
-                                    delimiter="\t"))
         write_r_inputs(os.path.join(work, "matrix.txt"), os.path.join(work, "trees.nwk"),
                        labels, rows, trees)
         script = ('suppressMessages(library(phangorn)); '
