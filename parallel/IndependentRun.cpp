@@ -10,6 +10,7 @@
 #include "output/WriteNexus.h"
 #include "parallel/ParallelRanks.h"
 #include "parallel/RankPool.h"
+#include "parallel/ReplicateCheckpoint.h"
 #include "parallel/ReplicateMerge.h"
 #include "parallel/ReplicateOutcome.h"
 #include "parallel/ReplicateTranscript.h"
@@ -45,9 +46,13 @@ class ReplicateRunner {
     seed_was_set_ = search.GetSeed(seed_before_);
     search_reps_ = search.GetSearchReps();
     temp_file_ = search.GetTempTreeFile();
-    // The replicates write no intermediate file; the run writes it from the
-    // merged result.
+    checkpoint_file_ = search.CheckpointFile();
+    resume_file_ = search.ResumeFile();
+    input_print_ = search.InputPrint();
+    // The replicates write no intermediate file nor checkpoint; the run
+    // writes them from the merged result and the outcomes gathered.
     search.SetTempTreeFile("");
+    search.SetCheckpoint("", "", "");
   }
 
   // Each replicate sets its own seed, replicate count and start tree on the
@@ -60,6 +65,7 @@ class ReplicateRunner {
     search_.SetSearchReps(search_reps_);
     search_.RestoreSeed(seed_before_, seed_was_set_);
     search_.SetTempTreeFile(temp_file_);
+    search_.SetCheckpoint(checkpoint_file_, resume_file_, input_print_);
   }
   ReplicateRunner(const ReplicateRunner&) = delete;
   ReplicateRunner& operator=(const ReplicateRunner&) = delete;
@@ -128,6 +134,9 @@ class ReplicateRunner {
   bool seed_was_set_ = false;
   int search_reps_ = 0;
   std::string temp_file_;
+  std::string checkpoint_file_;
+  std::string resume_file_;
+  std::string input_print_;
 };
 
 // The outcome of replicate r, asked for in replicate order: false when it
@@ -135,10 +144,14 @@ class ReplicateRunner {
 using OutcomeSource = std::function<bool(int r, ReplicateOutcome& outcome)>;
 
 // The outcomes as the workers or ranks of a pool give them.
-OutcomeSource FromPool(TaskPool& pool) {
-  return [&pool](int r, ReplicateOutcome& o) {
+OutcomeSource FromPool(TaskPool& pool, const std::vector<int>& replicates) {
+  // Task i searched replicate replicates[i-1]; the replicates are asked
+  // for in order, so the tasks are taken in order.
+  return [&pool, &replicates, task = 0](int r, ReplicateOutcome& o) mutable {
+    if (task >= static_cast<int>(replicates.size()) || replicates[static_cast<size_t>(task)] != r)
+      return false;
     std::string bytes;
-    switch (pool.Take(r, bytes)) {
+    switch (pool.Take(++task, bytes)) {
       case TaskPool::Result::kDone:
         return DecodeOutcome(bytes, o) && o.rep == r;
       case TaskPool::Result::kNotBegun:
@@ -160,9 +173,11 @@ void PrintLostReplicates(const std::string& who, const std::vector<int>& lost, i
 
 // The process that writes: the outcomes in replicate order, printed,
 // merged and written as they come. `who` names what was lost.
+// With a checkpoint, each outcome gathered that it does not hold yet is
+// recorded in it before it is merged.
 int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
                    const OutcomeSource& next, const std::function<std::string()>& who,
-                   NODE** result, int& count) {
+                   ReplicateCheckpoint& checkpoint, unsigned int seed, NODE** result, int& count) {
   DATA* data = run.data;
   int* ntaxa = data->GetNTaxa();
   ReplicateMerge merge(*ntaxa, *run.search.GetMaxTrees());
@@ -175,7 +190,8 @@ int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
   float best = 0.0f;
   for (int r = 1; r <= reps; ++r) {
     ReplicateOutcome o;
-    if (!next(r, o)) {
+    const bool restored = checkpoint.Restored(r, o);
+    if (!restored && !next(r, o)) {
       lost.push_back(r);
       continue;
     }
@@ -186,6 +202,7 @@ int GatherAndMerge(SearchRun& run, int reps, const std::string& temp_file,
       banner_printed = true;
     }
     std::cout << o.lines << std::flush;
+    if (!restored) checkpoint.Record(&o, seed);
     const size_t islands_before = merge.Islands().size();
     if (!merge.Add(o)) {
       lost.push_back(r);
@@ -237,9 +254,13 @@ int LocalWorkers(const SearchRun& run, int reps) {
 }
 
 // The replicates on local workers; false (nothing printed) when not one
-// worker could be started.
-bool GatherFromWorkers(SearchRun& run, const TaskPool::Task& one_replicate, int workers, int reps,
-                       const std::string& temp_file, NODE** result, int& count, int& status) {
+// worker could be started. The workers search the replicates of missing
+// only (those a resumed run's checkpoint lacks: all of them without one),
+// task i replicate missing[i-1].
+bool GatherFromWorkers(SearchRun& run, const TaskPool::Task& replicate_of_task, int workers,
+                       int reps, const std::vector<int>& missing, const std::string& temp_file,
+                       ReplicateCheckpoint& checkpoint, unsigned int seed, NODE** result,
+                       int& count, int& status) {
   // No thread of the run's own may be running when the workers are forked
   // (a worker would hold a copy of its state without the thread): the
   // draws ahead of an earlier search end here, as its own end ends them.
@@ -248,7 +269,7 @@ bool GatherFromWorkers(SearchRun& run, const TaskPool::Task& one_replicate, int 
   // otherwise. They take the setting with them when they are forked.
   const int threads_before = random_draws::DrawThreads();
   random_draws::SetDrawThreads(run.threads > 0 ? run.threads : 1);
-  WorkerPool pool(workers, reps, one_replicate);
+  WorkerPool pool(workers, static_cast<int>(missing.size()), replicate_of_task);
   random_draws::SetDrawThreads(threads_before);
   if (pool.Workers() == 0) return false;
   const auto who = [&pool] {
@@ -256,7 +277,8 @@ bool GatherFromWorkers(SearchRun& run, const TaskPool::Task& one_replicate, int 
     return n == 1 ? std::string("A worker process was lost")
                   : std::to_string(n) + " worker processes were lost";
   };
-  status = GatherAndMerge(run, reps, temp_file, FromPool(pool), who, result, count);
+  status = GatherAndMerge(run, reps, temp_file, FromPool(pool, missing), who, checkpoint, seed,
+                          result, count);
   return true;
 }
 
@@ -278,6 +300,11 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
   run.seed_from_clock = !search.GetSeed(seed);
   if (run.seed_from_clock) seed = static_cast<unsigned int>(time(nullptr));
   seed = parallel::ShareSeed(seed);
+  // Made before the replicates change the search's settings. The command
+  // line refuses a checkpoint on several ranks: there the outcomes of the
+  // other ranks would have to be held back for it as well.
+  ReplicateCheckpoint checkpoint(search, data, reps);
+  if (checkpoint.Resuming()) seed = checkpoint.Load();
   run.clock_seed = seed;
   if (run.seed_from_clock && parallel::Rank() == 0)
     std::cout << "\n\tSEED was not given: the seed drawn from the clock is " << seed
@@ -292,16 +319,25 @@ bool RunSearch(SearchRun& run, NODE** result, int& count, int& status) {
     ServeRankTasks(reps, one_replicate);
     return false;
   }
-  const int workers = LocalWorkers(run, reps);
-  if (workers > 0 &&
-      GatherFromWorkers(run, one_replicate, workers, reps, temp_file, result, count, status)) {
+  if (checkpoint.Resuming()) checkpoint.SayResumed();
+  checkpoint.Record(nullptr, seed);
+  const std::vector<int> missing = checkpoint.Missing();
+  const TaskPool::Task replicate_of_task = [&runner, &missing](int task) {
+    return EncodeOutcome(runner.Run(missing[static_cast<size_t>(task) - 1]));
+  };
+  const int workers = LocalWorkers(run, static_cast<int>(missing.size()));
+  if (workers > 0 && GatherFromWorkers(run, replicate_of_task, workers, reps, missing, temp_file,
+                                       checkpoint, seed, result, count, status)) {
     return true;
   }
   // Rank 0 runs its own replicates between taking the others' outcomes;
   // alone, it runs them all.
-  RankPool ranks(reps, one_replicate);
+  // Several ranks take no checkpoint (the command line refuses it): there
+  // missing holds every replicate, and task r is replicate r, as on the
+  // other ranks.
+  RankPool ranks(static_cast<int>(missing.size()), replicate_of_task);
   status = GatherAndMerge(
-      run, reps, temp_file, FromPool(ranks), [] { return std::string("A rank was lost"); },
-      result, count);
+      run, reps, temp_file, FromPool(ranks, missing), [] { return std::string("A rank was lost"); },
+      checkpoint, seed, result, count);
   return true;
 }

@@ -286,7 +286,8 @@ const OptionRow kOptions[] = {
      SetTreesFile},
     {"checkpoint", "FILE", "a file name",
      "after every replicate (and within long ones) write\nFILE, whole or not at all: what the "
-     "search needs\nto go on with --resume",
+     "search needs\nto go on with --resume (with HITS, RATCHET and\n"
+     "--independent-replicates too)",
      SetCheckpoint},
     {"checkpoint-interval", "DURATION", "a duration such as 600, 10m or 1h",
      "within a replicate, write the checkpoint again\nbetween two trees of its island once "
@@ -487,12 +488,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     // ones left: they cannot run at once (the pseudo-replicates and the decay
     // searches can).
     return Fault("--jobs needs --independent-replicates (or --bootstrap, --jackknife or --decay)");
-  }
-  if (parsed.options.independent_replicates &&
-      (!parsed.options.checkpoint_file.empty() || !parsed.options.resume_file.empty())) {
-    // Each independent replicate searches alone: a lost one is run again
-    // by itself rather than resumed.
-    return Fault("--checkpoint and --resume cannot be used with --independent-replicates");
   }
   if (parsed.options.hits && parsed.options.independent_replicates) {
     // Each of those replicates is a search of its own: none knows what the

@@ -92,6 +92,15 @@ int RunFromCommandLine(int argc, const char* const* argv) {
     UsageFault("--jobs cannot be used in an MPI job: start one rank per core instead");
     return 2;
   }
+  if (parsed.action == CommandLineAction::kRun && parallel::Size() > 1 &&
+      (!parsed.options.checkpoint_file.empty() || !parsed.options.resume_file.empty())) {
+    // The checkpoint of independent replicates is kept by the process that
+    // gathers them, for replicates on local workers (--jobs) only.
+    UsageFault(
+        "--checkpoint and --resume cannot be used on several MPI ranks (use --jobs on one "
+        "machine)");
+    return 2;
+  }
   switch (parsed.action) {
     case CommandLineAction::kInteractive:
       random_draws::SetDrawThreads(DefaultThreads());
@@ -230,25 +239,6 @@ void SetCheckpointing(RunRecord& run) {
   search->SetCheckpointInterval(o.checkpoint_interval);
 }
 
-// A checkpoint holds what the replicate loop of a plain search carries
-// from one replicate to the next; the hit count of HITS and the state of a
-// ratchet within a replicate are not in it yet, so a resumed run could not
-// repeat an uninterrupted one. False (after a "***" line) for that case.
-bool CheckpointKeepsTheSearch(const CommandLineOptions& o, const HeuristicSearchClass& search) {
-  if (o.checkpoint_file.empty() && o.resume_file.empty()) return true;
-  if (search.GetHitsWanted() == 0 && search.GetRatchetIterations() == 0) {
-    if (!search.GetFuse()) return true;
-    // A replicate resumed between two of its island trees would not know
-    // that it was being fused.
-    std::cout << "\n\t***\t--checkpoint and --resume cannot be used with FUSE (the checkpoint "
-                 "does not hold the state of the fusing): nothing was searched or written.\n";
-    return false;
-  }
-  std::cout << "\n\t***\t--checkpoint and --resume cannot be used with HITS or RATCHET (the "
-               "checkpoint does not hold their state): nothing was searched or written.\n";
-  return false;
-}
-
 }  // namespace
 
 int ApplyCommandLineSettings(RunRecord& run) {
@@ -282,7 +272,7 @@ int ApplyCommandLineSettings(RunRecord& run) {
     std::cout << "\t***\tFUSE is not used with --independent-replicates: no replicate fuses\n";
     search->SetFuse(false);
   }
-  if (!HasSettings(o)) return CheckpointKeepsTheSearch(o, *search) ? 0 : 1;
+  if (!HasSettings(o)) return 0;
   std::cout << "\tSettings from the command line...\n";
   if (o.max_trees) SetMaxTreesEchoed(search, *o.max_trees);
   if (o.reps) SetSearchRepsEchoed(search, *o.reps);
@@ -301,7 +291,7 @@ int ApplyCommandLineSettings(RunRecord& run) {
       AddOutgroupNameEchoed(name.c_str(), lookup, run.data.get(), search);
   }
   if (o.seed) SetSeedEchoed(search, *o.seed);
-  return CheckpointKeepsTheSearch(o, *search) ? 0 : 1;
+  return 0;
 }
 
 void PrintTreeFilePath(const RunRecord& run) {

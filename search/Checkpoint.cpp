@@ -4,15 +4,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
 #include "output/SafeFile.h"
 #include "tree/NODE.h"
+#include "util/RunAbort.h"
 
 namespace {
 
-const char kHeader[] = "MorvaKine checkpoint 1\n";
+// Format 2 added the hit count of HITS, the search's swap, HITS and
+// RATCHET settings and the outcomes of independent replicates; a file of
+// format 1 is refused (it does not tell which swap its run made).
+const char kFormatLine[] = "MorvaKine checkpoint ";
+const char kHeader[] = "MorvaKine checkpoint 2\n";
 // Stored trees and island records a checkpoint may hold: far beyond any
 // MAXTREES a search can keep, so that a damaged count cannot ask for
 // memory without end before the check sum refuses it.
@@ -103,6 +109,8 @@ std::string Body(const CheckpointState& s) {
   out += "counters " + std::to_string(s.trees_judged) + " " + std::to_string(s.walk_cuts) + " " +
          std::to_string(s.rootings_screened_out) + "\n";
   out += std::string("temp_written ") + (s.temp_written ? "1" : "0") + "\n";
+  out += "hits " + std::to_string(s.hits) + " " + Exact(s.hits_debt) + " " +
+         std::to_string(s.hits_counted_rep) + "\n";
   out += "islands " + std::to_string(s.islands.size()) + "\n";
   for (const ISLAND& r : s.islands)
     out += std::to_string(r.ntrees) + " " + std::to_string(r.ntops) + " " +
@@ -114,7 +122,13 @@ std::string Body(const CheckpointState& s) {
          " " + std::to_string(s.swap_index) + " " + Exact(s.island_debt) + " " +
          std::to_string(s.topology_stored ? 1 : 0) + "\n";
   PutTrees(out, "island", s.island, &s.island_marked);
+  out += "ratchet " + std::to_string(s.ratchet_next) + " " + Exact(s.ratchet_kept_debt) + " " +
+         Exact(s.ratchet_before_debt) + "\n";
+  PutTrees(out, "ratchet_trees", s.ratchet_trees, nullptr);
+  PutTrees(out, "ratchet_before", s.ratchet_before, &s.ratchet_before_marked);
   PutText(out, "transcript", s.transcript);
+  out += "outcomes " + std::to_string(s.outcomes.size()) + "\n";
+  for (const std::string& o : s.outcomes) PutText(out, "outcome", o);
   return out;
 }
 
@@ -136,6 +150,9 @@ bool ParseBody(const std::string& body, CheckpointState& s) {
   int temp = 0;
   if (!GetNamed(in, "temp_written", temp) || (temp != 0 && temp != 1)) return false;
   s.temp_written = temp == 1;
+  if (!GetNamed(in, "hits", s.hits) || !ReadExact(in, s.hits_debt) || !(in >> s.hits_counted_rep) ||
+      s.hits < 0 || s.hits_counted_rep < 0)
+    return false;
   long count = 0;
   if (!GetNamed(in, "islands", count) || count < 0 || count > kMostRecords) return false;
   s.islands.assign(static_cast<size_t>(count), ISLAND());
@@ -155,8 +172,20 @@ bool ParseBody(const std::string& body, CheckpointState& s) {
   s.within_rep = within == 1;
   s.topology_stored = stored == 1;
   if (!GetTrees(in, "island", per_tree, s.island, &s.island_marked)) return false;
+  if (!GetNamed(in, "ratchet", s.ratchet_next) || !ReadExact(in, s.ratchet_kept_debt) ||
+      !ReadExact(in, s.ratchet_before_debt) || s.ratchet_next < 0 ||
+      !GetTrees(in, "ratchet_trees", per_tree, s.ratchet_trees, nullptr) ||
+      !GetTrees(in, "ratchet_before", per_tree, s.ratchet_before, &s.ratchet_before_marked))
+    return false;
   if (in.get() != '\n') return false;
-  return GetText(in, "transcript", s.transcript, body.size());
+  if (!GetText(in, "transcript", s.transcript, body.size())) return false;
+  if (!GetNamed(in, "outcomes", count) || count < 0 || count > kMostRecords ||
+      static_cast<size_t>(count) > body.size() || in.get() != '\n')
+    return false;
+  s.outcomes.assign(static_cast<size_t>(count), std::string());
+  for (std::string& o : s.outcomes)
+    if (!GetText(in, "outcome", o, body.size())) return false;
+  return in.peek() == std::char_traits<char>::eof();
 }
 
 // Whether the descendant links of the slots form trees (every slot the
@@ -290,8 +319,14 @@ bool ReadCheckpoint(const std::string& path, CheckpointState& state, std::string
   const bool summed = end != std::string::npos && text.size() == end + 4 + 16 + 1 &&
                       text.back() == '\n' &&
                       text.compare(end + 4, 16, Hex(TextPrint(text.substr(0, end)))) == 0;
-  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0) {
+  if (text.compare(0, sizeof kFormatLine - 1, kFormatLine) != 0) {
     reason = "it is not a MorvaKine checkpoint";
+    return false;
+  }
+  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0) {
+    const std::string format = text.substr(0, text.find('\n')).substr(sizeof kFormatLine - 1);
+    reason = "it is of checkpoint format " + format.substr(0, 20) +
+             ", which this MorvaKine does not read (it writes format 2): start the run again";
     return false;
   }
   if (!summed || !ParseBody(text.substr(0, end), state)) {
@@ -299,6 +334,27 @@ bool ReadCheckpoint(const std::string& path, CheckpointState& state, std::string
     return false;
   }
   return true;
+}
+
+void RefuseCheckpoint(const std::string& path, const std::string& why) {
+  std::cout << "\n\t***\tThe checkpoint '" << path << "' cannot be used: " << why
+            << ". Nothing was searched.\n"
+            << std::flush;
+  std::cerr << "morvakine: cannot resume from '" << path << "': " << why << std::endl;
+  EndRun(1);
+}
+
+void ReadMatchingCheckpoint(const std::string& path, const std::string& input_print,
+                            const std::string& settings, CheckpointState& state) {
+  std::string reason;
+  if (!ReadCheckpoint(path, state, reason)) RefuseCheckpoint(path, reason);
+  if (state.input_print != input_print)
+    RefuseCheckpoint(path, "it was made from other input files (the matrix or the trees differ)");
+  if (state.settings != settings) {
+    RefuseCheckpoint(path, "it was made with other settings ('" +
+                               FirstDifference(state.settings, settings) + "' there, '" +
+                               FirstDifference(settings, state.settings) + "' here)");
+  }
 }
 
 std::string FirstDifference(const std::string& settings, const std::string& other) {

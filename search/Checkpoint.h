@@ -12,7 +12,8 @@ class NODE;
 // replicate, as --checkpoint writes it and --resume reads it back. The
 // replicates build on one another only through what this holds: the stored
 // optimal trees (and which of them stands for its topology), the island
-// records, the best debt, and the place of the random draws, kept as a
+// records, the best debt, the hit count of HITS, and the place of the random
+// draws, kept as a
 // count of draws since the seeding (see util/RandomDraws.h for why a count
 // is enough). The work counters come along so that the figures of a resumed
 // run are those of a run never stopped, and the transcript the replicates
@@ -27,7 +28,12 @@ class NODE;
 // walk of a rooting) nothing is written: that state lives in the recursion
 // and cannot be taken up again exactly. A replicate stopped there is taken
 // up again from its last checkpoint, which gives the very same replicate
-// because its draws start from the same place.
+// because its draws start from the same place. The ratchet after a
+// replicate's swap is written between two of its iterations (what the next
+// iteration starts from, what the ratchet keeps and the island it may put
+// back), not inside the swaps of an iteration, which run under perturbed
+// weights. It draws its weightings from the seed, the replicate and the
+// iteration alone, so it carries nothing from one replicate to the next.
 struct CheckpointState {
   // Fingerprints of the input files (from the run) and the settings in
   // effect, one "name value" a line (from the search): a checkpoint of
@@ -46,6 +52,16 @@ struct CheckpointState {
   bool topology_stored = false;
   std::vector<std::vector<int>> island;
   std::vector<char> island_marked;
+  // Written between two ratchet iterations of replicate rep (within_rep):
+  // the iteration to do next (0: not within the ratchet), the kept and the
+  // current tree, the kept tree's debt, and the island the ratchet puts
+  // back when it finds no lower debt, with its marks and debt.
+  int ratchet_next = 0;
+  float ratchet_kept_debt = 0.0f;
+  std::vector<std::vector<int>> ratchet_trees;
+  float ratchet_before_debt = 0.0f;
+  std::vector<std::vector<int>> ratchet_before;
+  std::vector<char> ratchet_before_marked;
   int ntaxa = 0;
   float best_debt = 0.0f;
   // Per stored optimal tree: the slots of its array (TreeSlots) and whether
@@ -60,9 +76,19 @@ struct CheckpointState {
   long long trees_judged = 0;
   long long walk_cuts = 0;
   long long rootings_screened_out = 0;
+  // HITS: the replicates counted at the best debt so far, the debt they
+  // were counted at and the last replicate counted (SearchHits.cpp).
+  int hits = 0;
+  float hits_debt = 0.0f;
+  int hits_counted_rep = 0;
   // Whether the intermediate tree file holds the stored trees.
   bool temp_written = false;
   std::string transcript;
+  // A run of independent replicates keeps none of the above but the
+  // fingerprints, the seed and the outcomes it has gathered, each as the
+  // bytes its worker sent (parallel/ReplicateOutcome.h), in the order they
+  // were gathered.
+  std::vector<std::string> outcomes;
 };
 
 // Values per slot of a tree array in TreeSlots: left, right, ancestor and
@@ -81,8 +107,16 @@ bool SlotsToTree(const std::vector<int>& slots, int ntaxa, NODE* tree);
 // reason otherwise.
 bool WriteCheckpoint(const std::string& path, const CheckpointState& state, std::string& reason);
 // Reads a checkpoint; false with the reason when the file cannot be read,
-// is not a checkpoint, or is damaged (its check sum does not match).
+// is not a checkpoint, is of an earlier format, or is damaged (its check
+// sum does not match).
 bool ReadCheckpoint(const std::string& path, CheckpointState& state, std::string& reason);
+// Reads the checkpoint path into state and checks that it was made from
+// the input of fingerprint input_print with these settings; ends the run
+// (status 1, nothing searched) with a message when it cannot be used.
+void ReadMatchingCheckpoint(const std::string& path, const std::string& input_print,
+                            const std::string& settings, CheckpointState& state);
+// Ends the run (status 1) saying why the checkpoint path cannot be used.
+[[noreturn]] void RefuseCheckpoint(const std::string& path, const std::string& why);
 
 // FNV-1a, 64 bits, of text continuing hash.
 uint64_t TextPrint(const std::string& text, uint64_t hash = 14695981039346656037ULL);

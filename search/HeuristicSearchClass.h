@@ -97,6 +97,11 @@ class HeuristicSearchClass {
   bool MakeStartTree(DATA* data);
   void CheckStartTree(DATA* data, int& ntrees);
   void CloseIsland(DATA* data, NODE** optimal, int& ntrees);
+  // The rest of a replicate once its island has its first tree (or, in a
+  // resumed run, once its island is back): the swap, the ratchet, the
+  // island closed.
+  // in_ratchet: a resumed run goes on between two ratchet iterations.
+  void FinishReplicate(DATA* data, NODE** optimal, int& ntrees, bool in_ratchet = false);
   // A new island record (grown on demand), returned for filling in.
   ISLAND& AddIslandRecord();
   // Seed of the C library generator; the clock seeds it when none was set.
@@ -122,9 +127,6 @@ class HeuristicSearchClass {
   bool show_progress = false;
   ProgressLine* progress = nullptr;
   void ReportProgress();
-  // The settings in effect, one "name value" a line, for the fingerprint
-  // (made as the search begins, before the outgroup is worked out).
-  std::string CheckpointSettings(DATA* data);
   std::string checkpoint_settings;
   // Reads and checks resume_file into state; ends the run (status 1) with
   // a message when it cannot be used.
@@ -144,7 +146,8 @@ class HeuristicSearchClass {
   double last_checkpoint = 0.0;
   NODE** checkpoint_optimal = nullptr;
   const CoutTee* checkpoint_tee = nullptr;
-  void CheckpointWithinReplicate(int ntrees);
+  // between_iterations: called by the ratchet between two iterations.
+  void CheckpointWithinReplicate(int ntrees, bool between_iterations = false);
   // Whether the intermediate tree file was written in this search.
   bool temp_written = false;
 
@@ -366,6 +369,27 @@ class HeuristicSearchClass {
   int ratchet_iterations = 0;
   // While set, no tree is compared with the stored optimal trees.
   bool stored_hidden = false;
+  // While the ratchet iterates (a checkpoint is written only between two
+  // of its iterations then).
+  bool in_ratchet = false;
+  // While the replicate is fused (no checkpoint is written then: the
+  // donors and the place of the fusing live in FuseReplicate's frame, and
+  // a replicate resumed from its last checkpoint before it fuses again).
+  bool in_fusing = false;
+  // What the ratchet's iterations carry from one to the next, kept here so
+  // that a checkpoint between two iterations holds it: the iteration to do
+  // next (0 outside the ratchet), the kept tree of the lowest real debt and
+  // its debt, the tree the next iteration starts from, and the island the
+  // swap had made (its trees, their marks 1..size, its debt), put back when
+  // no lower debt is found.
+  int ratchet_next = 0;
+  OwnedTree ratchet_kept;
+  OwnedTree ratchet_current;
+  float ratchet_kept_debt = 0.0f;
+  OwnedTreeList ratchet_before;
+  std::vector<char> ratchet_before_marked;
+  int ratchet_before_size = 0;
+  float ratchet_before_debt = 0.0f;
   // Turns off the fast paths a weighting of the ratchet could break.
   void PrepareRatchet(DATA* data);
   // Whether the rooting screen's conditions hold for the weights as they
@@ -377,7 +401,9 @@ class HeuristicSearchClass {
   // The island made afresh from tree (marks kept) and swapped; with
   // compare_stored a stored optimal tree ends the replicate first.
   void SwapFrom(NODE* tree, DATA* data, int& ntrees, bool compare_stored);
-  void RatchetReplicate(DATA* data, int& ntrees);
+  // resumed: the ratchet_* state was put back by a resumed run, which goes
+  // on from iteration ratchet_next.
+  void RatchetReplicate(DATA* data, int& ntrees, bool resumed = false);
 
   // Judges the tree in swap_tree (any rooting, no fixed marks) as the swap
   // judges each rearrangement: rerooted on the root taxon in canonical
@@ -501,6 +527,14 @@ class HeuristicSearchClass {
   // stands for the input files.
   void SetCheckpoint(const std::string& save, const std::string& resume,
                      const std::string& input_fingerprint);
+  // The settings in effect, one "name value" a line, for the fingerprint of
+  // a checkpoint (made as the search begins, before the outgroup is worked
+  // out); independent: for a run of independent replicates.
+  std::string CheckpointSettings(DATA* data, bool independent = false);
+  // What SetCheckpoint set.
+  const std::string& CheckpointFile() const { return checkpoint_file; }
+  const std::string& ResumeFile() const { return resume_file; }
+  const std::string& InputPrint() const { return input_print; }
   // Seconds between the checkpoints within a replicate.
   void SetCheckpointInterval(double seconds) { checkpoint_interval = seconds; }
   // Whether the search shows its progress on standard error.

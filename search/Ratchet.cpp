@@ -127,27 +127,40 @@ void HeuristicSearchClass::SwapFrom(NODE* tree, DATA* data, int& ntrees, bool co
   SingleHeuristicSearch(data, ntrees);
 }
 
-void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees) {
+void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees, bool resumed) {
   const int n = *ntaxa;
-  // The island as the swap left it, put back when the ratchet finds no
-  // lower debt.
-  const int island_trees_before = island_size;
-  const float island_debt_before = island_debt;
-  OwnedTreeList before(island_size, n);
-  std::vector<char> marked(static_cast<size_t>(island_size) + 1, 0);
-  for (int k = 1; k <= island_size; ++k) {
-    CopyTree(island_trees[k], before[k], ntaxa);
-    marked[k] = cube_stack[ntrees + k][0][0] ? 1 : 0;
+  // What the iterations carry from one to the next lives in the search
+  // (ratchet_*), so that a checkpoint between two iterations holds it; a
+  // resumed run has put it back already.
+  if (!resumed) {
+    // The island as the swap left it, put back when the ratchet finds no
+    // lower debt.
+    ratchet_before_size = island_size;
+    ratchet_before_debt = island_debt;
+    ratchet_before.Reset(island_size, n);
+    ratchet_before_marked.assign(static_cast<size_t>(island_size) + 1, 0);
+    for (int k = 1; k <= island_size; ++k) {
+      CopyTree(island_trees[k], ratchet_before[k], ntaxa);
+      ratchet_before_marked[static_cast<size_t>(k)] = cube_stack[ntrees + k][0][0] ? 1 : 0;
+    }
+    ratchet_kept.Reset(n);
+    ratchet_current.Reset(n);
+    CopyTree(island_trees[1], ratchet_kept, ntaxa);
+    CopyTree(island_trees[1], ratchet_current, ntaxa);
+    ratchet_kept_debt = island_debt;
+    ratchet_next = 1;
   }
-  OwnedTree kept(n);
-  OwnedTree current(n);
-  CopyTree(island_trees[1], kept, ntaxa);
-  CopyTree(island_trees[1], current, ntaxa);
-  float kept_debt = island_debt;
+  NODE* kept = ratchet_kept;
+  NODE* current = ratchet_current;
+  float& kept_debt = ratchet_kept_debt;
+  const int island_trees_before = ratchet_before_size;
+  const float island_debt_before = ratchet_before_debt;
   const int full_channel = channel;
   const int morph = static_cast<int>(PerturbableCharacters(data).size());
   channel = 1;
-  for (int it = 1; it <= ratchet_iterations && !CutShort(); ++it) {
+  for (int& it = ratchet_next; it <= ratchet_iterations && !CutShort(); ++it) {
+    // Between two iterations the ratchet can be taken up again exactly.
+    if (!checkpoint_file.empty()) CheckpointWithinReplicate(ntrees, true);
     float perturbed_debt = 0.0f;
     {
       RealWeights real(data);
@@ -171,6 +184,7 @@ void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees) {
     SwapFrom(current, data, ntrees, true);
     if (hit_optimal) {
       channel = full_channel;
+      ratchet_next = 0;
       return;
     }
     if (rep_cut_short) break;
@@ -182,6 +196,7 @@ void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees) {
     CopyTree(island_debt <= kept_debt ? island_trees[1] : kept, current, ntaxa);
   }
   channel = full_channel;
+  ratchet_next = 0;
   if (kept_debt < island_debt_before && !rep_cut_short) {
     std::cout << "\tRatchet done: swapping the island of the kept tree of length " << kept_debt
               << "\n";
@@ -204,8 +219,8 @@ void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees) {
   island_size = island_trees_before;
   island_debt = island_debt_before;
   for (int k = 1; k <= island_size; ++k) {
-    CopyTree(before[k], island_trees[k], ntaxa);
+    CopyTree(ratchet_before[k], island_trees[k], ntaxa);
     TableCube(island_trees[k], ntrees + k);
-    cube_stack[ntrees + k][0][0] = marked[k] != 0;
+    cube_stack[ntrees + k][0][0] = ratchet_before_marked[static_cast<size_t>(k)] != 0;
   }
 }

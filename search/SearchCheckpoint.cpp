@@ -35,7 +35,7 @@ void HeuristicSearchClass::ReportProgress() {
   progress->Report(f);
 }
 
-std::string HeuristicSearchClass::CheckpointSettings(DATA* data) {
+std::string HeuristicSearchClass::CheckpointSettings(DATA* data, bool independent) {
   const int n = *ntaxa;
   std::ostringstream s;
   s << "taxa " << n << "\n";
@@ -61,6 +61,15 @@ std::string HeuristicSearchClass::CheckpointSettings(DATA* data) {
     for (int v : TreeSlots(start_trees[k], n)) trees = TextPrint(std::to_string(v) + " ", trees);
   s << "start trees " << n_start_trees << " " << std::hex << trees << std::dec << "\n";
   s << "intermediate tree file " << temp_tree_file << "\n";
+  s << "swap "
+    << (swap_moves == SwapMoves::kTbr   ? "tbr"
+        : swap_moves == SwapMoves::kSpr ? "spr"
+                                        : "rerooting")
+    << "\n";
+  s << "hits " << hits_wanted << "\n";
+  s << "ratchet " << ratchet_iterations << "\n";
+  s << "fuse " << (fuse_trees ? "yes" : "no") << "\n";
+  s << "independent replicates " << (independent ? "yes" : "no") << "\n";
   return s.str();
 }
 
@@ -74,32 +83,15 @@ std::vector<NODE*> WorkingTrees(OwnedTreeList& island_trees, NODE* swap, NODE* c
   return trees;
 }
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-  std::cout << "\n\t***\tThe checkpoint '" << path << "' cannot be used: " << why
-            << ". Nothing was searched.\n"
-            << std::flush;
-  std::cerr << "morvakine: cannot resume from '" << path << "': " << why << std::endl;
-  EndRun(1);
-}
-
 }  // namespace
 
 void HeuristicSearchClass::LoadCheckpoint(CheckpointState& state) {
-  std::string reason;
-  if (!ReadCheckpoint(resume_file, state, reason)) Refuse(resume_file, reason);
-  if (state.input_print != input_print)
-    Refuse(resume_file, "it was made from other input files (the matrix or the trees differ)");
-  const std::string& here = checkpoint_settings;
-  if (state.settings != here) {
-    Refuse(resume_file, "it was made with other settings ('" +
-                            FirstDifference(state.settings, here) + "' there, '" +
-                            FirstDifference(here, state.settings) + "' here)");
-  }
+  ReadMatchingCheckpoint(resume_file, input_print, checkpoint_settings, state);
   // Anything past these is a file changed by hand with its sum made again.
   const bool fits = state.ntaxa == *ntaxa && state.rep <= search_reps &&
                     state.trees.size() < static_cast<size_t>(max_trees) &&
                     state.islands.size() <= static_cast<size_t>(state.rep);
-  if (!fits) Refuse(resume_file, "it is damaged (its counts do not fit its settings)");
+  if (!fits) RefuseCheckpoint(resume_file, "it is damaged (its counts do not fit its settings)");
 }
 
 void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA* data,
@@ -108,15 +100,15 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
   for (size_t k = 0; k < state.trees.size(); ++k) {
     const int slot = static_cast<int>(k) + 1;
     if (!SlotsToTree(state.trees[k], n, optimal[slot]))
-      Refuse(resume_file, "it is damaged (a stored tree is not a tree of this matrix)");
+      RefuseCheckpoint(resume_file, "it is damaged (a stored tree is not a tree of this matrix)");
   }
   const std::vector<NODE*> working =
       WorkingTrees(island_trees, swap_tree, clade_tree, prune_tree, rooting_tree);
   if (state.working.size() != working.size())
-    Refuse(resume_file, "it is damaged (its working trees do not fit its settings)");
+    RefuseCheckpoint(resume_file, "it is damaged (its working trees do not fit its settings)");
   for (size_t k = 0; k < working.size(); ++k)
     if (!SlotsToTree(state.working[k], n, working[k]))
-      Refuse(resume_file, "it is damaged (a working tree is not a tree of this matrix)");
+      RefuseCheckpoint(resume_file, "it is damaged (a working tree is not a tree of this matrix)");
   // Within a replicate: its island, which fits the island list and the
   // clade tables above the stored trees.
   const int room = channel > max_trees ? channel : max_trees;
@@ -124,10 +116,34 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
                            state.island_size > channel || state.swap_index < 0 ||
                            state.swap_index > state.island_size ||
                            state.island.size() != static_cast<size_t>(state.island_size)))
-    Refuse(resume_file, "it is damaged (its island does not fit its settings)");
+    RefuseCheckpoint(resume_file, "it is damaged (its island does not fit its settings)");
   for (size_t k = 0; k < state.island.size(); ++k)
     if (!SlotsToTree(state.island[k], n, island_trees[static_cast<int>(k) + 1]))
-      Refuse(resume_file, "it is damaged (an island tree is not a tree of this matrix)");
+      RefuseCheckpoint(resume_file, "it is damaged (an island tree is not a tree of this matrix)");
+  // Between two ratchet iterations: what the next one starts from.
+  if (state.ratchet_next > 0) {
+    const size_t before = state.ratchet_before.size();
+    if (!state.within_rep || state.ratchet_next > ratchet_iterations ||
+        state.ratchet_trees.size() != 2 || before < 1 || before > static_cast<size_t>(room))
+      RefuseCheckpoint(resume_file, "it is damaged (its ratchet does not fit its settings)");
+    ratchet_kept.Reset(n);
+    ratchet_current.Reset(n);
+    ratchet_before.Reset(static_cast<int>(before), n);
+    ratchet_before_marked.assign(before + 1, 0);
+    bool trees = SlotsToTree(state.ratchet_trees[0], n, ratchet_kept) &&
+                 SlotsToTree(state.ratchet_trees[1], n, ratchet_current);
+    for (size_t k = 0; k < before; ++k) {
+      trees =
+          trees && SlotsToTree(state.ratchet_before[k], n, ratchet_before[static_cast<int>(k) + 1]);
+      ratchet_before_marked[k + 1] = state.ratchet_before_marked[k];
+    }
+    if (!trees)
+      RefuseCheckpoint(resume_file, "it is damaged (a ratchet tree is not a tree of this matrix)");
+    ratchet_next = state.ratchet_next;
+    ratchet_kept_debt = state.ratchet_kept_debt;
+    ratchet_before_size = static_cast<int>(before);
+    ratchet_before_debt = state.ratchet_before_debt;
+  }
   // The replicates' lines, as they were printed (and kept again for the
   // next checkpoint); the line that says the run was resumed is not kept,
   // so that a run resumed twice says it once.
@@ -157,6 +173,9 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
   }
   best_debt = state.best_debt;
   current_rep = state.rep;
+  hits = state.hits;
+  hits_debt = state.hits_debt;
+  hits_counted_rep = state.hits_counted_rep;
   trees_judged = state.trees_judged;
   walk_cuts = state.walk_cuts;
   rootings_screened_out = state.rootings_screened_out;
@@ -170,8 +189,11 @@ void HeuristicSearchClass::RestoreCheckpoint(const CheckpointState& state, DATA*
   }
 }
 
-void HeuristicSearchClass::CheckpointWithinReplicate(int ntrees) {
-  if (checkpoint_optimal == nullptr) return;
+void HeuristicSearchClass::CheckpointWithinReplicate(int ntrees, bool between_iterations) {
+  // Within a ratchet iteration the weights are perturbed and the stored
+  // trees hidden: only between two iterations is the ratchet's state all
+  // in ratchet_*.
+  if (checkpoint_optimal == nullptr || in_fusing || (in_ratchet && !between_iterations)) return;
   if (ProgressLine::SteadySeconds() - last_checkpoint < checkpoint_interval) return;
   SaveCheckpoint(ntrees, true);
 }
@@ -198,6 +220,9 @@ void HeuristicSearchClass::SaveCheckpoint(int ntrees, bool within) {
   state.walk_cuts = walk_cuts;
   state.rootings_screened_out = rootings_screened_out;
   state.temp_written = temp_written;
+  state.hits = hits;
+  state.hits_debt = hits_debt;
+  state.hits_counted_rep = hits_counted_rep;
   state.within_rep = within;
   if (within) {
     state.island_size = island_size;
@@ -207,6 +232,16 @@ void HeuristicSearchClass::SaveCheckpoint(int ntrees, bool within) {
     for (int k = 1; k <= island_size; ++k) {
       state.island.push_back(TreeSlots(island_trees[k], *ntaxa));
       state.island_marked.push_back(cube_stack[ntrees + k][0][0] ? 1 : 0);
+    }
+  }
+  if (within && in_ratchet) {
+    state.ratchet_next = ratchet_next;
+    state.ratchet_kept_debt = ratchet_kept_debt;
+    state.ratchet_trees = {TreeSlots(ratchet_kept, *ntaxa), TreeSlots(ratchet_current, *ntaxa)};
+    state.ratchet_before_debt = ratchet_before_debt;
+    for (int k = 1; k <= ratchet_before_size; ++k) {
+      state.ratchet_before.push_back(TreeSlots(ratchet_before[k], *ntaxa));
+      state.ratchet_before_marked.push_back(ratchet_before_marked[static_cast<size_t>(k)]);
     }
   }
   state.transcript = checkpoint_tee->Kept();

@@ -79,6 +79,10 @@ void HeuristicSearchClass::ReleaseWorkingStorage() {
   cube_stack.Release();
   work_cube.Release();
   addition_sequence.Release();
+  ratchet_kept.Release();
+  ratchet_current.Release();
+  ratchet_before.Release();
+  ratchet_next = 0;
   islands.clear();
   rooting_screen = false;
   cube_hash.clear();
@@ -280,14 +284,13 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     checkpoint_optimal = optimal;
     checkpoint_tee = &transcript;
   }
+  // A resumed run takes the hit count up where it was.
+  StartHitCount();
   if (!resume_file.empty()) RestoreCheckpoint(resumed, data, optimal, ntrees, transcript.Unkept());
   // Resumed within a replicate: its island goes on being swapped from the
-  // next of its trees, and is closed as in the loop below.
-  if (!resume_file.empty() && resumed.within_rep) {
-    SingleHeuristicSearch(data, ntrees);
-    if (!hit_optimal) CloseIsland(data, optimal, ntrees);
-  }
-  StartHitCount();
+  // next of its trees, and the replicate ends as in the loop below.
+  if (!resume_file.empty() && resumed.within_rep)
+    FinishReplicate(data, optimal, ntrees, resumed.ratchet_next > 0);
   while (!nothing_to_search && !EnoughHits() && current_rep < search_reps && !StopRequested()) {
     if (!checkpoint_file.empty()) SaveCheckpoint(ntrees, false);
     current_rep++;
@@ -320,18 +323,7 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
     std::cout << "\tBeginning search with " << island_size << " tree(s) of length " << island_debt
               << "\n"
               << std::flush;
-    SingleHeuristicSearch(data, ntrees);
-    if (hit_optimal) continue;
-    if (ratchet_iterations > 0 && !rep_cut_short) {
-      RatchetReplicate(data, ntrees);
-      if (hit_optimal) continue;
-    }
-    if (fuse_trees && !rep_cut_short) {
-      FuseReplicate(data, optimal, ntrees);
-      if (hit_optimal) continue;
-    }
-
-    CloseIsland(data, optimal, ntrees);
+    FinishReplicate(data, optimal, ntrees);
   }
   // The search draws nothing more: a second thread making draws ends here,
   // also after a stop request.
@@ -357,6 +349,27 @@ void HeuristicSearchClass::HeuristicSearch(DATA* data, NODE** optimal, int& ntre
 #endif
   ReleaseWorkingStorage();
   outgroup.Release();
+}
+
+void HeuristicSearchClass::FinishReplicate(DATA* data, NODE** optimal, int& ntrees,
+                                           bool ratchet_resumed) {
+  if (!ratchet_resumed) {
+    SingleHeuristicSearch(data, ntrees);
+    if (hit_optimal) return;
+  }
+  if (ratchet_iterations > 0 && !rep_cut_short) {
+    in_ratchet = true;
+    RatchetReplicate(data, ntrees, ratchet_resumed);
+    in_ratchet = false;
+    if (hit_optimal) return;
+  }
+  if (fuse_trees && !rep_cut_short) {
+    in_fusing = true;
+    FuseReplicate(data, optimal, ntrees);
+    in_fusing = false;
+    if (hit_optimal) return;
+  }
+  CloseIsland(data, optimal, ntrees);
 }
 
 void HeuristicSearchClass::PrintIslandData() {

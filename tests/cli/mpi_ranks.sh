@@ -4,7 +4,7 @@
 #    process prints and writes (transcript, tree file, intermediate file,
 #    status);
 #  - several ranks without --independent-replicates are a usage error, and
-#    so is --jobs above 1 on them;
+#    so are --jobs above 1 and --checkpoint on them;
 #  - the time limit stops every rank, and the run writes what was gathered;
 #  - a rank whose worker dies is named with its replicates, the other
 #    replicates are merged, and the run ends with status 1; so is a rank
@@ -52,6 +52,12 @@ in_folder jobs "$long_run" "${mpi[@]}" -np 2 "$program" --reps 2 --jobs 2 --inde
 [[ $(cat "$scratch/jobs.status") -eq 2 ]] || fail "--jobs 2 on several ranks: status $(cat "$scratch/jobs.status")"
 [[ $(grep -c "jobs cannot be used in an MPI job" "$scratch/jobs.err") -eq 1 ]] ||
   fail "the --jobs usage error is not one line: $(cat "$scratch/jobs.err")"
+in_folder checkpoint "$long_run" "${mpi[@]}" -np 2 "$program" --reps 2 --independent-replicates \
+  --checkpoint run.ckpt "$name"
+[[ $(cat "$scratch/checkpoint.status") -eq 2 ]] ||
+  fail "--checkpoint on several ranks: status $(cat "$scratch/checkpoint.status")"
+[[ $(grep -c "cannot be used on several MPI ranks" "$scratch/checkpoint.err") -eq 1 ]] ||
+  fail "the --checkpoint usage error is not one line: $(cat "$scratch/checkpoint.err")"
 
 in_folder limit "$long_run" "${mpi[@]}" -np 2 "$program" --seed 3 --reps 1000 --time-limit 2 \
   --independent-replicates "$name"

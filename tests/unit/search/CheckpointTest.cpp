@@ -1,6 +1,8 @@
 // The checkpoint file: what is written is read back as it was (trees, floats
-// to the bit, a transcript of any bytes), and a file that is cut short,
-// changed, or not a checkpoint at all is refused rather than half read.
+// to the bit, the hit count, the ratchet between iterations, a transcript
+// and outcomes of any bytes), and a file that is cut short, changed, of an
+// earlier format or not a checkpoint at all is refused rather than half
+// read.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,13 @@ CheckpointState SomeState() {
     s.working.push_back(TreeSlots(tree, 5));
     s.island.push_back(TreeSlots(tree, 5));
     s.island_marked.push_back(s.island.size() == 2 ? 1 : 0);
+    s.ratchet_trees.push_back(TreeSlots(tree, 5));
+    s.ratchet_before.push_back(TreeSlots(tree, 5));
+    s.ratchet_before_marked.push_back(s.ratchet_before.size() == 1 ? 1 : 0);
   }
+  s.ratchet_next = 2;
+  s.ratchet_kept_debt = std::nextafter(11.0f, 10.0f);
+  s.ratchet_before_debt = 12.25f;
   s.within_rep = true;
   s.island_size = 2;
   s.swap_index = 1;
@@ -53,6 +61,10 @@ CheckpointState SomeState() {
   s.walk_cuts = 7;
   s.rootings_screened_out = 9;
   s.temp_written = true;
+  s.hits = 4;
+  s.hits_debt = std::nextafter(12.5f, 12.0f);
+  s.hits_counted_rep = 3;
+  s.outcomes = {std::string("\0\1end 0\n\n", 9), "", "outcome 3\n"};
   s.transcript = std::string("\nAddSeqRep 1 of 5\t0 optimal trees\n\0tab\there\n", 40) + "end 00\n";
   return s;
 }
@@ -102,6 +114,16 @@ TEST(Checkpoint, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.rootings_screened_out, s.rootings_screened_out);
   EXPECT_EQ(back.temp_written, s.temp_written);
   EXPECT_EQ(back.transcript, s.transcript);
+  EXPECT_EQ(back.hits, s.hits);
+  EXPECT_EQ(back.hits_debt, s.hits_debt);
+  EXPECT_EQ(back.hits_counted_rep, s.hits_counted_rep);
+  EXPECT_EQ(back.outcomes, s.outcomes);
+  EXPECT_EQ(back.ratchet_next, s.ratchet_next);
+  EXPECT_EQ(back.ratchet_kept_debt, s.ratchet_kept_debt);
+  EXPECT_EQ(back.ratchet_before_debt, s.ratchet_before_debt);
+  EXPECT_EQ(back.ratchet_trees, s.ratchet_trees);
+  EXPECT_EQ(back.ratchet_before, s.ratchet_before);
+  EXPECT_EQ(back.ratchet_before_marked, s.ratchet_before_marked);
 
   // The stored tree comes back as the same tree, marks included.
   testsupport::TestTree tree = testsupport::FreshTree(5);
@@ -116,6 +138,12 @@ TEST(Checkpoint, RefusesDamagedFiles) {
   const std::string good = Slurp("run.ckpt");
   std::string changed = good;
   changed[good.find("draws 123") + 8] = '4';
+  // A file of the first format, whole and summed as that format was.
+  std::string earlier = "MorvaKine checkpoint 1\n" + good.substr(good.find('\n') + 1);
+  earlier = earlier.substr(0, earlier.rfind("end "));
+  char sum[24];
+  std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(TextPrint(earlier)));
+  earlier += std::string("end ") + sum + "\n";
   struct Case {
     const char* what;
     std::string text;
@@ -127,6 +155,7 @@ TEST(Checkpoint, RefusesDamagedFiles) {
       {"a digit changed", changed, "damaged"},
       {"empty", "", "not a MorvaKine checkpoint"},
       {"a NEXUS file", "#NEXUS\nBEGIN DATA;\n", "not a MorvaKine checkpoint"},
+      {"of the first format", earlier, "of checkpoint format 1, which this MorvaKine does not"},
   };
   for (const Case& c : cases) {
     Spit("bad.ckpt", c.text);
