@@ -182,7 +182,11 @@ void HeuristicSearchClass::RatchetReplicate(DATA* data, int& ntrees, bool resume
     std::cout << "\tRatchet " << it << " of " << ratchet_iterations << ": length " << perturbed_debt
               << " with them; swapping under the real weights\n";
     SwapFrom(current, data, ntrees, true);
-    if (hit_optimal) {
+    if (hit_optimal || (rep_cut_short && island_debt < kept_debt)) {
+      // Cut short under the real weights below every tree kept so far: the
+      // island reached is closed as it stands, as a stopped swap's island
+      // is (the best debt already counts its trees; putting back a kept
+      // island above it would leave the run with no optimal tree).
       channel = full_channel;
       ratchet_next = 0;
       return;
